@@ -1,0 +1,30 @@
+#include "platform/Log.h"
+
+#include <cstdio>
+
+namespace eng {
+namespace {
+std::deque<std::string>& Lines() {
+    static std::deque<std::string> lines;
+    return lines;
+}
+std::int64_t g_frame = 0;
+bool g_echo = true;
+}  // namespace
+
+void Log::Write(std::string_view line) {
+    auto& lines = Lines();
+    lines.emplace_back(line);
+    while (lines.size() > Capacity) lines.pop_front();
+    if (g_echo) {
+        std::fprintf(stderr, "[%lld] %.*s\n", static_cast<long long>(g_frame), static_cast<int>(line.size()),
+                     line.data());
+    }
+}
+
+const std::deque<std::string>& Log::Recent() { return Lines(); }
+void Log::Clear() { Lines().clear(); }
+void Log::SetFrame(std::int64_t frame) { g_frame = frame; }
+void Log::SetEcho(bool echoToStderr) { g_echo = echoToStderr; }
+
+}  // namespace eng

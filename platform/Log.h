@@ -1,0 +1,28 @@
+#pragma once
+// The debug log: plain lines to stderr, each prefixed with the frame number, and the last lines kept
+// in memory so that a dump or a test can read them.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class Log {
+public:
+    // Writes one line. Never throws; a line is one diagnostic message, no trailing newline needed.
+    static void Write(std::string_view line);
+
+    // The most recent lines (at most `Capacity`), oldest first, each as written (without prefix).
+    static const std::deque<std::string>& Recent();
+    static void Clear();
+
+    // The frame number printed before each line; the engine sets it at the start of every frame.
+    static void SetFrame(std::int64_t frame);
+    // Tests silence stderr so that their output stays readable; the lines are still kept.
+    static void SetEcho(bool echoToStderr);
+
+    static constexpr std::size_t Capacity = 200;
+};
+
+}  // namespace eng
