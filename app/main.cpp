@@ -1,0 +1,166 @@
+// Tobin to Mars: the command line, then the window or the headless script runner.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "game/launch/Launch.h"
+#include "game/scene/GameDump.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/Tuning.h"
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/Offscreen.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/StateDump.h"
+#include "platform/Store.h"
+#include "platform/Window.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tobin [options]\n"
+    "\n"
+    "Opens Tobin to Mars in a window. Options:\n"
+    "  --help             show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "  --headless         no window and no audio device; frames of exactly 1/60 s (needs --script)\n"
+    "  --script FILE      drive the game from a script of commands (see the README)\n"
+    "  --save-dir DIR     where the saved game lives (default: $XDG_DATA_HOME/tobin-to-mars,\n"
+    "                     else ~/.local/share/tobin-to-mars)\n"
+    "  --seed N           seed the random generators so that a run repeats exactly\n"
+    "  --size WxH         screen size in pixels (default 640x1136)\n";
+
+struct Options {
+    bool headless = false;
+    std::string script;
+    std::string saveDir;
+    std::optional<std::uint32_t> seed;
+    int width = tuning::kDefaultScreenW;
+    int height = tuning::kDefaultScreenH;
+};
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "tobin: %s\nTry 'tobin --help'.\n", message.c_str());
+    return 2;
+}
+
+std::string DefaultSaveDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tobin-to-mars";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tobin-to-mars";
+    return "tobin-to-mars";
+}
+
+// Parses the command line; returns an exit code when the program should stop now.
+std::optional<int> Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("tobin %s\n", TOBIN_VERSION);
+            return 0;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--script") {
+            if (!value(o.script)) return Fail("--script needs a file");
+        } else if (a == "--save-dir") {
+            if (!value(o.saveDir) || o.saveDir.empty()) return Fail("--save-dir needs a folder");
+        } else if (a == "--seed") {
+            if (!value(v)) return Fail("--seed needs a number");
+            char* end = nullptr;
+            unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || *end || v[0] == '-' || n > 0xFFFFFFFFull) return Fail("--seed needs a whole number 0-4294967295");
+            o.seed = static_cast<std::uint32_t>(n);
+        } else if (a == "--size") {
+            if (!value(v)) return Fail("--size needs WxH");
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 ||
+                h < 64 || w > 8192 || h > 8192)
+                return Fail("--size needs WxH in pixels, each 64-8192, e.g. 640x1136");
+            o.width = w;
+            o.height = h;
+        } else {
+            return Fail("unknown option '" + a + "'");
+        }
+    }
+    if (o.headless && o.script.empty()) return Fail("--headless needs --script FILE");
+    if (!o.headless && !o.script.empty()) return Fail("--script runs only with --headless");
+    return std::nullopt;
+}
+
+int RunHeadless(const Options& o, eng::Scene& scene, GameSceneRefs& refs) {
+    std::ifstream in(o.script, std::ios::binary);
+    if (!in) return Fail("cannot read script '" + o.script + "'");
+    std::stringstream text;
+    text << in.rdbuf();
+
+    eng::InputCollector input;
+    eng::ScriptRunner runner(scene, input);
+    AddGameScriptCommands(runner, *refs.launch);
+    std::string error;
+    if (!runner.Parse(text.str(), o.script, error)) {
+        std::fprintf(stderr, "tobin: %s\n", error.c_str());
+        return 2;
+    }
+    std::unique_ptr<eng::OffscreenRenderer> offscreen;
+    runner.mainCamera = [&]() { return refs.mainCam->Get<eng::Camera>(); };
+    runner.onDump = [&](const std::string& path) {
+        eng::WriteTextFile(path, DumpGameState(scene, *refs.launch) + "\n");
+    };
+    runner.onScreenshot = [&](const std::string& path) {
+        if (!offscreen) offscreen = std::make_unique<eng::OffscreenRenderer>(scene.ScreenWidth(), scene.ScreenHeight());
+        offscreen->Draw(scene);
+        offscreen->SavePng(path);
+    };
+    runner.onQuit = [&]() { scene.SendAppPaused(true); };
+    return runner.Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (auto code = Parse(argc, argv, o)) return *code;
+
+    if (o.seed) {
+        eng::Random::Seed(*o.seed);
+        if (o.headless) eng::CryptoSource::UseSeeded(*o.seed);
+    } else {
+        eng::Random::Seed(std::random_device{}());
+    }
+
+    std::string dir = o.saveDir.empty() ? DefaultSaveDir() : o.saveDir;
+    eng::KeyValueStore store((std::filesystem::path(dir) / "save.db").string());
+    eng::Prefs::Use(&store);
+
+    eng::Scene scene;
+    scene.SetScreenSize(o.width, o.height);
+    GameSceneRefs refs = BuildGameScene(scene);
+
+    int code = 0;
+    if (o.headless) {
+        code = RunHeadless(o, scene, refs);
+    } else {
+        eng::WindowOptions w;
+        w.width = o.width;
+        w.height = o.height;
+        code = eng::RunWindow(scene, w);
+    }
+    eng::Prefs::Use(nullptr);
+    return code;
+}

@@ -1,0 +1,229 @@
+#pragma once
+// The main controller, on the mouse's scene object ("Mouse", tagged "MouseTag"). It holds the
+// references to almost every other object of the game scene, owns the phases of a round and most
+// of the game's operations. It is declared here once; each operation is defined in the folder of
+// the subsystem that owns it (state/SaveStore.cpp holds the save operations, launch/Slingshot.cpp
+// the band, and so on).
+#include <string>
+#include <vector>
+
+#include "platform/Animator.h"
+#include "platform/Audio.h"
+#include "platform/Physics.h"
+#include "platform/Render.h"
+#include "platform/Routine.h"
+#include "platform/Scene.h"
+#include "platform/UI.h"
+
+class ItemManager;
+class CameraFollow;
+
+class Launch : public eng::Behaviour {
+public:
+    Launch();
+
+    // --- round state ---------------------------------------------------------------------------
+    bool notLaunched = true;
+    bool startedLaunch = false;
+    bool isPressed = false;
+    bool collecting = false;
+    bool usingEboost = false;
+
+    // --- flight measurements -------------------------------------------------------------------
+    float currentTime = 0;       // seconds of this round's flight
+    float maxHeightReached = 0;  // world units
+    float currentfuel = 0;
+    int eBoostThisRound = 0;
+    int gliderThisRound = 0;
+    double MaxResearchCount = 0;
+
+    // --- tuning ----------------------------------------------------------------------------------
+    float maxDragDistance = 2;
+    float releaseTime = 0.15f;
+    float bandReductionForce = -400;
+    float speedLeftRight = 0;
+    float baseFuel = 50000;
+    float BaseFuelReduction = 300;
+    float touchStationaryLeway = 2;
+    float SWIPE_THRESHOLD = 80;
+    float minSwipeLength = 9;
+    bool detectSwipeOnlyAfterRelease = false;
+    float gliderTime = 5;
+    float letterPause = 0.2f;
+    float countDownTime = 1;
+
+    // --- input tracking (pixels) -----------------------------------------------------------------
+    eng::Vec2 screen;
+    eng::Vec2 screenNormalized;
+    eng::Vec2 fingerDown;
+    eng::Vec2 fingerUp;
+    eng::Vec2 firstClickPos;
+    eng::Vec2 secondClickPos;
+    eng::Vec2 currentSwipe;
+
+    // --- physics of the mouse and band ---------------------------------------------------------
+    eng::RigidBody* rb = nullptr;
+    eng::RigidBody* hook = nullptr;
+    eng::SceneObject* Holder = nullptr;
+    eng::RigidBody* rbHolder = nullptr;
+    eng::SpringJoint* springJoint = nullptr;
+    eng::SceneObject* springLocation = nullptr;
+
+    // --- band drawing ------------------------------------------------------------------------------
+    eng::LineRenderer* leftPole = nullptr;
+    eng::LineRenderer* rightPole = nullptr;
+    std::vector<const eng::Material*> bandMaterials;
+
+    // --- mouse visuals -------------------------------------------------------------------------------
+    eng::SceneObject* mainRocket = nullptr;
+    eng::SceneObject* rocket = nullptr;
+    eng::SceneObject* glider = nullptr;
+    eng::Animator* mouseAnimator = nullptr;
+
+    // --- equipment visuals ---------------------------------------------------------------------------
+    eng::SceneObject* helmet = nullptr;
+    eng::SceneObject* googleOne = nullptr;
+    eng::SceneObject* googleTwo = nullptr;
+    eng::SceneObject* googleThree = nullptr;
+    eng::SceneObject* radarGameObject = nullptr;
+    eng::SceneObject* magnetGameObject = nullptr;
+    eng::ParticleSystem* leftRocketParticle = nullptr;
+    eng::ParticleSystem* rightRocketParticle = nullptr;
+    std::vector<const eng::Material*> cheese;
+
+    // --- flight displays -------------------------------------------------------------------------------
+    eng::Text* currentTimeText = nullptr;
+    eng::Text* currentHeightText = nullptr;
+    eng::Text* currentSpeeedText = nullptr;
+    eng::Text* currentMoneyThisRoundText = nullptr;
+    eng::Text* gliderText = nullptr;
+    eng::Text* boostText = nullptr;
+    eng::Slider* fuelBar = nullptr;
+
+    // --- tutorials and dialogue ----------------------------------------------------------------------
+    eng::SceneObject* leftHand = nullptr;
+    eng::SceneObject* rightHand = nullptr;
+    eng::SceneObject* swipeDownHand = nullptr;
+    eng::SceneObject* swipeUpHand = nullptr;
+    eng::SceneObject* LowFuelWarningGameObject = nullptr;
+    eng::SceneObject* ChatBox = nullptr;
+    eng::Text* textComp = nullptr;
+    eng::SceneObject* ChatBoxEndGame = nullptr;
+    eng::Text* textCompEndGame = nullptr;
+
+    // --- payout panel ------------------------------------------------------------------------------------
+    eng::SceneObject* collectingDisplay = nullptr;
+    eng::Button* collectButton = nullptr;
+    eng::Text* MoneyCollectedText = nullptr;
+    eng::Text* HightMultiplierText = nullptr;
+    eng::Text* TimeMultiplierText = nullptr;
+    eng::Text* MoneyTotalText = nullptr;
+    eng::Text* LandingTotalText = nullptr;
+    eng::SceneObject* PerfectLandingGameObject = nullptr;
+    eng::Text* heightReachedText = nullptr;
+    eng::Text* dayText = nullptr;
+    eng::Text* timeText = nullptr;
+
+    // --- audio ---------------------------------------------------------------------------------------------
+    eng::MusicPlayer* audioSource = nullptr;
+    const eng::AudioClip* launchWaitingMusic = nullptr;
+    const eng::AudioClip* inAirMusic = nullptr;
+    const eng::AudioClip* completeMusic = nullptr;
+    const eng::AudioClip* completeGameMusic = nullptr;
+
+    // --- screens and cameras (a camera is switched by showing or hiding its object) ---------------------------
+    eng::SceneObject* MainUI = nullptr;
+    eng::Canvas* MainUIScaler = nullptr;
+    eng::SceneObject* MainCam = nullptr;
+    eng::SceneObject* UpgradeCam = nullptr;
+    eng::SceneObject* MainMenuCamera = nullptr;
+    eng::SceneObject* GameCompleteCamera = nullptr;
+    eng::Button* LaunchButton = nullptr;
+    eng::Button* btnNewGame = nullptr;
+    eng::Button* btnContinueGame = nullptr;
+    eng::SceneObject* soundOn = nullptr;
+    eng::SceneObject* soundOff = nullptr;
+
+    // --- end-of-game summary -----------------------------------------------------------------------------------
+    eng::SceneObject* gameCompleteSummary = nullptr;
+    eng::Text* totalDaysText = nullptr;
+    eng::Text* totalCashText = nullptr;
+    eng::Text* totalCoinsText = nullptr;
+    eng::Text* totalPlatformsText = nullptr;
+    eng::Text* totalFlightTimeText = nullptr;
+
+    // --- item templates and the field ---------------------------------------------------------------------------
+    eng::SceneObject* bronzeCoin = nullptr;
+    eng::SceneObject* silverCoin = nullptr;
+    eng::SceneObject* goldCoin = nullptr;
+    eng::SceneObject* goldBag = nullptr;
+    eng::SceneObject* spaceman = nullptr;
+    eng::SceneObject* extraLargePlatform = nullptr;
+    eng::SceneObject* largePlatform = nullptr;
+    eng::SceneObject* mediumPlatform = nullptr;
+    eng::SceneObject* smallPlatform = nullptr;
+    std::vector<eng::SceneObject*> spawnItemList;
+
+    // --- shop ------------------------------------------------------------------------------------------------------
+    std::vector<ItemManager*> items;
+
+    // The main camera's follow behaviour; its offset is used when the world wraps.
+    CameraFollow* cameraFollow = nullptr;
+
+    // --- engine hooks (launch/Launch.cpp, launch/Flight.cpp) ---------------------------------------------------
+    void Created() override;
+    void Started() override;
+    void FrameStep() override;
+    void PhysicsStep() override;
+    void AppPaused(bool paused) override;   // state/SaveStore.cpp
+    void PointerPressed() override;         // launch/Slingshot.cpp
+    void PointerReleased() override;        // launch/Slingshot.cpp
+
+    // --- slingshot (launch/Slingshot.cpp) ----------------------------------------------------------------------
+    eng::Routine Release();
+    eng::Vec2 GetBandForce() const;
+    eng::Vec2 GetCheeseForce() const;
+    eng::Vec2 GetBandReduction() const;
+    void DragStep();
+    void DrawBand();
+    void ApplyBandMaterial();
+
+    // --- flight (launch/Flight.cpp) ----------------------------------------------------------------------------
+    void SetFuel();
+
+    // --- save store (state/SaveStore.cpp) --------------------------------------------------------------------------
+    static bool GetBool(const std::string& key, bool defaultValue);
+    static void SetBool(const std::string& key, bool value);
+    static double GetDouble(const std::string& key, double defaultValue);
+    static void SetDouble(const std::string& key, double value);
+    static std::string DoubleToString(double target);
+    static double StringToDouble(const std::string& target);
+    void loadGame(bool hardLoad);
+    void saveGame();
+
+    // --- hints (presentation; routines come with the tutorials) -----------------------------------------------------
+    eng::Routine ShowLeftRightTutorial();
+    eng::Routine ShowEboostHand();
+    eng::Routine ShowGliderHand();
+    eng::Routine ShowBothEboostGlider();
+    eng::Routine LowFuelWarning();
+
+    // --- sound (presentation/Sound.cpp) ------------------------------------------------------------------------
+    void SetSound();
+
+    // --- game services (services/Achievements.cpp, services/Leaderboards.cpp) ---------------------------------------
+    void CheckAchievement(const std::string& achId, double currentAmount, double amountRequired);
+    void ReportScore(long long score, const std::string& Id);
+
+    // --- equipment (upgrades/Equipment.cpp) ---------------------------------------------------------------------------
+    void SetGooglesActive(double googles);
+    void SetCheeseActive(double cheeseLevel);
+    void SetRadarActive(double radar);
+    void SetMagnetActive(double magnet);
+
+    // --- item field (world/ItemField.cpp) -----------------------------------------------------------------------------
+    void SpawnItems();
+
+    // --- landing (launch/Landing.cpp) ------------------------------------------------------------------------------
+    void LandingTest();
+};

@@ -1,0 +1,9 @@
+// The sound switch: the engine's global audio pause and the two faces of the sound button.
+#include "game/launch/Launch.h"
+#include "game/state/GameManager.h"
+
+void Launch::SetSound() {
+    eng::Audio::SetPaused(!GameManager::sound);
+    if (soundOn) soundOn->SetActive(GameManager::sound);
+    if (soundOff) soundOff->SetActive(!GameManager::sound);
+}

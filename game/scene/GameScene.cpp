@@ -1,0 +1,214 @@
+#include "game/scene/GameScene.h"
+
+#include <array>
+
+#include "game/launch/Launch.h"
+#include "game/presentation/CameraFollow.h"
+#include "game/scene/MouseArt.h"
+#include "game/scene/Tuning.h"
+#include "game/scene/UiKit.h"
+#include "platform/Audio.h"
+#include "platform/Camera.h"
+#include "platform/Physics.h"
+#include "platform/Render.h"
+#include "platform/UI.h"
+
+namespace {
+using eng::Color;
+using eng::Vec2;
+using eng::Vec3;
+
+// One band material per band level, in level order: the band gets brighter and tougher-looking.
+const std::array<eng::Material, 10>& BandMaterials() {
+    static const std::array<eng::Material, 10> m{{
+        {"Band1", Color::Rgb(150, 100, 60), {}},
+        {"Band2", Color::Rgb(200, 60, 50), {}},
+        {"Band3", Color::Rgb(230, 130, 30), {}},
+        {"Band4", Color::Rgb(230, 200, 40), {}},
+        {"Band5", Color::Rgb(90, 190, 70), {}},
+        {"Band6", Color::Rgb(40, 170, 200), {}},
+        {"Band7", Color::Rgb(60, 90, 220), {}},
+        {"Band8", Color::Rgb(150, 70, 210), {}},
+        {"Band9", Color::Rgb(30, 30, 30), Color::Rgb(230, 200, 40)},
+        {"Band10", Color::Rgb(250, 215, 60), Color::Rgb(255, 255, 255)},
+    }};
+    return m;
+}
+
+// One flame material per cheese level 0-4: from a plain orange flame to a blue-white star flame.
+const std::array<eng::Material, 5>& CheeseMaterials() {
+    static const std::array<eng::Material, 5> m{{
+        {"American", Color::Rgb(255, 170, 60), {}},
+        {"Swiss", Color::Rgb(255, 220, 90), {}},
+        {"Lindberg", Color::Rgb(140, 255, 120), {}},
+        {"Whole", Color::Rgb(110, 200, 255), {}},
+        {"Star", Color::Rgb(230, 180, 255), {}},
+    }};
+    return m;
+}
+
+eng::SceneObject& BuildGround(eng::Scene& scene) {
+    eng::SceneObject& ground = scene.Create("Ground");
+    eng::Collider::AddBox(ground, {tuning::kGroundHalfWidth * 2, tuning::kGroundDepth},
+                          {0, -tuning::kGroundDepth * 0.5f});
+    auto& art = ground.Add<eng::ShapeRenderer>();
+    art.sortingOrder = 5;
+    const float w = tuning::kGroundHalfWidth;
+    art.AddGradient({-w, -tuning::kGroundDepth}, {w, -3}, Color::Rgb(90, 60, 35), Color::Rgb(120, 85, 50));
+    art.AddGradient({-w, -3}, {w, 0.5f}, Color::Rgb(60, 150, 50), Color::Rgb(95, 190, 70));
+    // Tufts of grass every few units near the launch site.
+    for (int i = -60; i <= 60; ++i) {
+        float x = i * 4.0f + (i % 3) * 0.7f;
+        art.AddPolygon({{x - 0.8f, 0.3f}, {x + 0.8f, 0.3f}, {x + 0.2f, 2.2f + (i % 2) * 0.8f}}, Color::Rgb(70, 170, 60));
+    }
+    return ground;
+}
+
+void BuildSlingshot(eng::Scene& scene, Launch& launch, eng::SceneObject& mouse) {
+    using tuning::kAnchor;
+    eng::SceneObject& hook = scene.Create("Hook");
+    hook.transform().SetPosition({kAnchor.x, kAnchor.y, 0});
+    auto& hookBody = hook.Add<eng::RigidBody>();
+    hookBody.type = eng::BodyType::Kinematic;
+    launch.hook = &hookBody;
+
+    // The rest point of mouse and pouch: where the band's spring balances the mouse's weight.
+    const float k = tuning::kMouseMass * (2 * 3.14159265f * tuning::kBandFrequency) *
+                    (2 * 3.14159265f * tuning::kBandFrequency);
+    const float sag = tuning::kMouseMass * -eng::kGravity * tuning::kMouseGravityScale / k;
+    eng::SceneObject& rest = scene.Create("springLocation");
+    rest.transform().SetPosition({kAnchor.x, kAnchor.y - sag, 0});
+    launch.springLocation = &rest;
+
+    // The two posts of the slingshot.
+    eng::SceneObject& posts = scene.Create("SlingshotPosts");
+    auto& wood = posts.Add<eng::ShapeRenderer>();
+    wood.sortingOrder = 10;
+    const Color woodColor = Color::Rgb(120, 75, 40), woodDark = Color::Rgb(90, 55, 30);
+    for (int side = -1; side <= 1; side += 2) {
+        float x = side * tuning::kPostOffsetX;
+        wood.AddPolygon({{x - 1.6f, 0}, {x + 1.6f, 0}, {x + 1.2f, tuning::kPostTop}, {x - 1.2f, tuning::kPostTop}},
+                        woodColor);
+        wood.AddPolygon({{x - 1.6f, 0}, {x - 0.4f, 0}, {x - 0.6f, tuning::kPostTop}, {x - 1.2f, tuning::kPostTop}},
+                        woodDark);
+        wood.AddCircle({x, tuning::kPostTop}, 1.6f, woodDark);
+    }
+    wood.AddPolygon({{-1.8f, 0}, {1.8f, 0}, {1.4f, 20}, {-1.4f, 20}}, woodColor);
+    wood.AddPolygon({{-tuning::kPostOffsetX, 18}, {tuning::kPostOffsetX, 18}, {tuning::kPostOffsetX, 21},
+                     {-tuning::kPostOffsetX, 21}},
+                    woodDark);
+
+    // The band halves, from the pouch (point 0, moved every frame) to the post tops.
+    for (int side = -1; side <= 1; side += 2) {
+        eng::SceneObject& half = scene.Create(side < 0 ? "leftPole" : "rightPole");
+        auto& line = half.Add<eng::LineRenderer>();
+        line.useWorldSpace = false;
+        line.width = 1.6f;
+        line.sortingOrder = side < 0 ? 25 : 12;  // one half in front of the mouse, one behind
+        line.points = {{kAnchor.x + side * 8.0f, kAnchor.y, 0}, {side * tuning::kPostOffsetX, tuning::kPostTop, 0}};
+        (side < 0 ? launch.leftPole : launch.rightPole) = &line;
+    }
+    for (const eng::Material& m : BandMaterials()) launch.bandMaterials.push_back(&m);
+
+    // The pouch: a leather strip that springs back to the anchor after the release.
+    eng::SceneObject& holder = scene.Create("Holder");
+    holder.transform().SetPosition(rest.transform().Position());
+    auto& pouchArt = holder.Add<eng::ShapeRenderer>();
+    pouchArt.sortingOrder = 24;
+    pouchArt.AddPolygon({{-8, 0.6f}, {8, 0.6f}, {6, -2.6f}, {-6, -2.6f}}, Color::Rgb(110, 70, 40));
+    pouchArt.AddLine({-6, -2.6f}, {6, -2.6f}, 0.5f, Color::Rgb(80, 50, 30));
+    auto& holderBody = holder.Add<eng::RigidBody>();
+    holderBody.mass = 0.5f;
+    holderBody.gravityScale = 0;
+    holderBody.fixedRotation = true;
+    auto& pouchSpring = holder.Add<eng::SpringJoint>();
+    pouchSpring.connectedBody = &hookBody;
+    pouchSpring.frequency = tuning::kPouchFrequency;
+    pouchSpring.dampingRatio = tuning::kPouchDamping;
+    launch.Holder = &holder;
+
+    auto& band = mouse.Add<eng::SpringJoint>();
+    band.connectedBody = &hookBody;
+    band.frequency = tuning::kBandFrequency;
+    band.dampingRatio = tuning::kBandDamping;
+    launch.springJoint = &band;
+}
+
+void BuildFlightDisplays(eng::Scene& scene, Launch& launch, eng::Camera& camera) {
+    eng::SceneObject& mainUi = scene.Create("MainUI");
+    auto& canvas = mainUi.Add<eng::Canvas>();
+    canvas.camera = &camera;
+    canvas.sortOrder = 10;
+    mainUi.Add<eng::RectTransform>();
+    launch.MainUI = &mainUi;
+    launch.MainUIScaler = &canvas;
+
+    const Color shade{0, 0, 0, 0.35f};
+    ui::Panel(mainUi, "TopBar", {0.5f, 1}, {0, -62}, {620, 112}, shade, 16).Get<eng::Image>()->raycastTarget = false;
+    launch.currentTimeText = &ui::Label(mainUi, "currentTimeText", {0, 1}, {110, -40}, {200, 40}, 30,
+                                        {1, 1, 1, 1}, eng::TextAlign::Left, "00:00:00");
+    launch.currentMoneyThisRoundText = &ui::Label(mainUi, "currentMoneyThisRoundText", {0, 1}, {110, -86},
+                                                  {200, 40}, 30, Color::Rgb(255, 220, 80), eng::TextAlign::Left,
+                                                  "$0.00");
+    launch.currentHeightText = &ui::Label(mainUi, "currentHeightText", {0.5f, 1}, {40, -44}, {240, 52}, 44,
+                                          {1, 1, 1, 1}, eng::TextAlign::Center, "0 ft");
+    launch.currentHeightText->bold = true;
+    launch.currentSpeeedText = &ui::Label(mainUi, "currentSpeeedText", {0.5f, 1}, {40, -90}, {240, 36}, 28,
+                                          {0.85f, 0.9f, 1, 1}, eng::TextAlign::Center, "0 ft/s");
+    launch.gliderText = &ui::Label(mainUi, "gliderText", {1, 1}, {-70, -40}, {110, 40}, 28, {1, 1, 1, 1},
+                                   eng::TextAlign::Right, "0");
+    launch.boostText = &ui::Label(mainUi, "boostText", {1, 1}, {-70, -86}, {110, 40}, 28, {1, 1, 1, 1},
+                                  eng::TextAlign::Right, "0");
+    ui::Label(mainUi, "GliderLabel", {1, 1}, {-150, -40}, {90, 40}, 22, {0.8f, 0.9f, 1, 1}, eng::TextAlign::Right,
+              "Glide");
+    ui::Label(mainUi, "BoostLabel", {1, 1}, {-150, -86}, {90, 40}, 22, {0.8f, 0.9f, 1, 1}, eng::TextAlign::Right,
+              "Boost");
+    launch.fuelBar = &ui::Bar(mainUi, "fuelBar", {0.5f, 0}, {0, 60}, {520, 34}, {0, 0, 0, 0.5f}, {0, 1, 0, 1});
+    ui::Label(mainUi, "FuelLabel", {0.5f, 0}, {0, 98}, {200, 32}, 24, {1, 1, 1, 1}, eng::TextAlign::Center, "FUEL");
+}
+
+}  // namespace
+
+GameSceneRefs BuildGameScene(eng::Scene& scene) {
+    GameSceneRefs refs;
+
+    eng::SceneObject& camObj = scene.Create("MainCam");
+    camObj.transform().SetPosition(tuning::kCameraHome);
+    auto& camera = camObj.Add<eng::Camera>();
+    camera.orthographicSize = tuning::kCameraSize;
+    camera.clearColor = tuning::kSkyColor;
+    camera.depth = 0;
+    refs.mainCam = &camObj;
+
+    BuildGround(scene);
+
+    eng::SceneObject& mouse = scene.Create("Mouse");
+    mouse.tag = "MouseTag";
+    refs.mouse = &mouse;
+    auto& launch = mouse.Add<Launch>();
+    refs.launch = &launch;
+    launch.maxDragDistance = tuning::kMaxDragDistance;
+    launch.speedLeftRight = tuning::kSpeedLeftRight;
+    launch.MainCam = &camObj;
+
+    BuildSlingshot(scene, launch, mouse);
+    mouse.transform().SetPosition(launch.springLocation->transform().Position());
+    auto& body = mouse.Add<eng::RigidBody>();
+    body.mass = tuning::kMouseMass;
+    body.gravityScale = tuning::kMouseGravityScale;
+    eng::Collider::AddBox(mouse, tuning::kMouseBox);
+    BuildMouseArt(mouse, launch);
+    for (const eng::Material& m : CheeseMaterials()) launch.cheese.push_back(&m);
+
+    auto& follow = camObj.Add<CameraFollow>();
+    follow.player = &mouse;
+    launch.cameraFollow = &follow;
+
+    BuildFlightDisplays(scene, launch, camera);
+
+    eng::SceneObject& music = scene.Create("Music");
+    launch.audioSource = &music.Add<eng::MusicPlayer>();
+
+    scene.Begin();
+    return refs;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Every tunable value of the game scene, in one place. Tuning the game is editing this file.
+#include "platform/Math.h"
+
+namespace tuning {
+
+// --- the slingshot -----------------------------------------------------------------------------
+// Where the band's anchor sits; the mouse hangs in the pouch just below it.
+inline constexpr eng::Vec2 kAnchor{0, 55};
+// How far the mouse can be pulled from the anchor. A reach the player sees and feels: at 45 units
+// and 1.67 Hz the band throws a day-one mouse to about 800 ft.
+inline constexpr float kMaxDragDistance = 45;
+// A quarter period of the band's spring equals the 0.15 s the band pulls before the launch
+// impulse, so the mouse leaves the band at its fastest. No damping: none of the pull is lost.
+inline constexpr float kBandFrequency = 1.67f;
+inline constexpr float kBandDamping = 0;
+// The pouch springs back to the anchor on its own after the release, stiff and well damped.
+inline constexpr float kPouchFrequency = 4.0f;
+inline constexpr float kPouchDamping = 0.9f;
+// Where the posts of the slingshot stand, either side of the anchor, and how tall they are.
+inline constexpr float kPostOffsetX = 24;
+inline constexpr float kPostTop = 62;
+
+// --- the mouse --------------------------------------------------------------------------------
+// Mass 2: the day-one launch impulse of -350 takes 175 units/s off the band's throw.
+inline constexpr float kMouseMass = 2;
+inline constexpr float kMouseGravityScale = 5;  // the flying value; a glider lowers it
+// The body's box: standing, the pivot is 3.8 above the ground, lying 3; both below the 4 units at
+// which the flight rules switch to the ground.
+inline constexpr eng::Vec2 kMouseBox{6, 7.6f};
+// Sideways force of one rocket pack (mass x units/s^2): about 2.5 g of push on a mass of 2.
+inline constexpr float kSpeedLeftRight = 250;
+
+// --- camera and screen -------------------------------------------------------------------------
+inline constexpr eng::Vec3 kCameraHome{0, 75, -2};
+// Half the view's height: 200 units tall, so the ground and the whole drag fit on a phone screen.
+inline constexpr float kCameraSize = 100;
+inline constexpr int kDefaultScreenW = 640;
+inline constexpr int kDefaultScreenH = 1136;
+
+// --- the ground --------------------------------------------------------------------------------
+// The ground's top is y = 0, wide enough for the whole wrapped world (x = +-4300).
+inline constexpr float kGroundHalfWidth = 4600;
+inline constexpr float kGroundDepth = 60;
+
+// --- colours ---------------------------------------------------------------------------------------
+inline constexpr eng::Color kSkyColor = eng::Color::Rgb(120, 190, 245);
+inline constexpr eng::Color kSpaceColor = eng::Color::Rgb(8, 10, 30);
+
+}  // namespace tuning

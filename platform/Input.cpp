@@ -1,0 +1,71 @@
+#include "platform/Input.h"
+
+#include <algorithm>
+
+namespace eng {
+
+void InputCollector::PointerMove(Vec2 p) { pointer_ = p; }
+void InputCollector::PointerDown(Vec2 p) {
+    pointer_ = p;
+    down_ = true;
+    held_ = true;
+}
+void InputCollector::PointerUp(Vec2 p) {
+    pointer_ = p;
+    up_ = true;
+    held_ = false;
+}
+
+void InputCollector::TouchBegin(int id, Vec2 p) {
+    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.touch.id == id; }),
+                   fingers_.end());
+    fingers_.push_back({Touch{id, TouchPhase::Began, p}, true});
+}
+
+void InputCollector::TouchMove(int id, Vec2 p) {
+    for (auto& f : fingers_) {
+        if (f.touch.id != id) continue;
+        f.touch.position = p;
+        // A touch that began this frame stays "began" until the frame has seen it.
+        if (!(f.changed && f.touch.phase == TouchPhase::Began)) f.touch.phase = TouchPhase::Moved;
+        f.changed = true;
+    }
+}
+
+void InputCollector::TouchHold(int id) {
+    for (auto& f : fingers_)
+        if (f.touch.id == id && !f.changed) f.touch.phase = TouchPhase::Stationary;
+}
+
+void InputCollector::TouchEnd(int id, Vec2 p, bool canceled) {
+    for (auto& f : fingers_) {
+        if (f.touch.id != id) continue;
+        f.touch.position = p;
+        f.touch.phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+        f.changed = true;
+    }
+}
+
+InputState InputCollector::NextFrame() {
+    InputState state;
+    state.pointer = pointer_;
+    state.pointerWentDown = down_;
+    state.pointerWentUp = up_;
+    state.pointerHeld = held_;
+    down_ = up_ = false;
+    for (auto& f : fingers_) {
+        if (!f.changed && f.touch.phase != TouchPhase::Ended && f.touch.phase != TouchPhase::Canceled)
+            f.touch.phase = TouchPhase::Stationary;
+        state.touches.push_back(f.touch);
+        f.changed = false;
+    }
+    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
+                                  [](auto& f) {
+                                      return f.touch.phase == TouchPhase::Ended ||
+                                             f.touch.phase == TouchPhase::Canceled;
+                                  }),
+                   fingers_.end());
+    return state;
+}
+
+}  // namespace eng

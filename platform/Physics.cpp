@@ -1,0 +1,389 @@
+#include "platform/Physics.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
+
+namespace eng {
+namespace {
+
+constexpr float kInv = 1.0f / kUnitsPerMetre;
+b2Vec2 ToB2(Vec2 v) { return {v.x * kInv, v.y * kInv}; }
+Vec2 FromB2(b2Vec2 v) { return {v.x * kUnitsPerMetre, v.y * kUnitsPerMetre}; }
+b2Body* AsBody(void* p) { return static_cast<b2Body*>(p); }
+b2Fixture* AsFixture(void* p) { return static_cast<b2Fixture*>(p); }
+
+class TriggerListener : public b2ContactListener {
+public:
+    std::vector<PhysicsWorld::TriggerPair> entries;
+    void BeginContact(b2Contact* contact) override {
+        b2Fixture* a = contact->GetFixtureA();
+        b2Fixture* b = contact->GetFixtureB();
+        if (!a->IsSensor() && !b->IsSensor()) return;
+        auto* ca = reinterpret_cast<Collider*>(a->GetUserData().pointer);
+        auto* cb = reinterpret_cast<Collider*>(b->GetUserData().pointer);
+        if (ca && cb) entries.push_back({ca, cb});
+    }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    b2World world{b2Vec2(0, kGravity * kInv)};
+    TriggerListener listener;
+    std::vector<RigidBody*> bodies;
+    std::vector<SpringJoint*> springs;
+    Impl() { world.SetContactListener(&listener); }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Step(float seconds) {
+    for (SpringJoint* s : impl_->springs) s->Apply(seconds);
+    impl_->world.Step(seconds, 8, 3);
+    for (RigidBody* rb : impl_->bodies) {
+        b2Body* body = AsBody(rb->handle());
+        if (!body || body->GetType() == b2_staticBody || !body->IsEnabled() || !body->IsAwake()) continue;
+        rb->GetTransform().SetFromPhysics(FromB2(body->GetPosition()), body->GetAngle() / kDegToRad);
+    }
+}
+
+std::vector<PhysicsWorld::TriggerPair> PhysicsWorld::TakeTriggerEntries() {
+    std::vector<TriggerPair> out;
+    out.swap(impl_->listener.entries);
+    return out;
+}
+
+std::vector<Collider*> PhysicsWorld::CollidersAt(Vec2 worldPoint) const {
+    struct Query : b2QueryCallback {
+        b2Vec2 p;
+        std::vector<Collider*> hits;
+        bool ReportFixture(b2Fixture* f) override {
+            if (f->TestPoint(p)) hits.push_back(reinterpret_cast<Collider*>(f->GetUserData().pointer));
+            return true;
+        }
+    } q;
+    q.p = ToB2(worldPoint);
+    b2AABB box;
+    box.lowerBound = q.p - b2Vec2(0.001f, 0.001f);
+    box.upperBound = q.p + b2Vec2(0.001f, 0.001f);
+    impl_->world.QueryAABB(&q, box);
+    return q.hits;
+}
+
+// ------------------------------------------------------------------------------------------------
+// RigidBody
+
+RigidBody::RigidBody(const RigidBody& o)
+    : Component(o),
+      type(o.type),
+      mass(o.mass),
+      gravityScale(o.gravityScale),
+      linearDamping(o.linearDamping),
+      angularDamping(o.angularDamping),
+      fixedRotation(o.fixedRotation) {}
+
+RigidBody::~RigidBody() { DestroyBody(); }
+
+static b2BodyType ToB2Type(BodyType t) {
+    switch (t) {
+        case BodyType::Static: return b2_staticBody;
+        case BodyType::Kinematic: return b2_kinematicBody;
+        default: return b2_dynamicBody;
+    }
+}
+
+void RigidBody::OnAttached() { Create(); }
+
+void RigidBody::Create() {
+    auto& impl = GetScene().Physics().impl();
+    b2BodyDef def;
+    def.type = ToB2Type(type);
+    Vec3 p = GetTransform().Position();
+    def.position = ToB2(p.xy());
+    def.angle = GetTransform().Rotation() * kDegToRad;
+    def.gravityScale = gravityScale;
+    def.linearDamping = linearDamping;
+    def.angularDamping = angularDamping;
+    def.fixedRotation = fixedRotation;
+    def.bullet = true;  // fast through thin platforms
+    def.enabled = Object().ActiveInHierarchy();
+    b2Body* body = impl.world.CreateBody(&def);
+    body_ = body;
+    impl.bodies.push_back(this);
+    RebuildFixtures();
+}
+
+void RigidBody::RebuildFixtures() {
+    b2Body* body = AsBody(body_);
+    if (!body) return;
+    for (auto& c : Object().Components())
+        if (auto* col = dynamic_cast<Collider*>(c.get())) col->AttachTo(body_);
+    // Box2D derives mass from density; the game sets mass directly, so scale what Box2D found.
+    body->ResetMassData();
+    b2MassData md;
+    body->GetMassData(&md);
+    if (md.mass > 0) {
+        float factor = mass / md.mass;
+        md.I *= factor;
+        md.mass = mass;
+    } else {
+        md.mass = mass;
+        md.center = b2Vec2(0, 0);
+        md.I = mass * 0.1f;
+    }
+    if (body->GetType() == b2_dynamicBody) body->SetMassData(&md);
+}
+
+void RigidBody::DestroyBody() {
+    if (!body_) return;
+    b2Body* body = AsBody(body_);
+    for (auto& c : Object().Components())
+        if (auto* col = dynamic_cast<Collider*>(c.get())) col->Detach();
+    auto& impl = GetScene().Physics().impl();
+    impl.world.DestroyBody(body);
+    impl.bodies.erase(std::remove(impl.bodies.begin(), impl.bodies.end(), this), impl.bodies.end());
+    body_ = nullptr;
+}
+
+void RigidBody::OnDestroyed() { DestroyBody(); }
+
+void RigidBody::OnActiveChanged(bool active) {
+    if (auto* body = AsBody(body_)) {
+        if (active) OnTransformChanged();
+        body->SetEnabled(active);
+    }
+}
+
+void RigidBody::OnTransformChanged() {
+    if (auto* body = AsBody(body_)) {
+        Vec3 p = GetTransform().Position();
+        body->SetTransform(ToB2(p.xy()), GetTransform().Rotation() * kDegToRad);
+        body->SetAwake(true);
+    }
+}
+
+Vec2 RigidBody::Velocity() const {
+    auto* body = AsBody(body_);
+    return body ? FromB2(body->GetLinearVelocity()) : Vec2{};
+}
+void RigidBody::SetVelocity(Vec2 v) {
+    if (auto* body = AsBody(body_)) {
+        body->SetLinearVelocity(ToB2(v));
+        if (v.x != 0 || v.y != 0) body->SetAwake(true);
+    }
+}
+float RigidBody::AngularVelocity() const {
+    auto* body = AsBody(body_);
+    return body ? body->GetAngularVelocity() / kDegToRad : 0;
+}
+void RigidBody::SetAngularVelocity(float degPerSecond) {
+    if (auto* body = AsBody(body_)) body->SetAngularVelocity(degPerSecond * kDegToRad);
+}
+void RigidBody::AddForce(Vec2 force) {
+    if (auto* body = AsBody(body_)) body->ApplyForceToCenter(ToB2(force), true);
+}
+void RigidBody::AddImpulse(Vec2 impulse) {
+    if (auto* body = AsBody(body_)) body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
+}
+void RigidBody::SetKinematic(bool kinematic) {
+    type = kinematic ? BodyType::Kinematic : BodyType::Dynamic;
+    if (auto* body = AsBody(body_)) {
+        body->SetType(ToB2Type(type));
+        if (!kinematic) RebuildFixtures();
+        body->SetAwake(true);
+    }
+}
+void RigidBody::SetGravityScale(float scale) {
+    gravityScale = scale;
+    if (auto* body = AsBody(body_)) {
+        body->SetGravityScale(scale);
+        body->SetAwake(true);
+    }
+}
+bool RigidBody::IsAwake() const {
+    auto* body = AsBody(body_);
+    return body && body->IsAwake();
+}
+void RigidBody::WakeUp() {
+    if (auto* body = AsBody(body_)) body->SetAwake(true);
+}
+void RigidBody::SetPosition(Vec2 p) {
+    Vec3 cur = GetTransform().Position();
+    GetTransform().SetPosition({p.x, p.y, cur.z});  // pushes to the body through the transform
+}
+Vec2 RigidBody::Position() const {
+    auto* body = AsBody(body_);
+    return body ? FromB2(body->GetPosition()) : GetTransform().Position().xy();
+}
+
+// ------------------------------------------------------------------------------------------------
+// Collider
+
+Collider::Collider(const Collider& o)
+    : Component(o),
+      kind(o.kind),
+      radius(o.radius),
+      size(o.size),
+      offset(o.offset),
+      points(o.points),
+      isTrigger(o.isTrigger),
+      friction(o.friction),
+      restitution(o.restitution) {}
+
+Collider::~Collider() {
+    // Fixtures and static bodies belong to the world; they are freed in OnDestroyed, or with the
+    // world itself when the scene ends.
+}
+
+static Collider& LastCollider(SceneObject& o) {
+    Collider* last = nullptr;
+    for (auto& c : o.Components())
+        if (auto* col = dynamic_cast<Collider*>(c.get())) last = col;
+    return *last;
+}
+
+Collider& Collider::AddCircle(SceneObject& o, float r, Vec2 off, bool trigger) {
+    Collider proto;
+    proto.kind = ShapeKind::Circle;
+    proto.radius = r;
+    proto.offset = off;
+    proto.isTrigger = trigger;
+    o.Add<Collider>(proto);
+    return LastCollider(o);
+}
+
+Collider& Collider::AddBox(SceneObject& o, Vec2 sz, Vec2 off, bool trigger) {
+    Collider proto;
+    proto.kind = ShapeKind::Box;
+    proto.size = sz;
+    proto.offset = off;
+    proto.isTrigger = trigger;
+    o.Add<Collider>(proto);
+    return LastCollider(o);
+}
+
+Collider& Collider::AddPolygon(SceneObject& o, std::vector<Vec2> pts, bool trigger) {
+    Collider proto;
+    proto.kind = ShapeKind::Polygon;
+    proto.points = std::move(pts);
+    proto.isTrigger = trigger;
+    o.Add<Collider>(proto);
+    return LastCollider(o);
+}
+
+void Collider::OnAttached() {
+    if (auto* rb = Object().Get<RigidBody>(); rb && rb->handle()) {
+        rb->RebuildFixtures();
+        return;
+    }
+    if (Object().Get<RigidBody>()) return;  // the body makes the fixture when it is created
+    auto& impl = GetScene().Physics().impl();
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    Vec3 p = GetTransform().Position();
+    def.position = ToB2(p.xy());
+    def.angle = GetTransform().Rotation() * kDegToRad;
+    def.enabled = Object().ActiveInHierarchy();
+    ownBody_ = impl.world.CreateBody(&def);
+    AttachTo(ownBody_);
+}
+
+void Collider::AttachTo(void* bodyPtr) {
+    b2Body* body = AsBody(bodyPtr);
+    if (fixture_ && body_ == bodyPtr) return;
+    Detach();
+    Vec2 scale = GetTransform().LossyScale();
+    b2FixtureDef fd;
+    b2CircleShape circle;
+    b2PolygonShape poly;
+    switch (kind) {
+        case ShapeKind::Circle:
+            circle.m_radius = radius * std::max(std::fabs(scale.x), std::fabs(scale.y)) * kInv;
+            circle.m_p = ToB2({offset.x * scale.x, offset.y * scale.y});
+            fd.shape = &circle;
+            break;
+        case ShapeKind::Box:
+            poly.SetAsBox(std::fabs(size.x * scale.x) * 0.5f * kInv, std::fabs(size.y * scale.y) * 0.5f * kInv,
+                          ToB2({offset.x * scale.x, offset.y * scale.y}), 0);
+            fd.shape = &poly;
+            break;
+        case ShapeKind::Polygon: {
+            b2Vec2 pts[b2_maxPolygonVertices];
+            int n = static_cast<int>(std::min<std::size_t>(points.size(), b2_maxPolygonVertices));
+            for (int i = 0; i < n; ++i) pts[i] = ToB2({points[i].x * scale.x, points[i].y * scale.y});
+            poly.Set(pts, n);
+            fd.shape = &poly;
+            break;
+        }
+    }
+    fd.isSensor = isTrigger;
+    fd.friction = friction;
+    fd.restitution = restitution;
+    fd.density = 1;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    fixture_ = body->CreateFixture(&fd);
+    body_ = bodyPtr;
+}
+
+void Collider::Detach() {
+    if (fixture_ && body_) AsBody(body_)->DestroyFixture(AsFixture(fixture_));
+    fixture_ = nullptr;
+    body_ = nullptr;
+}
+
+void Collider::OnActiveChanged(bool active) {
+    if (auto* body = AsBody(ownBody_)) {
+        if (active) OnTransformChanged();
+        body->SetEnabled(active);
+    }
+}
+
+void Collider::OnTransformChanged() {
+    if (auto* body = AsBody(ownBody_)) {
+        Vec3 p = GetTransform().Position();
+        body->SetTransform(ToB2(p.xy()), GetTransform().Rotation() * kDegToRad);
+    }
+}
+
+void Collider::OnDestroyed() {
+    if (ownBody_) {
+        fixture_ = nullptr;
+        body_ = nullptr;
+        GetScene().Physics().impl().world.DestroyBody(AsBody(ownBody_));
+        ownBody_ = nullptr;
+    } else {
+        Detach();
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// SpringJoint
+
+void SpringJoint::OnAttached() { GetScene().Physics().impl().springs.push_back(this); }
+
+void SpringJoint::OnDestroyed() {
+    auto& springs = GetScene().Physics().impl().springs;
+    springs.erase(std::remove(springs.begin(), springs.end(), this), springs.end());
+}
+
+void SpringJoint::Apply(float /*step*/) {
+    if (!enabled || !connectedBody || !Object().ActiveInHierarchy()) return;
+    auto* rb = Object().Get<RigidBody>();
+    if (!rb || rb->type != BodyType::Dynamic) return;
+    b2Body* body = AsBody(rb->handle());
+    if (!body || !body->IsAwake()) return;  // a body asleep in the pouch stays asleep
+    const float omega = 2.0f * 3.14159265f * frequency;
+    const float k = rb->mass * omega * omega;
+    const float c = 2.0f * rb->mass * dampingRatio * omega;
+    Vec2 x = rb->Position() - connectedBody->Position();
+    Vec2 v = rb->Velocity() - connectedBody->Velocity();
+    Vec2 force = x * (-k) - v * c;
+    body->ApplyForceToCenter(ToB2(force), false);
+}
+
+}  // namespace eng

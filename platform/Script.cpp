@@ -1,0 +1,167 @@
+#include "platform/Script.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "platform/Camera.h"
+#include "platform/Format.h"
+#include "platform/Log.h"
+
+namespace eng {
+
+ScriptRunner::ScriptRunner(Scene& scene, InputCollector& input) : scene_(scene), input_(input) {}
+
+void ScriptRunner::AddCommand(const std::string& name, Check check, Action run) {
+    host_.push_back({name, Host{std::move(check), std::move(run)}});
+}
+
+std::optional<double> ScriptRunner::Number(const std::string& s) { return fmt::ParseDouble(s); }
+
+std::optional<long long> ScriptRunner::WholeNumber(const std::string& s) {
+    long long v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+namespace {
+// Number of tokens a position takes at `at`, or 0 if there is no valid position there.
+bool ValidPosition(const std::vector<std::string>& a, std::size_t at) {
+    if (a.size() < at + 2) return false;
+    std::string x = a[at];
+    if (x.rfind("w:", 0) == 0) x = x.substr(2);
+    return ScriptRunner::Number(x) && ScriptRunner::Number(a[at + 1]);
+}
+}  // namespace
+
+std::string ScriptRunner::CheckLine(const ScriptLine& l) const {
+    const auto& a = l.args;
+    auto count = [&](std::size_t n) -> std::string {
+        return a.size() == n ? "" : "'" + l.command + "' takes " + std::to_string(n) + " argument(s)";
+    };
+    auto position = [&](std::size_t at) -> std::string {
+        if (a.size() != at + 2 || !ValidPosition(a, at)) return "'" + l.command + "' needs a position: X Y or w:X Y";
+        return "";
+    };
+    auto touchId = [&]() -> std::string {
+        if (a.empty() || !WholeNumber(a[0])) return "'" + l.command + "' needs a touch id (a whole number)";
+        return "";
+    };
+    const std::string& c = l.command;
+    if (c == "wait") {
+        if (a.size() != 1) return count(1);
+        auto n = WholeNumber(a[0]);
+        if (!n || *n < 0) return "'wait' needs a whole number of frames, 0 or more";
+        return "";
+    }
+    if (c == "pointer-down" || c == "pointer-move" || c == "pointer-up") return position(0);
+    if (c == "touch-begin" || c == "touch-move" || c == "touch-end") {
+        if (auto e = touchId(); !e.empty()) return e;
+        return position(1);
+    }
+    if (c == "touch-hold") {
+        if (a.size() != 1) return count(1);
+        return touchId();
+    }
+    if (c == "click" || c == "screenshot" || c == "dump") return count(1);
+    if (c == "pause" || c == "resume" || c == "quit") return count(0);
+    for (auto& [name, host] : host_)
+        if (name == c) return host.check ? host.check(a) : "";
+    return "unknown command '" + c + "'";
+}
+
+bool ScriptRunner::Parse(const std::string& text, const std::string& sourceName, std::string& error) {
+    lines_.clear();
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        std::istringstream words(raw);
+        ScriptLine line;
+        line.number = number;
+        if (!(words >> line.command)) continue;
+        for (std::string w; words >> w;) line.args.push_back(w);
+        if (std::string e = CheckLine(line); !e.empty()) {
+            error = sourceName + ":" + std::to_string(number) + ": " + e;
+            return false;
+        }
+        lines_.push_back(std::move(line));
+    }
+    return true;
+}
+
+Vec2 ScriptRunner::Position(const std::vector<std::string>& a, std::size_t at) const {
+    std::string xs = a[at];
+    bool world = xs.rfind("w:", 0) == 0;
+    if (world) xs = xs.substr(2);
+    Vec2 p{static_cast<float>(*Number(xs)), static_cast<float>(*Number(a[at + 1]))};
+    if (!world) return p;
+    Camera* cam = mainCamera ? mainCamera() : nullptr;
+    return cam ? cam->WorldToScreen(p) : p;
+}
+
+void ScriptRunner::RunFrames(long long n) {
+    for (long long i = 0; i < n && !quit_; ++i) {
+        InputState state = input_.NextFrame();
+        for (const std::string& name : pendingClicks_) {
+            if (SceneObject* o = scene_.Find(name)) {
+                scene_.QueueClick(*o);
+            } else {
+                Log::Write("click: no shown object named '" + name + "'");
+            }
+        }
+        pendingClicks_.clear();
+        scene_.RunFrame(Scene::kFixedStep, state);
+        if (afterFrame) afterFrame();
+    }
+}
+
+void ScriptRunner::Execute(const ScriptLine& l) {
+    const std::string& c = l.command;
+    const auto& a = l.args;
+    if (c == "wait") {
+        RunFrames(*WholeNumber(a[0]));
+    } else if (c == "pointer-down") {
+        input_.PointerDown(Position(a, 0));
+    } else if (c == "pointer-move") {
+        input_.PointerMove(Position(a, 0));
+    } else if (c == "pointer-up") {
+        input_.PointerUp(Position(a, 0));
+    } else if (c == "touch-begin") {
+        input_.TouchBegin(static_cast<int>(*WholeNumber(a[0])), Position(a, 1));
+    } else if (c == "touch-move") {
+        input_.TouchMove(static_cast<int>(*WholeNumber(a[0])), Position(a, 1));
+    } else if (c == "touch-hold") {
+        input_.TouchHold(static_cast<int>(*WholeNumber(a[0])));
+    } else if (c == "touch-end") {
+        input_.TouchEnd(static_cast<int>(*WholeNumber(a[0])), Position(a, 1));
+    } else if (c == "click") {
+        pendingClicks_.push_back(a[0]);
+    } else if (c == "pause") {
+        scene_.SendAppPaused(true);
+    } else if (c == "resume") {
+        scene_.SendAppPaused(false);
+    } else if (c == "screenshot") {
+        if (onScreenshot) onScreenshot(a[0]);
+    } else if (c == "dump") {
+        if (onDump) onDump(a[0]);
+    } else if (c == "quit") {
+        if (onQuit) onQuit();
+        quit_ = true;
+    } else {
+        for (auto& [name, host] : host_)
+            if (name == c && host.run) host.run(a);
+    }
+}
+
+int ScriptRunner::Run() {
+    for (const ScriptLine& l : lines_) {
+        if (quit_) break;
+        Execute(l);
+    }
+    return 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,77 @@
+#pragma once
+// Scripted input for headless runs and tests: one command per line, '#' starts a comment.
+//
+//   wait N                       run N frames
+//   pointer-down P | pointer-move P | pointer-up P
+//   touch-begin ID P | touch-move ID P | touch-hold ID | touch-end ID P
+//   click NAME                   a click on the UI button whose scene object is NAME
+//   pause | resume               the app goes to the background and comes back
+//   screenshot PATH | dump PATH  the state after the last frame that ran
+//   quit                         exit as when the player closes the window
+//
+// P is "X Y" in screen pixels (origin bottom left, y up) or "w:X Y" in world units, converted by the
+// main camera in the frame the command takes effect. Input commands take effect in the next frame
+// that runs. The whole script is checked before anything runs.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Input.h"
+#include "platform/Scene.h"
+
+namespace eng {
+
+class Camera;
+
+struct ScriptLine {
+    int number = 0;
+    std::string command;
+    std::vector<std::string> args;
+};
+
+class ScriptRunner {
+public:
+    ScriptRunner(Scene& scene, InputCollector& input);
+
+    // A command of the host (the game). `check` returns an error message for bad arguments, or "";
+    // `run` carries it out between frames.
+    using Check = std::function<std::string(const std::vector<std::string>&)>;
+    using Action = std::function<void(const std::vector<std::string>&)>;
+    void AddCommand(const std::string& name, Check check, Action run);
+
+    std::function<void(const std::string& path)> onDump;
+    std::function<void(const std::string& path)> onScreenshot;
+    std::function<void()> onQuit;          // before exiting on `quit`
+    std::function<Camera*()> mainCamera;   // converts "w:" positions
+    std::function<void()> afterFrame;      // e.g. timing in benchmarks
+
+    // Parses and checks a whole script; false with `error` naming the line.
+    bool Parse(const std::string& text, const std::string& sourceName, std::string& error);
+    // Runs the parsed script; returns the exit code (0).
+    int Run();
+    bool QuitRequested() const { return quit_; }
+
+    // Shared argument readers for host commands.
+    static std::optional<double> Number(const std::string& s);
+    static std::optional<long long> WholeNumber(const std::string& s);
+
+private:
+    struct Host {
+        Check check;
+        Action run;
+    };
+    std::string CheckLine(const ScriptLine& line) const;
+    void Execute(const ScriptLine& line);
+    Vec2 Position(const std::vector<std::string>& args, std::size_t at) const;
+    void RunFrames(long long n);
+
+    Scene& scene_;
+    InputCollector& input_;
+    std::vector<ScriptLine> lines_;
+    std::vector<std::pair<std::string, Host>> host_;
+    std::vector<std::string> pendingClicks_;
+    bool quit_ = false;
+};
+
+}  // namespace eng
