@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -103,7 +104,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
-int RunHeadless(const Options& o, eng::Scene& scene, GameSceneRefs& refs) {
+int RunHeadless(const Options& o, eng::Scene& scene, GameSceneRefs& refs, const std::function<void()>& openStore) {
     std::ifstream in(o.script, std::ios::binary);
     if (!in) return Fail("cannot read script '" + o.script + "'");
     std::stringstream text;
@@ -117,6 +118,8 @@ int RunHeadless(const Options& o, eng::Scene& scene, GameSceneRefs& refs) {
         std::fprintf(stderr, "tobin: %s\n", error.c_str());
         return 2;
     }
+    // Only a script that makes sense touches the saved game.
+    openStore();
     std::unique_ptr<eng::OffscreenRenderer> offscreen;
     runner.mainCamera = [&]() { return refs.mainCam->Get<eng::Camera>(); };
     runner.onDump = [&](const std::string& path) {
@@ -144,18 +147,23 @@ int main(int argc, char** argv) {
         eng::Random::Seed(std::random_device{}());
     }
 
-    std::string dir = o.saveDir.empty() ? DefaultSaveDir() : o.saveDir;
-    eng::KeyValueStore store((std::filesystem::path(dir) / "save.db").string());
-    eng::Prefs::Use(&store);
+    std::unique_ptr<eng::KeyValueStore> store;
+    auto openStore = [&] {
+        std::string dir = o.saveDir.empty() ? DefaultSaveDir() : o.saveDir;
+        store = std::make_unique<eng::KeyValueStore>((std::filesystem::path(dir) / "save.db").string());
+        eng::Prefs::Use(store.get());
+    };
 
+    // Building the scene reads nothing from the store; the first frame loads the saved game.
     eng::Scene scene;
     scene.SetScreenSize(o.width, o.height);
     GameSceneRefs refs = BuildGameScene(scene);
 
     int code = 0;
     if (o.headless) {
-        code = RunHeadless(o, scene, refs);
+        code = RunHeadless(o, scene, refs, openStore);
     } else {
+        openStore();
         eng::WindowOptions w;
         w.width = o.width;
         w.height = o.height;

@@ -23,6 +23,18 @@ struct Bounds {
 
 enum class TextAlign { Left, Center, Right };
 
+// What the last drawn frame cost, for tests and the debug overlay.
+struct DrawStats {
+    int cameras = 0;
+    int renderablesDrawn = 0;
+    int renderablesCulled = 0;   // skipped: outside the view, hidden layer
+    int uiElements = 0;          // graphics drawn on canvases
+    int triangles = 0;
+    int texts = 0;               // text draws
+    int textsRasterised = 0;     // text draws that had to be rendered anew (not cached)
+    int batches = 0;             // geometry submissions
+};
+
 // The drawing surface a renderable writes to while one camera draws. Coordinates are world units;
 // the context maps them to pixels. Triangles of one colour run are batched by the renderer.
 class DrawContext {

@@ -1,0 +1,41 @@
+#pragma once
+// Drawing a scene into memory instead of a window: for tests, screenshots and headless runs. Needs no
+// display and no video subsystem.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Render.h"
+#include "platform/Scene.h"
+
+namespace eng {
+
+class OffscreenRenderer {
+public:
+    OffscreenRenderer(int width, int height);
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+    // False when the image could not be made (it then draws nothing; a line says why).
+    bool Ok() const;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // Draws one frame. The scene's screen size becomes the image's size, so that its cameras and
+    // canvases lay out for this image.
+    void Draw(Scene& scene);
+    const DrawStats& LastStats() const;
+
+    // RGBA, 8 bits a channel. False, with a log line, when the file cannot be written.
+    bool SavePng(const std::string& path) const;
+    // 0xRRGGBBAA of one pixel, the origin at the bottom left as in screen coordinates; 0 outside.
+    std::uint32_t PixelRGBA(int x, int yFromBottom) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int width_, height_;
+};
+
+}  // namespace eng

@@ -1,0 +1,143 @@
+// The record's way to and from the store: the text conversions, load, save and the pause hook.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/launch/Launch.h"
+#include "game/state/GameManager.h"
+#include "game/state/RecordFields.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+
+namespace {
+
+class SaveStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Log::SetEcho(false);
+        eng::Log::Clear();
+        store_ = eng::KeyValueStore::InMemory();
+        eng::Prefs::Use(store_.get());
+        GameManager::ResetToInitial();
+    }
+    void TearDown() override { eng::Prefs::Use(nullptr); }
+    eng::KeyValueStore& store() { return *store_; }
+    Launch launch;  // its save operations use no scene objects
+
+private:
+    std::unique_ptr<eng::KeyValueStore> store_;
+};
+
+TEST_F(SaveStore, GetBoolReadsAnyCaseOfTrueAndEmptyAsFalse) {
+    struct Case {
+        const char* stored;  // nullptr: key absent
+        bool fallback;
+        bool expected;
+    } cases[] = {
+        {nullptr, true, true}, {nullptr, false, false}, {"True", false, true}, {"TRUE", false, true},
+        {"tRuE", false, true}, {"False", true, false},  {"", true, false},     {"yes", true, false},
+        {"1", true, false},
+    };
+    for (const Case& c : cases) {
+        store().DeleteKey("K");
+        if (c.stored) store().SetString("K", c.stored);
+        EXPECT_EQ(Launch::GetBool("K", c.fallback), c.expected)
+            << "stored " << (c.stored ? c.stored : "(absent)") << " fallback " << c.fallback;
+    }
+    Launch::SetBool("K", true);
+    EXPECT_EQ(store().GetString("K", ""), "True");
+    Launch::SetBool("K", false);
+    EXPECT_EQ(store().GetString("K", ""), "False");
+}
+
+TEST_F(SaveStore, DoublesRoundTripExactlyInTheirStoredForm) {
+    const double price = 100.0 * static_cast<double>(std::pow(1.15f, 1.0f));
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0, "0"}, {1, "1"}, {2.5, "2.5"}, {price, "114.99999761581421"}, {0.1, "0.1"},
+        {1.0 / 3, "0.33333333333333331"}, {1e15, "1E+15"}, {-7.25, "-7.25"}, {0.00001, "1E-05"},
+    };
+    for (const Case& c : cases) {
+        Launch::SetDouble("D", c.value);
+        EXPECT_EQ(store().GetString("D", ""), c.text);
+        EXPECT_EQ(Launch::GetDouble("D", 99), c.value) << c.text;
+        EXPECT_EQ(Launch::DoubleToString(c.value), c.text);
+        EXPECT_EQ(Launch::StringToDouble(c.text), c.value);
+    }
+    EXPECT_EQ(Launch::StringToDouble(""), 0);
+}
+
+TEST_F(SaveStore, AbsentEmptyAndDamagedNumbers) {
+    EXPECT_EQ(Launch::GetDouble("Days", 1), 1);  // absent: the default
+    store().SetString("Days", "");
+    EXPECT_EQ(Launch::GetDouble("Days", 1), 0);  // empty text: 0, not the default
+    for (const char* damaged : {"1,5", " 2", "inf", "nan", "12abc", "--1"}) {
+        store().SetString("Days", damaged);
+        EXPECT_EQ(Launch::GetDouble("Days", 1), 1) << damaged;
+    }
+    EXPECT_NE(eng::Log::Recent().back().find("Days"), std::string::npos);
+}
+
+TEST_F(SaveStore, FreshStoreLoadsTheInitialRecord) {
+    GameManager::money = 55;
+    GameManager::days = 9;
+    GameManager::firstGame = false;
+    GameManager::sound = false;
+    launch.loadGame(false);
+    EXPECT_EQ(GameManager::money, 0);
+    EXPECT_EQ(GameManager::days, 1);
+    EXPECT_EQ(GameManager::bandLevel, 1);
+    EXPECT_EQ(GameManager::heightMultiplier, 1);
+    EXPECT_EQ(GameManager::leftRocketPackReduction, 1);
+    EXPECT_EQ(GameManager::rightRocketPackReduction, 1);
+    EXPECT_EQ(GameManager::googles, 0);
+    EXPECT_TRUE(GameManager::firstGame);
+    EXPECT_TRUE(GameManager::firstEBoost);
+    EXPECT_TRUE(GameManager::firstGlider);
+    EXPECT_TRUE(GameManager::firstLowFuel);
+    EXPECT_TRUE(GameManager::sound);
+    EXPECT_FALSE(GameManager::gameStarted);
+}
+
+TEST_F(SaveStore, SaveWritesAll32KeysAndLoadRestoresEveryField) {
+    // Give every saved field a distinct value, save, scramble, load.
+    double n = 1.5;
+    for (const RecordField& f : SavedRecordFields()) {
+        if (f.number) *f.number = (n += 1.25);
+        else *f.flag = !f.absentFlag;
+    }
+    GameManager::money = 100.0 * static_cast<double>(std::pow(1.15f, 2.0f));
+    launch.saveGame();
+    EXPECT_EQ(store().All().size(), 32u);
+    for (const RecordField& f : SavedRecordFields()) EXPECT_TRUE(store().HasKey(std::string(f.key))) << f.key;
+    EXPECT_EQ(store().GetString("GameStarted", ""), "True");
+    EXPECT_EQ(store().GetString("Money", ""), "132.24999904632568");
+
+    std::vector<double> numbers;
+    std::vector<bool> flags;
+    for (const RecordField& f : SavedRecordFields()) {
+        if (f.number) numbers.push_back(*f.number);
+        else flags.push_back(*f.flag);
+    }
+    GameManager::ResetToInitial();
+    GameManager::moneyCollectedThisRound = 4;
+    launch.loadGame(false);
+    std::size_t ni = 0, fi = 0;
+    for (const RecordField& f : SavedRecordFields()) {
+        if (f.number) EXPECT_EQ(*f.number, numbers[ni++]) << f.field;
+        else EXPECT_EQ(*f.flag, flags[fi++]) << f.field;
+    }
+    EXPECT_EQ(GameManager::moneyCollectedThisRound, 4);  // not saved, not loaded
+}
+
+TEST_F(SaveStore, GoingToTheBackgroundSavesAndComingBackDoesNot) {
+    GameManager::money = 12.5;
+    launch.AppPaused(false);
+    EXPECT_FALSE(store().HasKey("Money"));
+    launch.AppPaused(true);
+    EXPECT_EQ(store().GetString("Money", ""), "12.5");
+}
+
+}  // namespace

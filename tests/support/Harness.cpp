@@ -1,0 +1,45 @@
+#include "support/Harness.h"
+
+#include "game/state/GameManager.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+
+GameHarness::GameHarness() : store_(eng::KeyValueStore::InMemory()) {
+    eng::Log::SetEcho(false);
+    eng::Log::Clear();
+    GameManager::ResetToInitial();
+    eng::Prefs::Use(store_.get());
+    eng::Random::Seed(1234);
+    eng::CryptoSource::UseSeeded(1234);
+}
+
+GameHarness::~GameHarness() {
+    scene_.reset();
+    eng::Prefs::Use(nullptr);
+    eng::CryptoSource::Replace({});
+}
+
+void GameHarness::Build() {
+    scene_ = std::make_unique<eng::Scene>();
+    scene_->SetScreenSize(640, 1136);
+    refs_ = BuildGameScene(*scene_);
+}
+
+void GameHarness::Frames(int n) {
+    for (int i = 0; i < n; ++i) scene_->RunFrame(eng::Scene::kFixedStep, input_.NextFrame());
+}
+
+eng::Vec2 GameHarness::ToScreen(eng::Vec2 world) { return camera().WorldToScreen(world); }
+void GameHarness::PointerDown(eng::Vec2 w) { input_.PointerDown(ToScreen(w)); }
+void GameHarness::PointerMove(eng::Vec2 w) { input_.PointerMove(ToScreen(w)); }
+void GameHarness::PointerUp(eng::Vec2 w) { input_.PointerUp(ToScreen(w)); }
+
+void GameHarness::DragAndRelease(eng::Vec2 world, int after) {
+    PointerDown(mouse().transform().Position().xy());
+    Frames(1);
+    PointerMove(world);
+    Frames(3);
+    PointerUp(world);
+    Frames(1 + after);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Builds the full game scene headless, with a fresh record and an in-memory store, and steps it
+// frame by frame with scripted input.
+#include <memory>
+
+#include "game/launch/Launch.h"
+#include "game/scene/GameScene.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/Scene.h"
+#include "platform/Store.h"
+
+class GameHarness {
+public:
+    GameHarness();
+    ~GameHarness();
+
+    // Builds the scene (the first frame starts it). Set record fields or store keys before this.
+    void Build();
+    void Frames(int n);
+    // Pointer in world units, through the main camera.
+    void PointerDown(eng::Vec2 world);
+    void PointerMove(eng::Vec2 world);
+    void PointerUp(eng::Vec2 world);
+    // Press on the mouse, drag to `world` over a few frames, release, and run `after` frames.
+    void DragAndRelease(eng::Vec2 world, int after = 0);
+
+    eng::Scene& scene() { return *scene_; }
+    Launch& launch() { return *refs_.launch; }
+    eng::SceneObject& mouse() { return *refs_.mouse; }
+    eng::Camera& camera() { return *refs_.mainCam->Get<eng::Camera>(); }
+    eng::KeyValueStore& store() { return *store_; }
+    eng::InputCollector& input() { return input_; }
+
+private:
+    eng::Vec2 ToScreen(eng::Vec2 world);
+    std::unique_ptr<eng::KeyValueStore> store_;
+    std::unique_ptr<eng::Scene> scene_;
+    GameSceneRefs refs_;
+    eng::InputCollector input_;
+};
