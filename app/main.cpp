@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/Bench.h"
 #include "game/launch/Launch.h"
 #include "game/scene/GameDump.h"
 #include "game/scene/GameScene.h"
@@ -36,10 +37,12 @@ constexpr const char* kUsage =
     "  --save-dir DIR     where the saved game lives (default: $XDG_DATA_HOME/tobin-to-mars,\n"
     "                     else ~/.local/share/tobin-to-mars)\n"
     "  --seed N           seed the random generators so that a run repeats exactly\n"
-    "  --size WxH         screen size in pixels (default 640x1136)\n";
+    "  --size WxH         screen size in pixels (default 640x1136)\n"
+    "  --bench            fly a scripted flight offscreen and print frame-time percentiles\n";
 
 struct Options {
     bool headless = false;
+    bool bench = false;
     std::string script;
     std::string saveDir;
     std::optional<std::uint32_t> seed;
@@ -74,6 +77,8 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
         } else if (a == "--version") {
             std::printf("tobin %s\n", TOBIN_VERSION);
             return 0;
+        } else if (a == "--bench") {
+            o.bench = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--script") {
@@ -139,6 +144,7 @@ int RunHeadless(const Options& o, eng::Scene& scene, GameSceneRefs& refs, const 
 int main(int argc, char** argv) {
     Options o;
     if (auto code = Parse(argc, argv, o)) return *code;
+    if (o.bench) return RunBench(o.width, o.height);
 
     if (o.seed) {
         eng::Random::Seed(*o.seed);

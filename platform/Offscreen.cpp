@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -18,13 +19,17 @@ struct OffscreenRenderer::Impl {
     DrawStats none;
 };
 
-OffscreenRenderer::OffscreenRenderer(int width, int height)
+OffscreenRenderer::OffscreenRenderer(int width, int height, Backend backend)
     : impl_(std::make_unique<Impl>()), width_(std::max(width, 1)), height_(std::max(height, 1)) {
-    // ARGB8888 is the software renderer's own layout: its fills and blits take their fast paths.
+    // ARGB8888: what the rasteriser writes, and SDL's software renderer's own fast layout.
     impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!impl_->surface) {
         Log::Write(std::string("offscreen: cannot make a ") + std::to_string(width_) + "x" + std::to_string(height_) +
                    " image (" + SDL_GetError() + ")");
+        return;
+    }
+    if (backend == Backend::Raster) {
+        impl_->drawer = std::make_unique<SdlRenderer>(impl_->surface);
         return;
     }
     impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);

@@ -12,7 +12,12 @@ namespace eng {
 
 class OffscreenRenderer {
 public:
-    OffscreenRenderer(int width, int height);
+    // How the pixels are made. The engine's own rasteriser is the one to use; SDL's software
+    // renderer draws the same frame the way a GPU window does (batched SDL geometry, text
+    // textures), far more slowly, and is kept to check the two against each other.
+    enum class Backend { Raster, SdlGeometry };
+
+    OffscreenRenderer(int width, int height, Backend backend = Backend::Raster);
     ~OffscreenRenderer();
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;

@@ -139,6 +139,18 @@ void RigidBody::RebuildFixtures() {
     if (body->GetType() == b2_dynamicBody) body->SetMassData(&md);
 }
 
+void RigidBody::ApplySettings() {
+    b2Body* body = AsBody(body_);
+    if (!body) return;
+    body->SetType(ToB2Type(type));
+    body->SetGravityScale(gravityScale);
+    body->SetLinearDamping(linearDamping);
+    body->SetAngularDamping(angularDamping);
+    body->SetFixedRotation(fixedRotation);
+    RebuildFixtures();
+    body->SetAwake(true);
+}
+
 void RigidBody::DestroyBody() {
     if (!body_) return;
     b2Body* body = AsBody(body_);

@@ -56,13 +56,16 @@ public:
     ~RigidBody() override;
     ENG_CLONEABLE(RigidBody)
 
-    // Settings (take effect when the body is made, or at once through the setters).
+    // Settings: they take effect when the body is made (as the component is added), through the
+    // setters below, or all at once through ApplySettings after changing the fields.
     BodyType type = BodyType::Dynamic;
     float mass = 1;             // mass units; impulse / mass = change of velocity
     float gravityScale = 1;
     float linearDamping = 0;
     float angularDamping = 0.05f;
     bool fixedRotation = false;
+
+    void ApplySettings();
 
     Vec2 Velocity() const;
     void SetVelocity(Vec2 v);  // wakes the body

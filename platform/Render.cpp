@@ -74,10 +74,12 @@ int SegmentsFor(float radiusPx) {
     return std::clamp(n, 6, 72);
 }
 
-// Fan over an ellipse given in some space, mapped through `map` to the world.
+// The outline of an ellipse given in some space, mapped through `map` to the world, filled as one
+// convex polygon.
 template <class Map>
-void EllipseFan(DrawContext& ctx, Vec2 centre, Vec2 radii, float rotationDeg, Color color, int segments, Map map) {
-    segments = std::max(segments, 3);
+void FillEllipse(DrawContext& ctx, Vec2 centre, Vec2 radii, float rotationDeg, Color color, int segments, Map map) {
+    constexpr int kMaxSegments = 128;
+    segments = std::clamp(segments, 3, kMaxSegments);
     float r = rotationDeg * kDegToRad;
     Vec2 ax{std::cos(r) * radii.x, std::sin(r) * radii.x};
     Vec2 ay{-std::sin(r) * radii.y, std::cos(r) * radii.y};
@@ -85,16 +87,20 @@ void EllipseFan(DrawContext& ctx, Vec2 centre, Vec2 radii, float rotationDeg, Co
     float step = 2 * kPi / static_cast<float>(segments);
     float cs = std::cos(step), sn = std::sin(step);
     float c = 1, s = 0;
-    Vec2 mc = map(centre);
-    Vec2 prev = map(centre + ax);
-    for (int i = 1; i <= segments; ++i) {
+    Vec2 pts[kMaxSegments];
+    for (int i = 0; i < segments; ++i) {
+        pts[i] = map(centre + ax * c + ay * s);
         float nc = c * cs - s * sn;
         s = s * cs + c * sn;
         c = nc;
-        Vec2 cur = i == segments ? map(centre + ax) : map(centre + ax * c + ay * s);
-        ctx.Triangle(mc, prev, cur, color, color, color);
-        prev = cur;
     }
+    ctx.ConvexPolygon(pts, static_cast<std::size_t>(segments), color);
+}
+
+// Points mapped to the world for one polygon; drawing runs on one thread, so one buffer serves.
+std::vector<Vec2>& MappedScratch() {
+    static std::vector<Vec2> points;
+    return points;
 }
 
 int CodePoints(const std::string& s) {
@@ -112,21 +118,28 @@ constexpr float kAverageAdvance = 0.62f;
 // ------------------------------------------------------------------------------------------------
 // DrawContext helpers
 
+void DrawContext::ConvexPolygon(const Vec2* points, std::size_t count, Color color) {
+    for (std::size_t i = 1; i + 1 < count; ++i) Triangle(points[0], points[i], points[i + 1], color, color, color);
+}
+
 void DrawContext::Quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color ca, Color cb, Color cc, Color cd) {
+    if (ca == cb && ca == cc && ca == cd) {
+        const Vec2 pts[4] = {a, b, c, d};
+        ConvexPolygon(pts, 4, ca);
+        return;
+    }
     Triangle(a, b, c, ca, cb, cc);
     Triangle(a, c, d, ca, cc, cd);
 }
 
-void DrawContext::Polygon(const std::vector<Vec2>& convex, Color color) {
-    for (std::size_t i = 1; i + 1 < convex.size(); ++i) Triangle(convex[0], convex[i], convex[i + 1], color, color, color);
-}
+void DrawContext::Polygon(const std::vector<Vec2>& convex, Color color) { ConvexPolygon(convex.data(), convex.size(), color); }
 
 void DrawContext::Circle(Vec2 centre, float radius, Color color, int segments) {
-    EllipseFan(*this, centre, {radius, radius}, 0, color, segments, [](Vec2 p) { return p; });
+    FillEllipse(*this, centre, {radius, radius}, 0, color, segments, [](Vec2 p) { return p; });
 }
 
 void DrawContext::Ellipse(Vec2 centre, Vec2 radii, float rotationDeg, Color color, int segments) {
-    EllipseFan(*this, centre, radii, rotationDeg, color, segments, [](Vec2 p) { return p; });
+    FillEllipse(*this, centre, radii, rotationDeg, color, segments, [](Vec2 p) { return p; });
 }
 
 void DrawContext::Line(Vec2 a, Vec2 b, float width, Color color) {
@@ -257,13 +270,10 @@ void ShapeRenderer::Draw(DrawContext& ctx) const {
         switch (p.kind) {
             case ShapePart::Kind::Polygon: {
                 if (p.points.size() < 3 || c.a <= 0) break;
-                Vec2 first = m(p.points[0]);
-                Vec2 prev = m(p.points[1]);
-                for (std::size_t i = 2; i < p.points.size(); ++i) {
-                    Vec2 cur = m(p.points[i]);
-                    ctx.Triangle(first, prev, cur, c, c, c);
-                    prev = cur;
-                }
+                std::vector<Vec2>& world = MappedScratch();
+                world.clear();
+                for (Vec2 v : p.points) world.push_back(m(v));
+                ctx.ConvexPolygon(world.data(), world.size(), c);
                 break;
             }
             case ShapePart::Kind::Circle:
@@ -272,7 +282,7 @@ void ShapeRenderer::Draw(DrawContext& ctx) const {
                 Vec2 radii = p.kind == ShapePart::Kind::Circle ? Vec2{p.radii.x, p.radii.x} : p.radii;
                 float rot = p.kind == ShapePart::Kind::Circle ? 0.0f : p.rotation;
                 int segments = SegmentsFor(std::max(std::fabs(radii.x), std::fabs(radii.y)) * pxPerLocal);
-                EllipseFan(ctx, p.centre, radii, rot, c, segments, m);
+                FillEllipse(ctx, p.centre, radii, rot, c, segments, m);
                 break;
             }
             case ShapePart::Kind::Line: {
@@ -343,7 +353,7 @@ void LineRenderer::Draw(DrawContext& ctx) const {
             if (color.a > 0) {
                 ctx.Line(prev, p, width, color);
                 if (joins && index + 1 < points.size()) {
-                    EllipseFan(ctx, p, {width * 0.5f, width * 0.5f}, 0, color, jointSegments, [](Vec2 v) { return v; });
+                    FillEllipse(ctx, p, {width * 0.5f, width * 0.5f}, 0, color, jointSegments, [](Vec2 v) { return v; });
                 }
             }
             float len = (p - prev).Length();

@@ -57,7 +57,11 @@ public:
     // World units per screen pixel, to choose how finely curves are cut (1 where units are pixels).
     virtual float UnitsPerPixel() const { return 1.0f; }
 
-    // Helpers built on Triangle.
+    // A convex polygon of one colour, in either winding. The default cuts it into a fan of
+    // triangles; a renderer may fill it row by row instead (much cheaper for small round things).
+    virtual void ConvexPolygon(const Vec2* points, std::size_t count, Color color);
+
+    // Helpers built on Triangle and ConvexPolygon. A quad is convex, its corners in order.
     void Quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color ca, Color cb, Color cc, Color cd);
     void Rect(Vec2 min, Vec2 max, Color color) { Quad(min, {max.x, min.y}, max, {min.x, max.y}, color, color, color, color); }
     void Polygon(const std::vector<Vec2>& convex, Color color);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/Camera.h"
 #include "platform/Log.h"
@@ -79,14 +80,37 @@ const Camera& DetachedCamera() {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+// Both ways of drawing start the font engine (it counts its users).
+static void StartFonts(bool& started, bool& searched) {
     if (TTF_Init() == 0) {
-        ttfStarted_ = true;
+        started = true;
     } else {
         Log::Write(std::string("text: cannot start the font engine (") + TTF_GetError() + "); text is not drawn");
-        fontSearched_ = true;
+        searched = true;
     }
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    StartFonts(ttfStarted_, fontSearched_);
     vertices_.reserve(1 << 14);
+}
+
+SdlRenderer::SdlRenderer(SDL_Surface* target) : raster_(std::make_unique<Raster>()) {
+    StartFonts(ttfStarted_, fontSearched_);
+    SetTarget(target);
+}
+
+bool SdlRenderer::CanDrawInto(const SDL_Surface* s) {
+    return s && s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00FF0000u && s->format->Gmask == 0x0000FF00u &&
+           s->format->Bmask == 0x000000FFu;
+}
+
+void SdlRenderer::SetTarget(SDL_Surface* target) {
+    if (target && !CanDrawInto(target)) {
+        Log::Write(std::string("draw: cannot draw into a surface of format ") + SDL_GetPixelFormatName(target->format->format));
+        target = nullptr;
+    }
+    target_ = target;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -165,29 +189,267 @@ const Camera& SdlRenderer::CurrentCamera() const {
 }
 
 // ------------------------------------------------------------------------------------------------
+// The surface rasteriser
+//
+// Pixels are sampled at their centres. A triangle covers the pixels whose centre lies inside it,
+// rows and spans half-open ([top, bottom), [left, right)), and an edge's x at a row is computed
+// from its two end points only: two triangles sharing an edge therefore split its pixels exactly,
+// with no gap and no pixel drawn twice (so a see-through fan is even).
+
+struct SdlRenderer::Raster {
+    std::uint32_t* pixels = nullptr;
+    int pitch = 0;  // in pixels
+    int w = 0, h = 0;
+
+    struct Vertex {
+        float x, y;
+        SDL_Color c;
+    };
+
+    static std::uint32_t Opaque(SDL_Color c) {
+        return 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    }
+
+    // dst * (255 - a) + src * a, per channel, two channels at a time; `srb` and `sag` hold the
+    // source's red/blue and alpha/green lanes already multiplied by a (the source alpha lane is
+    // 255, so the result's alpha is a + dstA * (1 - a)).
+    static std::uint32_t Blend(std::uint32_t d, std::uint32_t srb, std::uint32_t sag, std::uint32_t ia) {
+        std::uint32_t rb = (d & 0xFF00FFu) * ia + srb;
+        std::uint32_t ag = ((d >> 8) & 0xFF00FFu) * ia + sag;
+        // x / 255, rounded, for each 16-bit lane.
+        rb = ((rb + 0x800080u + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+        ag = (ag + 0x800080u + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+        return rb | ag;
+    }
+    static void Lanes(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a, std::uint32_t& srb,
+                      std::uint32_t& sag) {
+        srb = ((r << 16) | b) * a;
+        sag = ((255u << 16) | g) * a;
+    }
+
+    void Span(std::uint32_t* row, int x0, int x1, SDL_Color c) const {
+        if (c.a == 255) {
+            std::fill(row + x0, row + x1, Opaque(c));
+            return;
+        }
+        std::uint32_t srb, sag;
+        Lanes(c.r, c.g, c.b, c.a, srb, sag);
+        std::uint32_t ia = 255u - c.a;
+        for (int x = x0; x < x1; ++x) row[x] = Blend(row[x], srb, sag, ia);
+    }
+
+    void Clear(SDL_Color c) const {
+        std::uint32_t v = Opaque(c);
+        for (int y = 0; y < h; ++y) std::fill(pixels + static_cast<std::ptrdiff_t>(y) * pitch, pixels + static_cast<std::ptrdiff_t>(y) * pitch + w, v);
+    }
+
+    // Rows (or columns) whose pixel centres lie at or past `v`: ceil(v - 0.5), for the small
+    // clamped values used here (truncation rounds negatives up already).
+    static int Edge(float v) {
+        float t = v - 0.5f;
+        int i = static_cast<int>(t);
+        return i + (t > static_cast<float>(i));
+    }
+    // A coordinate far off the target, clamped to just past its border before turning to int.
+    float ClampX(float x) const { return std::clamp(x, -2.0f, static_cast<float>(w) + 2.0f); }
+    float ClampY(float y) const { return std::clamp(y, -2.0f, static_cast<float>(h) + 2.0f); }
+
+    void FillRect(float x0, float y0, float x1, float y1, SDL_Color c) const {
+        if (c.a == 0) return;
+        int ix0 = std::max(0, Edge(ClampX(x0))), ix1 = std::min(w, Edge(ClampX(x1)));
+        int iy0 = std::max(0, Edge(ClampY(y0))), iy1 = std::min(h, Edge(ClampY(y1)));
+        for (int y = iy0; y < iy1; ++y) Span(pixels + static_cast<std::ptrdiff_t>(y) * pitch, ix0, ix1, c);
+    }
+
+    // The x where an edge crosses a row's centre line, from the end point with the smaller y
+    // and the slope (dx/dy) computed from both in that order; a polygon or triangle sharing the
+    // edge gets the very same value.
+    static float Slope(float px, float py, float qx, float qy) { return (qx - px) / (qy - py); }
+
+    // Per-row span limits while a polygon is filled.
+    std::vector<float> left, right;
+
+    void ConvexPolygon(const SDL_FPoint* p, std::size_t n, SDL_Color c) {
+        if (n < 3 || c.a == 0) return;
+        float minY = p[0].y, maxY = p[0].y, minX = p[0].x, maxX = p[0].x;
+        for (std::size_t i = 1; i < n; ++i) {
+            minY = std::min(minY, p[i].y);
+            maxY = std::max(maxY, p[i].y);
+            minX = std::min(minX, p[i].x);
+            maxX = std::max(maxX, p[i].x);
+        }
+        if (!std::isfinite(minX + maxX + minY + maxY) || maxX < 0 || minX > static_cast<float>(w)) return;
+        int y0 = std::max(0, Edge(ClampY(minY))), y1 = std::min(h, Edge(ClampY(maxY)));
+        if (y0 >= y1) return;
+        if (static_cast<int>(left.size()) < h) {
+            left.resize(h);
+            right.resize(h);
+        }
+        std::fill(left.begin() + y0, left.begin() + y1, std::numeric_limits<float>::infinity());
+        std::fill(right.begin() + y0, right.begin() + y1, -std::numeric_limits<float>::infinity());
+        for (std::size_t i = 0; i < n; ++i) {
+            SDL_FPoint a = p[i], b = p[(i + 1) % n];
+            if (a.y == b.y) continue;
+            if (a.y > b.y) std::swap(a, b);
+            int ey0 = std::max(y0, Edge(ClampY(a.y))), ey1 = std::min(y1, Edge(ClampY(b.y)));
+            float slope = Slope(a.x, a.y, b.x, b.y);
+            for (int y = ey0; y < ey1; ++y) {
+                float x = a.x + (static_cast<float>(y) + 0.5f - a.y) * slope;
+                left[y] = std::min(left[y], x);
+                right[y] = std::max(right[y], x);
+            }
+        }
+        for (int y = y0; y < y1; ++y) {
+            if (!(left[y] < right[y])) continue;
+            int x0 = std::max(0, Edge(ClampX(left[y]))), x1 = std::min(w, Edge(ClampX(right[y])));
+            if (x0 < x1) Span(pixels + static_cast<std::ptrdiff_t>(y) * pitch, x0, x1, c);
+        }
+    }
+
+    void Triangle(Vertex a, Vertex b, Vertex c) const {
+        if (!std::isfinite(a.x + a.y + b.x + b.y + c.x + c.y)) return;
+        if (a.y > b.y) std::swap(a, b);
+        if (b.y > c.y) std::swap(b, c);
+        if (a.y > b.y) std::swap(a, b);
+        int y0 = std::max(0, Edge(ClampY(a.y))), y1 = std::min(h, Edge(ClampY(c.y)));
+        if (y0 >= y1) return;
+        if (std::max({a.x, b.x, c.x}) < 0 || std::min({a.x, b.x, c.x}) > static_cast<float>(w)) return;
+
+        bool uniform = a.c.r == b.c.r && a.c.g == b.c.g && a.c.b == b.c.b && a.c.a == b.c.a && a.c.r == c.c.r &&
+                       a.c.g == c.c.g && a.c.b == c.c.b && a.c.a == c.c.a;
+        // For shading: each channel as a plane over the triangle, value = base + dx * x + dy * y.
+        float base[4] = {}, dx[4] = {}, dy[4] = {};
+        if (!uniform) {
+            float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+            if (std::fabs(area) < 1e-6f) return;
+            const float ca[4] = {float(a.c.r), float(a.c.g), float(a.c.b), float(a.c.a)};
+            const float cb[4] = {float(b.c.r), float(b.c.g), float(b.c.b), float(b.c.a)};
+            const float cc[4] = {float(c.c.r), float(c.c.g), float(c.c.b), float(c.c.a)};
+            for (int k = 0; k < 4; ++k) {
+                dx[k] = ((cb[k] - ca[k]) * (c.y - a.y) - (cc[k] - ca[k]) * (b.y - a.y)) / area;
+                dy[k] = ((cc[k] - ca[k]) * (b.x - a.x) - (cb[k] - ca[k]) * (c.x - a.x)) / area;
+                base[k] = ca[k] - dx[k] * a.x - dy[k] * a.y;
+            }
+        }
+
+        float sAC = Slope(a.x, a.y, c.x, c.y);
+        float sAB = a.y < b.y ? Slope(a.x, a.y, b.x, b.y) : 0.0f;
+        float sBC = b.y < c.y ? Slope(b.x, b.y, c.x, c.y) : 0.0f;
+        for (int y = y0; y < y1; ++y) {
+            float yc = static_cast<float>(y) + 0.5f;
+            float xl = a.x + (yc - a.y) * sAC;
+            float xr = yc < b.y ? a.x + (yc - a.y) * sAB : b.x + (yc - b.y) * sBC;
+            if (xl > xr) std::swap(xl, xr);
+            int x0 = std::max(0, Edge(ClampX(xl))), x1 = std::min(w, Edge(ClampX(xr)));
+            if (x0 >= x1) continue;
+            std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+            if (uniform) {
+                Span(row, x0, x1, a.c);
+                continue;
+            }
+            ShadedSpan(row, x0, x1, yc, base, dx, dy);
+        }
+    }
+
+    static std::uint32_t Quantise(float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
+
+    void ShadedSpan(std::uint32_t* row, int x0, int x1, float yc, const float* base, const float* dx, const float* dy) const {
+        float xc = static_cast<float>(x0) + 0.5f;
+        float v[4];
+        for (int k = 0; k < 4; ++k) v[k] = base[k] + dx[k] * xc + dy[k] * yc;
+        // A vertical gradient (the sky) changes along rows only: most spans are one colour.
+        float n = static_cast<float>(x1 - x0);
+        if (std::fabs(dx[0]) * n < 0.5f && std::fabs(dx[1]) * n < 0.5f && std::fabs(dx[2]) * n < 0.5f &&
+            std::fabs(dx[3]) * n < 0.5f) {
+            float mid = n * 0.5f;
+            SDL_Color c{static_cast<Uint8>(Quantise(v[0] + dx[0] * mid)), static_cast<Uint8>(Quantise(v[1] + dx[1] * mid)),
+                        static_cast<Uint8>(Quantise(v[2] + dx[2] * mid)), static_cast<Uint8>(Quantise(v[3] + dx[3] * mid))};
+            if (c.a) Span(row, x0, x1, c);
+            return;
+        }
+        for (int x = x0; x < x1; ++x) {
+            std::uint32_t r = Quantise(v[0]), g = Quantise(v[1]), b = Quantise(v[2]), al = Quantise(v[3]);
+            if (al == 255) {
+                row[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+            } else if (al) {
+                std::uint32_t srb, sag;
+                Lanes(r, g, b, al, srb, sag);
+                row[x] = Blend(row[x], srb, sag, 255u - al);
+            }
+            for (int k = 0; k < 4; ++k) v[k] += dx[k];
+        }
+    }
+
+    // Text: a coverage mask tinted with one colour.
+    void Coverage(const std::uint8_t* mask, int mw, int mh, int left, int top, SDL_Color c) const {
+        int x0 = std::max(0, left), x1 = std::min(w, left + mw);
+        int y0 = std::max(0, top), y1 = std::min(h, top + mh);
+        for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* m = mask + static_cast<std::ptrdiff_t>(y - top) * mw - left;
+            std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+            for (int x = x0; x < x1; ++x) {
+                std::uint32_t cov = m[x];
+                if (!cov) continue;
+                std::uint32_t al = (cov * c.a + 127) / 255;
+                if (al == 255) {
+                    row[x] = Opaque(c);
+                } else if (al) {
+                    std::uint32_t srb, sag;
+                    Lanes(c.r, c.g, c.b, al, srb, sag);
+                    row[x] = Blend(row[x], srb, sag, 255u - al);
+                }
+            }
+        }
+    }
+};
+
+// ------------------------------------------------------------------------------------------------
 // Geometry
 
 void SdlRenderer::Triangle(Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc) {
     SDL_Color sa = ToSdl(ca), sb = ToSdl(cb), sc = ToSdl(cc);
     if ((sa.a | sb.a | sc.a) == 0) return;
-    // SDL's software rasteriser blends a see-through triangle through a temporary surface of its
+    ++stats_.triangles;
+    SDL_FPoint pa = ToPixel(a), pb = ToPixel(b), pc = ToPixel(c);
+    if (raster_) {
+        raster_->Triangle({pa.x, pa.y, sa}, {pb.x, pb.y, sb}, {pc.x, pc.y, sc});
+        return;
+    }
+    // SDL's software renderer blends a see-through triangle through a temporary surface of its
     // own; opaque ones are written straight. Runs of each kind go in their own submission so that
     // the common opaque case never pays for blending.
     bool opaque = (sa.a & sb.a & sc.a) == 255;
     if (opaque != batchOpaque_ && !vertices_.empty()) Flush();
     batchOpaque_ = opaque;
-    vertices_.push_back({ToPixel(a), sa, {0, 0}});
-    vertices_.push_back({ToPixel(b), sb, {0, 0}});
-    vertices_.push_back({ToPixel(c), sc, {0, 0}});
-    ++stats_.triangles;
+    vertices_.push_back({pa, sa, {0, 0}});
+    vertices_.push_back({pb, sb, {0, 0}});
+    vertices_.push_back({pc, sc, {0, 0}});
 }
 
-void SdlRenderer::PushPixelRect(float x0, float y0, float x1, float y1, SDL_Color c) {
+void SdlRenderer::ConvexPolygon(const Vec2* points, std::size_t count, Color color) {
+    if (count < 3) return;
+    if (!raster_) {
+        DrawContext::ConvexPolygon(points, count, color);
+        return;
+    }
+    SDL_Color c = ToSdl(color);
     if (c.a == 0) return;
+    polygon_.clear();
+    for (std::size_t i = 0; i < count; ++i) polygon_.push_back(ToPixel(points[i]));
+    stats_.triangles += static_cast<int>(count - 2);
+    raster_->ConvexPolygon(polygon_.data(), count, c);
+}
+
+void SdlRenderer::FillPixelRect(float x0, float y0, float x1, float y1, SDL_Color c) {
+    if (c.a == 0) return;
+    if (raster_) {
+        raster_->FillRect(x0, y0, x1, y1, c);
+        return;
+    }
     bool opaque = c.a == 255;
     if (opaque != batchOpaque_ && !vertices_.empty()) Flush();
     batchOpaque_ = opaque;
-    // Two triangles sharing a diagonal: SDL's software path recognises this as a rectangle fill.
+    // Two triangles sharing a diagonal.
     SDL_Vertex v0{{x0, y0}, c, {0, 0}}, v1{{x1, y0}, c, {0, 0}}, v2{{x1, y1}, c, {0, 0}}, v3{{x0, y1}, c, {0, 0}};
     vertices_.push_back(v0);
     vertices_.push_back(v1);
@@ -203,11 +465,22 @@ void SdlRenderer::Point(Vec2 pos, float size, Color color) {
     // Snapped to whole pixels: a star never smears over two.
     float s = std::max(1.0f, std::round(size * ppu_));
     float x0 = std::round(c.x - s * 0.5f), y0 = std::round(c.y - s * 0.5f);
-    PushPixelRect(x0, y0, x0 + s, y0 + s, ToSdl(color));
+    FillPixelRect(x0, y0, x0 + s, y0 + s, ToSdl(color));
+}
+
+void SdlRenderer::Clear(SDL_Color c) {
+    if (raster_) {
+        raster_->Clear(c);
+        return;
+    }
+    Flush();
+    // The screen has no alpha of its own: a clear is always opaque.
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
 }
 
 void SdlRenderer::Flush() {
-    if (vertices_.empty()) return;
+    if (raster_ || vertices_.empty()) return;
     SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
     vertices_.clear();
@@ -235,13 +508,34 @@ const SdlRenderer::CachedText* SdlRenderer::Lookup(const std::string& text, int 
     CachedText entry;
     entry.key = keyScratch_;
     entry.ascent = TTF_FontAscent(font);
-    // Rendered once in white; every draw tints it with the texture's colour and alpha mods.
+    // Rendered once in white; every draw tints it.
     if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
-        entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
         entry.w = s->w;
         entry.h = s->h;
+        if (raster_) {
+            // Only the coverage matters: the colour comes with each draw.
+            if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+                entry.coverage.resize(static_cast<std::size_t>(argb->w) * argb->h);
+                bool any = false;
+                for (int y = 0; y < argb->h; ++y) {
+                    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+                    for (int x = 0; x < argb->w; ++x) {
+                        std::uint8_t a = static_cast<std::uint8_t>(row[x] >> 24);
+                        entry.coverage[static_cast<std::size_t>(y) * argb->w + x] = a;
+                        any |= a != 0;
+                    }
+                }
+                entry.empty = !any;
+                SDL_FreeSurface(argb);
+            }
+        } else {
+            entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            if (entry.texture) {
+                SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+                entry.empty = false;
+            }
+        }
         SDL_FreeSurface(s);
-        if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     }
     ++stats_.textsRasterised;
 
@@ -263,14 +557,20 @@ void SdlRenderer::DrawText(const std::string& text, Vec2 pos, float height, Colo
     SDL_Color c = ToSdl(color);
     if (c.a == 0) return;
     const CachedText* t = Lookup(text, px, bold);
-    if (!t || !t->texture) return;
+    if (!t || t->empty) return;
     ++stats_.texts;
-    // Text is a texture: what is queued so far goes first, so that layering stays as written.
-    Flush();
     SDL_FPoint base = ToPixel(pos);
     float left = align == TextAlign::Left ? base.x : align == TextAlign::Right ? base.x - t->w : base.x - t->w * 0.5f;
     // Whole pixels: a 1:1 copy is a plain blit, a fractional one would be resampled.
-    SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(base.y)) - t->ascent, t->w, t->h};
+    int x = static_cast<int>(std::lround(left));
+    int y = static_cast<int>(std::lround(base.y)) - t->ascent;
+    if (raster_) {
+        raster_->Coverage(t->coverage.data(), t->w, t->h, x, y, c);
+        return;
+    }
+    // Text is a texture: what is queued so far goes first, so that layering stays as written.
+    Flush();
+    SDL_Rect dst{x, y, t->w, t->h};
     SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t->texture, c.a);
     SDL_RenderCopy(renderer_, t->texture, nullptr, &dst);
@@ -298,7 +598,18 @@ float SdlRenderer::TextWidth(const std::string& text, float height, bool bold) c
 
 void SdlRenderer::DrawScene(Scene& scene) {
     stats_ = {};
-    SDL_GetRendererOutputSize(renderer_, &w_, &h_);
+    if (raster_) {
+        if (!target_) return;
+        if (SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) != 0) return;
+        w_ = target_->w;
+        h_ = target_->h;
+        raster_->pixels = static_cast<std::uint32_t*>(target_->pixels);
+        raster_->pitch = target_->pitch / 4;
+        raster_->w = w_;
+        raster_->h = h_;
+    } else {
+        SDL_GetRendererOutputSize(renderer_, &w_, &h_);
+    }
     if (w_ <= 0 || h_ <= 0) return;
     vertices_.clear();
 
@@ -310,10 +621,7 @@ void SdlRenderer::DrawScene(Scene& scene) {
     stats_.cameras = static_cast<int>(cameras_.size());
 
     // Nothing would wipe the last frame: start from black.
-    if (std::none_of(cameras_.begin(), cameras_.end(), [](Camera* c) { return c->clears; })) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-    }
+    if (std::none_of(cameras_.begin(), cameras_.end(), [](Camera* c) { return c->clears; })) Clear({0, 0, 0, 255});
     for (Camera* cam : cameras_) {
         DrawWorld(scene, *cam);
         DrawCanvases(scene, cam);
@@ -321,18 +629,16 @@ void SdlRenderer::DrawScene(Scene& scene) {
     DrawCanvases(scene, nullptr);
     Flush();
     camera_ = nullptr;
-    SDL_RenderFlush(renderer_);
+    if (raster_) {
+        if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
+    } else {
+        SDL_RenderFlush(renderer_);
+    }
 }
 
 void SdlRenderer::DrawWorld(Scene& scene, const Camera& cam) {
     MapWorld(cam);
-    if (cam.clears) {
-        Flush();
-        SDL_Color c = ToSdl(cam.clearColor);
-        // The screen has no alpha of its own: a clear is always opaque.
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-        SDL_RenderClear(renderer_);
-    }
+    if (cam.clears) Clear(ToSdl(cam.clearColor));
 
     items_.clear();
     const auto& all = scene.Renderables();
@@ -371,21 +677,21 @@ void SdlRenderer::DrawCanvases(Scene& scene, const Camera* cam) {
     MapPixels(cam);
     for (Canvas* c : canvases_) {
         Vec2 size = c->Size();
-        Rect whole{0, 0, size.x, size.y};
+        eng::Rect whole{0, 0, size.x, size.y};
         DrawUiTree(c->Object(), whole, whole, c->ScaleFactor(), true);
     }
     Flush();
 }
 
-void SdlRenderer::DrawUiTree(SceneObject& o, const Rect& parentLocal, const Rect& canvasLocal, float scale,
+void SdlRenderer::DrawUiTree(SceneObject& o, const eng::Rect& parentLocal, const eng::Rect& canvasLocal, float scale,
                              bool isRoot) {
     if (!o.ActiveInHierarchy() || o.IsMarkedForDestroy()) return;
     // A canvas inside a canvas draws on its own turn, in its own order.
     if (!isRoot && o.Get<Canvas>()) return;
     auto* rt = o.Get<RectTransform>();
-    Rect local = isRoot ? canvasLocal : (rt ? rt->LocalRectIn(parentLocal) : parentLocal);
+    eng::Rect local = isRoot ? canvasLocal : (rt ? rt->LocalRectIn(parentLocal) : parentLocal);
     if (rt) {
-        Rect px{local.x * scale, local.y * scale, local.w * scale, local.h * scale};
+        eng::Rect px{local.x * scale, local.y * scale, local.w * scale, local.h * scale};
         for (const auto& comp : o.Components()) {
             if (auto* g = dynamic_cast<const Graphic*>(comp.get())) {
                 g->DrawUi(*this, px);
@@ -395,7 +701,7 @@ void SdlRenderer::DrawUiTree(SceneObject& o, const Rect& parentLocal, const Rect
     }
     // Children lay out in this element's rectangle; without one of its own (or on the canvas
     // itself), in the canvas's, as RectTransform::LocalRect does.
-    const Rect& forChildren = (rt && !isRoot) ? local : canvasLocal;
+    const eng::Rect& forChildren = (rt && !isRoot) ? local : canvasLocal;
     for (Transform* child : o.transform().Children()) DrawUiTree(child->Object(), forChildren, canvasLocal, scale, false);
 }
 

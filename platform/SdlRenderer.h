@@ -1,12 +1,20 @@
 #pragma once
-// Draws one frame of a scene onto an SDL renderer: every camera that is on, in depth order, with its
-// world renderables culled and sorted, then the canvases. Private to the platform layer (it names SDL
-// types); game code draws through Render.h and UI.h only.
+// Draws one frame of a scene: every camera that is on, in depth order, with its world renderables
+// culled and sorted, then the canvases. Private to the platform layer (it names SDL types); game code
+// draws through Render.h and UI.h only.
+//
+// Two ways to put triangles on the screen:
+//  - onto an SDL_Renderer (a GPU one in the window): triangles are batched into SDL_RenderGeometry
+//    calls, text is a cached texture;
+//  - into a 32-bit surface (offscreen images, the window without a GPU): our own scanline
+//    rasteriser writes the pixels. SDL's software triangle path is far too slow for the game's
+//    frame (a full-screen gradient alone takes ~8 ms there, under 1 ms here).
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,25 +27,34 @@ namespace eng {
 
 class SdlRenderer final : private DrawContext {
 public:
-    // Does not own `renderer`; it must outlive this object.
+    // Draws through `renderer`, which must outlive this object.
     explicit SdlRenderer(SDL_Renderer* renderer);
+    // Draws into `target`: 32 bits a pixel, red in bits 16-23, green 8-15, blue 0-7 (ARGB8888 or
+    // RGB888). Not owned; SetTarget swaps it (a window's surface changes when it is resized).
+    explicit SdlRenderer(SDL_Surface* target);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    // Draws the scene at the renderer's output size (the scene's screen size should match it) and
-    // flushes, so that the target holds the finished frame. Does not present.
+    void SetTarget(SDL_Surface* target);
+    static bool CanDrawInto(const SDL_Surface* surface);
+
+    // Draws the scene at the target's size (the scene's screen size should match it). When this
+    // returns, the target holds the finished frame; presenting it is the caller's.
     void DrawScene(Scene& scene);
     const DrawStats& LastStats() const { return stats_; }
     // False once a font search has failed: text is then skipped.
     bool HasFont() const;
 
 private:
+    struct Raster;
+
     // DrawContext, in the coordinates of whatever is being drawn (world units for a camera,
     // bottom-up pixels for a canvas).
     const Camera& CurrentCamera() const override;
     Bounds View() const override { return view_; }
     void Triangle(Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc) override;
+    void ConvexPolygon(const Vec2* points, std::size_t count, Color color) override;
     void Text(const std::string& text, Vec2 pos, float height, Color color, TextAlign align) override;
     void BoldText(const std::string& text, Vec2 pos, float height, Color color, TextAlign align) override;
     float TextWidth(const std::string& text, float height, bool bold) const override;
@@ -52,8 +69,10 @@ private:
     };
     struct CachedText {
         std::string key;
-        SDL_Texture* texture = nullptr;  // null: nothing to draw (empty glyphs, a failed render)
+        SDL_Texture* texture = nullptr;     // drawing through a renderer
+        std::vector<std::uint8_t> coverage;  // drawing into a surface: one alpha byte a pixel
         int w = 0, h = 0, ascent = 0;
+        bool empty = true;                   // nothing to draw (only spaces, a failed render)
     };
 
     void MapWorld(const Camera& cam);
@@ -61,17 +80,20 @@ private:
     SDL_FPoint ToPixel(Vec2 p) const {
         return {(p.x - originX_) * ppu_ + halfW_, static_cast<float>(h_) - ((p.y - originY_) * ppu_ + halfH_)};
     }
-    void PushPixelRect(float x0, float y0, float x1, float y1, SDL_Color c);
+    void FillPixelRect(float x0, float y0, float x1, float y1, SDL_Color c);
+    void Clear(SDL_Color c);
     void Flush();
     void DrawWorld(Scene& scene, const Camera& cam);
     void DrawCanvases(Scene& scene, const Camera* cam);
-    void DrawUiTree(SceneObject& o, const Rect& parentLocal, const Rect& canvasLocal, float scale, bool isRoot);
+    void DrawUiTree(SceneObject& o, const eng::Rect& parentLocal, const eng::Rect& canvasLocal, float scale, bool isRoot);
     void DrawText(const std::string& text, Vec2 pos, float height, Color color, TextAlign align, bool bold);
     bool EnsureFonts() const;
     TTF_Font* FontAt(int px, bool bold) const;
     const CachedText* Lookup(const std::string& text, int px, bool bold);
 
-    SDL_Renderer* renderer_;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* target_ = nullptr;
+    std::unique_ptr<Raster> raster_;
     DrawStats stats_;
     int w_ = 0, h_ = 0;
     // The current mapping: px = (x - originX) * ppu + w/2, py = h - ((y - originY) * ppu + h/2).
@@ -80,9 +102,11 @@ private:
     const Camera* camera_ = nullptr;
     const Camera* anyCamera_ = nullptr;  // answers CurrentCamera on a canvas without a camera
 
-    // Triangles waiting for one submission; all opaque or all see-through (see Triangle).
+    // Renderer mode: triangles waiting for one submission, all opaque or all see-through.
     std::vector<SDL_Vertex> vertices_;
     bool batchOpaque_ = true;
+    // Surface mode: a polygon's corners in pixels.
+    std::vector<SDL_FPoint> polygon_;
 
     // Reused from frame to frame.
     std::vector<Camera*> cameras_;

@@ -47,11 +47,13 @@ void RoundedOutline(std::vector<Vec2>& out, const Rect& r, float radius, int per
     }
 }
 
+constexpr int kMaxCornerPoints = 25;
+
 int CornerPoints(float radiusPx) {
     if (radiusPx <= 0.5f) return 1;
     // A quarter circle cut finely enough that it strays under a third of a pixel.
     int n = static_cast<int>(std::ceil((kPi * 0.5f) / std::acos(1.0f - 0.35f / std::max(radiusPx, 0.7f))));
-    return std::clamp(n, 2, 24) + 1;
+    return std::clamp(n, 2, kMaxCornerPoints - 1) + 1;
 }
 
 void Ring(DrawContext& ctx, const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color c) {
@@ -166,16 +168,17 @@ void Image::DrawUi(DrawContext& ctx, const Rect& px) const {
                                      {px.x + px.w - radius, px.y + px.h - radius},
                                      {px.x + radius, px.y + px.h - radius},
                                      {px.x + radius, px.y + radius}};
+            // Each corner a quarter disc: its centre and its arc make one convex piece.
+            Vec2 sector[kMaxCornerPoints + 1];
             for (int corner = 0; corner < 4; ++corner) {
                 float start = (-90.0f + 90.0f * static_cast<float>(corner)) * kDegToRad;
                 Vec2 c = centres[corner];
-                Vec2 prev{c.x + std::cos(start) * radius, c.y + std::sin(start) * radius};
-                for (int j = 1; j < n; ++j) {
+                sector[0] = c;
+                for (int j = 0; j < n; ++j) {
                     float a = start + (kPi * 0.5f) * static_cast<float>(j) / static_cast<float>(n - 1);
-                    Vec2 cur{c.x + std::cos(a) * radius, c.y + std::sin(a) * radius};
-                    ctx.Triangle(c, prev, cur, fill, fill, fill);
-                    prev = cur;
+                    sector[j + 1] = {c.x + std::cos(a) * radius, c.y + std::sin(a) * radius};
                 }
+                ctx.ConvexPolygon(sector, static_cast<std::size_t>(n + 1), fill);
             }
         }
     }

@@ -1,4 +1,21 @@
-// Landing: the flight ends when the mouse's body has come to rest.
+// Landing: the flight ends in the first frame in which the mouse's body has come to rest.
 #include "game/launch/Launch.h"
 
-void Launch::LandingTest() {}
+void Launch::LandingTest() {
+    if (!rb || collecting) return;
+    eng::Vec2 v = rb->Velocity();
+    // At rest: a sleeping body, whose velocity is exactly zero; a mouse still sliding at 0.001
+    // units per second is flying.
+    if (v.x * v.x + v.y * v.y >= 1e-10f) return;
+    for (eng::SceneObject* hand : {leftHand, rightHand, swipeDownHand, swipeUpHand})
+        if (hand) hand->SetActive(false);
+    if (collectButton) collectButton->interactable = true;
+    collecting = true;
+    if (audioSource) {
+        audioSource->Stop();
+        audioSource->loop = false;
+        audioSource->clip = completeMusic;
+        audioSource->Play();
+    }
+    CollectingPanelDisplayResult();
+}

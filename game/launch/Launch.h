@@ -190,6 +190,9 @@ public:
 
     // --- flight (launch/Flight.cpp) ----------------------------------------------------------------------------
     void SetFuel();
+    // One pack's push for a press at screen x; `angle` is the mouse's angle in (-180, 180].
+    void SideThrust(float x, float angle, bool& thrust);
+    bool GliderOut() const;
 
     // --- save store (state/SaveStore.cpp) --------------------------------------------------------------------------
     static bool GetBool(const std::string& key, bool defaultValue);
@@ -226,4 +229,10 @@ public:
 
     // --- landing (launch/Landing.cpp) ------------------------------------------------------------------------------
     void LandingTest();
+
+    // --- round payout (round/Payout.cpp) -------------------------------------------------------------------------------
+    void CollectingPanelDisplayResult();
+    eng::Routine DisplayResultText(double moneyTick, double heightTick, double timeTick, double totalTick,
+                                   double landingTick);
+    eng::Routine ShowLandingSummary();
 };

@@ -21,14 +21,14 @@ using eng::Vec3;
 // One band material per band level, in level order: the band gets brighter and tougher-looking.
 const std::array<eng::Material, 10>& BandMaterials() {
     static const std::array<eng::Material, 10> m{{
-        {"Band1", Color::Rgb(150, 100, 60), {}},
-        {"Band2", Color::Rgb(200, 60, 50), {}},
-        {"Band3", Color::Rgb(230, 130, 30), {}},
-        {"Band4", Color::Rgb(230, 200, 40), {}},
-        {"Band5", Color::Rgb(90, 190, 70), {}},
-        {"Band6", Color::Rgb(40, 170, 200), {}},
-        {"Band7", Color::Rgb(60, 90, 220), {}},
-        {"Band8", Color::Rgb(150, 70, 210), {}},
+        {"Band1", Color::Rgb(150, 100, 60), {1, 1, 1, 0}},
+        {"Band2", Color::Rgb(200, 60, 50), {1, 1, 1, 0}},
+        {"Band3", Color::Rgb(230, 130, 30), {1, 1, 1, 0}},
+        {"Band4", Color::Rgb(230, 200, 40), {1, 1, 1, 0}},
+        {"Band5", Color::Rgb(90, 190, 70), {1, 1, 1, 0}},
+        {"Band6", Color::Rgb(40, 170, 200), {1, 1, 1, 0}},
+        {"Band7", Color::Rgb(60, 90, 220), {1, 1, 1, 0}},
+        {"Band8", Color::Rgb(150, 70, 210), {1, 1, 1, 0}},
         {"Band9", Color::Rgb(30, 30, 30), Color::Rgb(230, 200, 40)},
         {"Band10", Color::Rgb(250, 215, 60), Color::Rgb(255, 255, 255)},
     }};
@@ -38,11 +38,11 @@ const std::array<eng::Material, 10>& BandMaterials() {
 // One flame material per cheese level 0-4: from a plain orange flame to a blue-white star flame.
 const std::array<eng::Material, 5>& CheeseMaterials() {
     static const std::array<eng::Material, 5> m{{
-        {"American", Color::Rgb(255, 170, 60), {}},
-        {"Swiss", Color::Rgb(255, 220, 90), {}},
-        {"Lindberg", Color::Rgb(140, 255, 120), {}},
-        {"Whole", Color::Rgb(110, 200, 255), {}},
-        {"Star", Color::Rgb(230, 180, 255), {}},
+        {"American", Color::Rgb(255, 170, 60), {1, 1, 1, 0}},
+        {"Swiss", Color::Rgb(255, 220, 90), {1, 1, 1, 0}},
+        {"Lindberg", Color::Rgb(140, 255, 120), {1, 1, 1, 0}},
+        {"Whole", Color::Rgb(110, 200, 255), {1, 1, 1, 0}},
+        {"Star", Color::Rgb(230, 180, 255), {1, 1, 1, 0}},
     }};
     return m;
 }
@@ -70,6 +70,7 @@ void BuildSlingshot(eng::Scene& scene, Launch& launch, eng::SceneObject& mouse) 
     hook.transform().SetPosition({kAnchor.x, kAnchor.y, 0});
     auto& hookBody = hook.Add<eng::RigidBody>();
     hookBody.type = eng::BodyType::Kinematic;
+    hookBody.ApplySettings();
     launch.hook = &hookBody;
 
     // The rest point of mouse and pouch: where the band's spring balances the mouse's weight.
@@ -121,6 +122,7 @@ void BuildSlingshot(eng::Scene& scene, Launch& launch, eng::SceneObject& mouse) 
     holderBody.mass = 0.5f;
     holderBody.gravityScale = 0;
     holderBody.fixedRotation = true;
+    holderBody.ApplySettings();
     auto& pouchSpring = holder.Add<eng::SpringJoint>();
     pouchSpring.connectedBody = &hookBody;
     pouchSpring.frequency = tuning::kPouchFrequency;
@@ -196,6 +198,7 @@ GameSceneRefs BuildGameScene(eng::Scene& scene) {
     auto& body = mouse.Add<eng::RigidBody>();
     body.mass = tuning::kMouseMass;
     body.gravityScale = tuning::kMouseGravityScale;
+    body.ApplySettings();
     eng::Collider::AddBox(mouse, tuning::kMouseBox);
     BuildMouseArt(mouse, launch);
     for (const eng::Material& m : CheeseMaterials()) launch.cheese.push_back(&m);

@@ -25,9 +25,9 @@ inline constexpr float kPostTop = 62;
 // Mass 2: the day-one launch impulse of -350 takes 175 units/s off the band's throw.
 inline constexpr float kMouseMass = 2;
 inline constexpr float kMouseGravityScale = 5;  // the flying value; a glider lowers it
-// The body's box: standing, the pivot is 3.8 above the ground, lying 3; both below the 4 units at
-// which the flight rules switch to the ground.
-inline constexpr eng::Vec2 kMouseBox{6, 7.6f};
+// The body's box: standing, the pivot rests 3.6 above the ground, lying 3.0 (half the box plus the
+// physics skin of 0.32); both below the 4 units at which the flight rules switch to the ground.
+inline constexpr eng::Vec2 kMouseBox{5.4f, 6.6f};
 // Sideways force of one rocket pack (mass x units/s^2): about 2.5 g of push on a mass of 2.
 inline constexpr float kSpeedLeftRight = 250;
 

@@ -1,6 +1,7 @@
 // The controller's frame step: phases, the flight clock, the wrap and the displays.
 #include <gtest/gtest.h>
 
+#include "game/presentation/CameraFollow.h"
 #include "game/state/GameManager.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
@@ -36,6 +37,7 @@ TEST(LaunchController, PhasesOfARound) {
     ExpectPhase(l, {true, true, false, false}, "released");
     h.Frames(9);
     ExpectPhase(l, {false, true, false, false}, "flying");
+    h.Frames(1);
     EXPECT_GT(l.currentTime, 0.0f);
 }
 
@@ -154,7 +156,7 @@ TEST(LaunchController, FlightClockHeightRecordAndLava) {
     h.DragAndRelease(l.hook->Position() + eng::Vec2{0, -45}, 10);
     ASSERT_FALSE(l.notLaunched);
     float best = 0;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 500; ++i) {
         h.Frames(1);
         EXPECT_GE(l.maxHeightReached, best);
         best = l.maxHeightReached;

@@ -114,7 +114,7 @@ TEST(Slingshot, AFullDragThrowsTheMouseHighOnDayOne) {
     h.Frames(120);
     EXPECT_FALSE(l.notLaunched);
     EXPECT_GT(l.maxHeightReached, 400.0f) << "the first launch must reach the lowest coins";
-    h.Frames(600);
+    h.Frames(900);
     EXPECT_LT(h.mouse().transform().Position().y, 10.0f) << "and fall back to the ground";
 }
 

@@ -1,0 +1,133 @@
+#include "game/scene/SkyScene.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "game/presentation/Backgroundscroller.h"
+#include "game/presentation/ColorCamera.h"
+#include "game/presentation/Starfield.h"
+#include "game/scene/Tuning.h"
+#include "platform/Render.h"
+
+namespace {
+using eng::Color;
+using eng::Vec2;
+
+// --- the sky tiles ----------------------------------------------------------------------------
+// The scroller leaps tiles by two of these; the art of one tile fills local y 0..kTileHeight, its
+// pivot at the bottom, so the second tile starts one tile above the first.
+constexpr float kTileHeight = Backgroundscroller::kTileHeight;
+// As wide as the ground, so the whole wrapped world (x = +-4300) has sky behind it.
+constexpr float kTileHalfWidth = tuning::kGroundHalfWidth;
+// Far behind everything (the cameras look toward +z), and drawn before everything.
+constexpr float kBackgroundZ = 10;
+constexpr int kTileOrder = -100;
+constexpr int kCloudOrder = -99;   // on the tiles' haze
+constexpr int kStarOrder = -90;    // stars over the tiles' faint haze
+
+// The tile is a thin wash over the camera's clear colour, never a solid fill: in space the same
+// tiles pass over the dark clear colour and must let the stars show. Both edges are fully
+// transparent so that stacked tiles meet without a line.
+constexpr float kHazeRiseTop = 300;    // the haze thickens over the first stretch of a tile...
+constexpr float kHazeDeepAt = 1100;    // ...deepens toward a darker blue higher up...
+// ...and thins out again to nothing at the tile's top.
+constexpr Color kHazeFoot = Color::Rgb(210, 235, 255, 0);
+constexpr Color kHazeLow = Color::Rgb(210, 235, 255, 56);    // pale: the bright air near the horizon
+constexpr Color kHazeHigh = Color::Rgb(30, 70, 160, 46);     // deeper blue where the air thins
+constexpr Color kHazeTop = Color::Rgb(30, 70, 160, 0);
+
+// --- the clouds -------------------------------------------------------------------------------
+// The clouds stay near the ground: they belong to the lower air, not to the scrolling tiles, which
+// also pass through space. Rows of clouds from just above the slingshot to below the star field.
+constexpr float kCloudLowestRow = 140;   // the first row peeks into the view of the resting camera
+constexpr float kCloudRowStep = 160;     // under one view height, so a straight climb meets clouds
+constexpr int kCloudRows = 12;           // up to ~1900, under the first stars
+constexpr float kCloudSpacingX = 300;    // a bit under three view widths between clouds of a row
+constexpr float kCloudRowShiftX = 131;   // each row shifted sideways so the clouds don't stack up
+constexpr float kCloudHalfSpan = 4500;   // the wrapped world plus a margin
+// Fixed nudges, cycled along the rows, so the grid doesn't show; no randomness, so the clouds
+// never disturb the seeded random numbers and every run has the same sky.
+constexpr std::array<Vec2, 7> kCloudJitter{{{0, 0}, {70, 40}, {-60, -30}, {110, 15}, {-40, 55}, {25, -45}, {-95, 20}}};
+constexpr std::array<float, 5> kCloudScales{1.0f, 1.35f, 0.8f, 1.15f, 0.9f};
+// One cloud: a flat, slightly blue-grey underside under white puffs (centre, radius), in the
+// units of a cloud of scale 1: about 70 wide, under two thirds of the view's width.
+constexpr Color kCloudShade = Color::Rgb(225, 235, 248, 190);
+constexpr Color kCloudWhite = Color::Rgb(255, 255, 255, 200);
+constexpr Vec2 kCloudBaseRadii{36, 9};
+struct Puff {
+    Vec2 centre;
+    float radius;
+};
+constexpr std::array<Puff, 5> kCloudPuffs{{{{-22, 4}, 12}, {{-7, 12}, 16}, {{11, 10}, 14}, {{25, 3}, 10}, {{2, 2}, 13}}};
+
+// --- the star field ---------------------------------------------------------------------------
+// Stars cover the wrapped world's width and start above the clouds, at 2000, to 12000, far above
+// any flight; the fade to space happens at 2300.
+constexpr float kStarFieldWidth = 9000;
+constexpr float kStarFieldBottom = 2000;
+constexpr float kStarFieldTop = 12000;
+// About 35 stars in a 113 x 200 view: a clear night, not a haze of dots.
+constexpr int kStarCount = 140000;
+
+void AddTile(eng::Scene& scene, eng::SceneObject& parent, const std::string& name, float bottom,
+             eng::SceneObject*& out) {
+    eng::SceneObject& tile = scene.Create(name, &parent);
+    tile.transform().SetLocalPosition({0, bottom, 0});
+    auto& art = tile.Add<eng::ShapeRenderer>();
+    art.sortingOrder = kTileOrder;
+    art.AddGradient({-kTileHalfWidth, 0}, {kTileHalfWidth, kHazeRiseTop}, kHazeFoot, kHazeLow);
+    art.AddGradient({-kTileHalfWidth, kHazeRiseTop}, {kTileHalfWidth, kHazeDeepAt}, kHazeLow, kHazeHigh);
+    art.AddGradient({-kTileHalfWidth, kHazeDeepAt}, {kTileHalfWidth, kTileHeight}, kHazeHigh, kHazeTop);
+    out = &tile;
+}
+
+// Every cloud is its own small shape, so the renderer culls the ones out of view.
+void AddClouds(eng::Scene& scene, eng::SceneObject& parent) {
+    eng::SceneObject& clouds = scene.Create("Clouds", &parent);
+    std::size_t n = 0;
+    for (int row = 0; row < kCloudRows; ++row) {
+        const float y = kCloudLowestRow + kCloudRowStep * static_cast<float>(row);
+        for (float x = -kCloudHalfSpan + kCloudRowShiftX * static_cast<float>(row % 3); x <= kCloudHalfSpan;
+             x += kCloudSpacingX, ++n) {
+            const Vec2 jitter = kCloudJitter[n % kCloudJitter.size()];
+            const float s = kCloudScales[n % kCloudScales.size()];
+            eng::SceneObject& cloud = scene.Create("Cloud", &clouds);
+            cloud.transform().SetLocalPosition({x + jitter.x, y + jitter.y, 0});
+            cloud.transform().SetLocalScale({s, s, 1});
+            auto& art = cloud.Add<eng::ShapeRenderer>();
+            art.sortingOrder = kCloudOrder;
+            art.AddEllipse({0, 0}, kCloudBaseRadii, 0, kCloudShade);
+            for (const Puff& p : kCloudPuffs) art.AddCircle(p.centre, p.radius, kCloudWhite);
+        }
+    }
+}
+
+}  // namespace
+
+void BuildSky(eng::Scene& scene, eng::SceneObject& mouse, eng::SceneObject& mainCam, eng::Camera& backgroundCamera) {
+    eng::SceneObject& background = scene.Create("Background");
+    background.transform().SetPosition({0, 0, kBackgroundZ});
+    auto& scroller = background.Add<Backgroundscroller>();
+    scroller.cam = &mainCam;
+    AddTile(scene, background, "Background1", 0, scroller.background1);
+    AddTile(scene, background, "Background2", kTileHeight, scroller.background2);
+    AddClouds(scene, background);
+
+    auto& fade = backgroundCamera.Object().Add<ColorCamera>();
+    fade.colorSky = tuning::kSkyColor;
+    fade.colorSpace = tuning::kSpaceColor;
+    fade.player = &mouse;
+    fade.backgroundCamera = &backgroundCamera;
+
+    eng::SceneObject& stars = scene.Create("Starfield");
+    stars.transform().SetPosition({0, (kStarFieldBottom + kStarFieldTop) * 0.5f, kBackgroundZ});
+    // The particle system first: the star field finds it when it is created.
+    auto& particles = stars.Add<eng::ParticleSystem>();
+    particles.sortingOrder = kStarOrder;
+    auto& field = stars.Add<Starfield>();
+    field.MaxStars = kStarCount;
+    field.FieldWidth = kStarFieldWidth;
+    field.FieldHeight = kStarFieldTop - kStarFieldBottom;
+    field.theCamera = &backgroundCamera;
+}

@@ -1,0 +1,245 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/Audio.h"
+#include "platform/Log.h"
+#include "platform/SdlRenderer.h"
+
+namespace eng {
+namespace {
+
+// A frame rate of -1 asks for the platform's usual pace, which is 60 on the phones the game was
+// made for.
+constexpr int kDefaultFrameRate = 60;
+
+void Fail(const std::string& what) {
+    std::string line = what + ": " + SDL_GetError();
+    Log::Write(line);
+    std::fprintf(stderr, "tobin: %s\n", line.c_str());
+}
+
+// Where frames go: a GPU renderer when there is one, else the window's own surface, which the
+// engine's rasteriser fills (SDL's software renderer would be several times slower).
+struct Screen {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* canvas = nullptr;  // surface mode, when the window's surface is not 32-bit RGB
+    int pixelW = 0, pixelH = 0;
+    float pointToPixelX = 1, pointToPixelY = 1;
+
+    Screen() = default;
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+    ~Screen() {
+        if (canvas) SDL_FreeSurface(canvas);
+    }
+
+    // The surface to draw into in surface mode (null when there is none).
+    SDL_Surface* Target() {
+        SDL_Surface* ws = SDL_GetWindowSurface(window);
+        if (!ws) return nullptr;
+        if (SdlRenderer::CanDrawInto(ws)) return ws;
+        if (!canvas || canvas->w != ws->w || canvas->h != ws->h) {
+            if (canvas) SDL_FreeSurface(canvas);
+            canvas = SDL_CreateRGBSurfaceWithFormat(0, ws->w, ws->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        }
+        return canvas;
+    }
+
+    void Refresh(Scene& scene, SdlRenderer* drawer) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        if (renderer) {
+            SDL_GetRendererOutputSize(renderer, &pixelW, &pixelH);
+        } else {
+            SDL_Surface* t = Target();
+            pixelW = t ? t->w : ww;
+            pixelH = t ? t->h : wh;
+            if (drawer) drawer->SetTarget(t);
+        }
+        // On a high-density display a point covers several pixels; the game works in pixels.
+        pointToPixelX = ww > 0 ? static_cast<float>(pixelW) / static_cast<float>(ww) : 1.0f;
+        pointToPixelY = wh > 0 ? static_cast<float>(pixelH) / static_cast<float>(wh) : 1.0f;
+        scene.SetScreenSize(pixelW, pixelH);
+    }
+
+    void Present() {
+        if (renderer) {
+            SDL_RenderPresent(renderer);
+            return;
+        }
+        if (canvas) {
+            if (SDL_Surface* ws = SDL_GetWindowSurface(window)) SDL_BlitSurface(canvas, nullptr, ws, nullptr);
+        }
+        SDL_UpdateWindowSurface(window);
+    }
+
+    // Window points (y down) to screen pixels (y up).
+    Vec2 FromPoints(int x, int y) const {
+        return {static_cast<float>(x) * pointToPixelX, static_cast<float>(pixelH) - static_cast<float>(y) * pointToPixelY};
+    }
+    // Touch positions come as fractions of the window (y down).
+    Vec2 FromFraction(float x, float y) const {
+        return {x * static_cast<float>(pixelW), (1.0f - y) * static_cast<float>(pixelH)};
+    }
+};
+
+int TouchId(SDL_FingerID id) { return static_cast<int>(id & 0x7fffffff); }
+
+}  // namespace
+
+int RunWindow(Scene& scene, const WindowOptions& options, const std::function<bool(InputCollector&)>& beforeFrame) {
+    // Touches are touches and the mouse is the mouse: no synthetic copies of one as the other,
+    // or a tap would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Audio is started on its own below, so that a machine without sound still shows the game.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Fail("cannot start the display (no screen? try SDL_VIDEODRIVER or the headless mode)");
+        return 2;
+    }
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        Fail("cannot open a window");
+        SDL_Quit();
+        return 2;
+    }
+    Uint32 flags = SDL_RENDERER_ACCELERATED;
+    if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    bool vsyncOn = false;
+    if (renderer) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        vsyncOn = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    } else {
+        Log::Write(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+        if (!SDL_GetWindowSurface(window)) {
+            Fail("cannot draw into the window");
+            SDL_DestroyWindow(window);
+            SDL_Quit();
+            return 2;
+        }
+    }
+
+    Audio::OpenDevice();  // a failure is logged inside; the game runs silent
+
+    {
+        Screen screen;
+        screen.window = window;
+        screen.renderer = renderer;
+        auto makeDrawer = [&] {
+            return renderer ? std::make_unique<SdlRenderer>(renderer) : std::make_unique<SdlRenderer>(screen.Target());
+        };
+        auto drawer = makeDrawer();
+        screen.Refresh(scene, drawer.get());
+        InputCollector input;
+
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        Uint64 last = 0;
+        bool background = false;
+        bool audioWasPaused = false;
+        int frames = 0;
+        bool quit = false;
+
+        auto enterBackground = [&] {
+            if (background) return;
+            background = true;
+            audioWasPaused = Audio::Paused();
+            scene.SendAppPaused(true);
+            Audio::SetPaused(true);
+        };
+        auto leaveBackground = [&] {
+            if (!background) return;
+            background = false;
+            Audio::SetPaused(audioWasPaused);
+            scene.SendAppPaused(false);
+            last = 0;  // the time away is not a frame
+        };
+
+        while (!quit) {
+            SDL_Event ev;
+            // In the background nothing runs, as on a phone: wait for the window to come back.
+            if (background) SDL_WaitEventTimeout(nullptr, 100);
+            while (SDL_PollEvent(&ev)) {
+                switch (ev.type) {
+                    case SDL_QUIT: quit = true; break;
+                    case SDL_KEYDOWN:
+                        // Escape (and a phone's back key) closes the game as the window's close
+                        // button does: saved on the way out.
+                        if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) quit = true;
+                        break;
+                    case SDL_MOUSEMOTION:
+                        if (ev.motion.which != SDL_TOUCH_MOUSEID) input.PointerMove(screen.FromPoints(ev.motion.x, ev.motion.y));
+                        break;
+                    case SDL_MOUSEBUTTONDOWN:
+                        if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+                            input.PointerDown(screen.FromPoints(ev.button.x, ev.button.y));
+                        break;
+                    case SDL_MOUSEBUTTONUP:
+                        if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+                            input.PointerUp(screen.FromPoints(ev.button.x, ev.button.y));
+                        break;
+                    case SDL_FINGERDOWN:
+                        input.TouchBegin(TouchId(ev.tfinger.fingerId), screen.FromFraction(ev.tfinger.x, ev.tfinger.y));
+                        break;
+                    case SDL_FINGERMOTION:
+                        input.TouchMove(TouchId(ev.tfinger.fingerId), screen.FromFraction(ev.tfinger.x, ev.tfinger.y));
+                        break;
+                    case SDL_FINGERUP:
+                        input.TouchEnd(TouchId(ev.tfinger.fingerId), screen.FromFraction(ev.tfinger.x, ev.tfinger.y));
+                        break;
+                    case SDL_WINDOWEVENT:
+                        switch (ev.window.event) {
+                            case SDL_WINDOWEVENT_SIZE_CHANGED: screen.Refresh(scene, drawer.get()); break;
+                            case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
+                            case SDL_WINDOWEVENT_RESTORED: leaveBackground(); break;
+                            default: break;
+                        }
+                        break;
+                    case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
+                    case SDL_APP_DIDENTERFOREGROUND: leaveBackground(); break;
+                    case SDL_RENDER_DEVICE_RESET:
+                        // The device's textures are gone: start the text cache afresh.
+                        drawer = makeDrawer();
+                        screen.Refresh(scene, drawer.get());
+                        break;
+                    default: break;
+                }
+            }
+            if (quit) break;
+            if (background) continue;
+
+            Uint64 now = SDL_GetPerformanceCounter();
+            double dt = last == 0 ? 1.0 / kDefaultFrameRate : static_cast<double>(now - last) / frequency;
+            last = now;
+            if (beforeFrame && !beforeFrame(input)) break;
+            scene.RunFrame(dt, input.NextFrame());
+            drawer->DrawScene(scene);
+            screen.Present();
+
+            if (!vsyncOn) {
+                int fps = scene.TargetFrameRate() > 0 ? scene.TargetFrameRate() : kDefaultFrameRate;
+                double budget = 1.0 / fps;
+                double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+                if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+            }
+            if (options.maxFrames > 0 && ++frames >= options.maxFrames) break;
+        }
+        // However the run ends, the game gets its pause, where it saves.
+        scene.SendAppPaused(true);
+    }
+
+    Audio::CloseDevice();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+}  // namespace eng

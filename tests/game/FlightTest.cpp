@@ -1,0 +1,228 @@
+// The physics step of the flight: steering, the fuel burn, the nose-down turn, the speed cap and
+// the out-of-fuel warning; and the landing test.
+#include <gtest/gtest.h>
+
+#include "game/state/GameManager.h"
+#include "support/Harness.h"
+
+namespace {
+
+// A mouse floating high up with no gravity, launched, so that only the rules under test move it.
+class Flight : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.Build();
+        h.Frames(2);
+        Launch& l = h.launch();
+        l.notLaunched = false;
+        l.startedLaunch = true;
+        l.springJoint->enabled = false;
+        l.rb->SetGravityScale(0);
+        l.rb->SetPosition({0, 500});
+        l.rb->SetVelocity({0, 0});
+        h.mouse().transform().SetRotation(0);
+        l.rb->SetAngularVelocity(0);
+        GameManager::firstLowFuel = false;  // the warning has its own test
+    }
+    void Hold(float x) {
+        h.input().PointerDown({x, 500});
+    }
+    void Release(float x) { h.input().PointerUp({x, 500}); }
+    float Angle() {
+        float a = h.mouse().transform().Rotation();
+        return a > 180 ? a - 360 : a;
+    }
+    GameHarness h;
+};
+
+TEST_F(Flight, AFullTankLasts167StepsOfHolding) {
+    Launch& l = h.launch();
+    Hold(600);
+    h.Frames(166);
+    EXPECT_FLOAT_EQ(l.currentfuel, 200);
+    EXPECT_TRUE(l.mainRocket->ActiveSelf());
+    h.Frames(1);
+    EXPECT_FLOAT_EQ(l.currentfuel, -100);  // the last step may overdraw by one burn
+    float vx = l.rb->Velocity().x;
+    h.Frames(1);
+    EXPECT_FLOAT_EQ(l.currentfuel, -100);
+    EXPECT_NEAR(l.rb->Velocity().x, vx, 1e-3f) << "no fuel, no push";
+    EXPECT_EQ(l.fuelBar->value, 0);
+}
+
+TEST_F(Flight, BurnFollowsThePackUpgradeInSinglePrecision) {
+    Launch& l = h.launch();
+    GameManager::leftRocketPackReduction = 0.85;
+    l.currentfuel = 1000;
+    Hold(10);
+    h.Frames(1);
+    EXPECT_EQ(l.currentfuel, 1000.0f - 300.0f * static_cast<float>(0.85));
+    GameManager::leftRocketPackReduction = 1;
+}
+
+TEST_F(Flight, PushesBySideAndNotOnTheMiddleColumn) {
+    Launch& l = h.launch();
+    struct Case {
+        float x;
+        int direction;  // sign of the push
+    } cases[] = {{10, -1}, {319, -1}, {320, 0}, {321, 1}, {630, 1}};
+    for (const Case& c : cases) {
+        l.rb->SetVelocity({0, 0});
+        l.currentfuel = 50000;
+        Hold(c.x);
+        h.Frames(1);
+        float vx = l.rb->Velocity().x;
+        if (c.direction == 0) {
+            EXPECT_EQ(vx, 0) << c.x;
+            EXPECT_EQ(l.currentfuel, 50000) << c.x;
+        } else {
+            // speedLeftRight over a mass of 2 for one step.
+            EXPECT_NEAR(vx, c.direction * l.speedLeftRight / 2 / 60, 0.01f) << c.x;
+            EXPECT_EQ(l.currentfuel, 49700) << c.x;
+        }
+        Release(c.x);
+        h.Frames(1);
+    }
+}
+
+TEST_F(Flight, LeanStopsAtFortyDegrees) {
+    Launch& l = h.launch();
+    l.rb->SetVelocity({0, 10});  // rising: no nose-down turn
+    struct Case {
+        float start, x, expected;
+    } cases[] = {{40, 10, 40}, {39, 10, 41.5f}, {-40, 600, -40}, {-39, 600, -41.5f}};
+    for (const Case& c : cases) {
+        h.mouse().transform().SetRotation(c.start);
+        l.rb->SetVelocity({0, 10});
+        l.rb->SetAngularVelocity(0);
+        Hold(c.x);
+        h.Frames(1);
+        EXPECT_NEAR(Angle(), c.expected, 0.01f) << c.start << " at " << c.x;
+        Release(c.x);
+    }
+}
+
+TEST_F(Flight, AFallingMouseTurnsNoseDown) {
+    Launch& l = h.launch();
+    struct Case {
+        float vx, start, expected;
+    } cases[] = {
+        {50, 0, -100.0f / 60}, {50, -139, -139 - 100.0f / 60}, {50, -141, -141},
+        {-50, 0, 100.0f / 60}, {-50, 141, 141},                {0, 0, -100.0f / 60},
+        {0, -150, -150 + 100.0f / 60},
+    };
+    for (const Case& c : cases) {
+        h.mouse().transform().SetRotation(c.start);
+        l.rb->SetVelocity({c.vx, -1});
+        l.rb->SetAngularVelocity(0);
+        h.Frames(1);
+        EXPECT_NEAR(Angle(), c.expected, 0.01f) << "vx " << c.vx << " from " << c.start;
+        EXPECT_FALSE(l.mainRocket->ActiveSelf());  // falling, not pushing
+    }
+}
+
+TEST_F(Flight, SideSpeedIsCappedNotTheFall) {
+    Launch& l = h.launch();
+    l.rb->SetVelocity({450, -900});
+    h.Frames(1);
+    EXPECT_NEAR(l.rb->Velocity().x, 400, 1e-3f);
+    EXPECT_NEAR(l.rb->Velocity().y, -900, 1e-3f);
+    l.rb->SetVelocity({-450, 0});
+    h.Frames(1);
+    EXPECT_NEAR(l.rb->Velocity().x, -400, 1e-3f);
+}
+
+TEST_F(Flight, GliderPushesForFreeWithoutAFlame) {
+    Launch& l = h.launch();
+    l.glider->SetActive(true);
+    l.currentfuel = 0;
+    Hold(600);
+    h.Frames(1);
+    EXPECT_GT(l.rb->Velocity().x, 0);
+    EXPECT_LT(Angle(), 0);  // leaned right
+    EXPECT_EQ(l.currentfuel, 0);
+    EXPECT_FALSE(l.mainRocket->ActiveSelf());
+}
+
+TEST_F(Flight, OutOfFuelWarningOncePerInstallation) {
+    Launch& l = h.launch();
+    auto& warning = h.scene().Create("LowFuelWarningGameObject");
+    warning.SetActive(false);
+    l.LowFuelWarningGameObject = &warning;
+    GameManager::firstLowFuel = true;
+    l.currentfuel = 200;
+    Hold(10);
+    h.Frames(1);
+    EXPECT_FLOAT_EQ(l.currentfuel, -100);
+    EXPECT_FALSE(GameManager::firstLowFuel);
+    EXPECT_EQ(h.store().GetString("FirstLowFuel", ""), "False");  // saved at once
+    EXPECT_TRUE(warning.ActiveSelf());
+    h.Frames(180);
+    EXPECT_FALSE(warning.ActiveSelf());
+    l.currentfuel = 0;
+    h.Frames(10);
+    EXPECT_FALSE(warning.ActiveSelf());
+}
+
+TEST_F(Flight, FeetTuckOnTheGround) {
+    Launch& l = h.launch();
+    l.rb->SetKinematic(true);  // hold it at the height under test
+    l.mouseAnimator->SetBool("NoFeet", false);
+    l.rb->SetPosition({0, 4});
+    h.Frames(1);
+    EXPECT_FALSE(l.mouseAnimator->GetBool("NoFeet")) << "exactly 4 leaves it";
+    l.rb->SetPosition({0, 3});
+    h.Frames(1);
+    EXPECT_TRUE(l.mouseAnimator->GetBool("NoFeet"));
+    EXPECT_TRUE(h.mouse().FindChild("FeetTucked")->ActiveSelf());
+    l.rb->SetPosition({0, 50});
+    h.Frames(1);
+    EXPECT_FALSE(l.mouseAnimator->GetBool("NoFeet"));
+}
+
+TEST_F(Flight, SetFuelCountsTheFuelPack) {
+    Launch& l = h.launch();
+    GameManager::fuelPack = 10000;
+    l.SetFuel();
+    EXPECT_EQ(l.currentfuel, 60000);
+    EXPECT_EQ(l.fuelBar->maxValue, 60000);
+    EXPECT_EQ(l.fuelBar->value, 60000);
+    GameManager::fuelPack = 0;
+}
+
+TEST_F(Flight, LandsOnlyWhenTrulyAtRest) {
+    Launch& l = h.launch();
+    l.rb->SetVelocity({0.001f, 0});
+    l.LandingTest();
+    EXPECT_FALSE(l.collecting) << "sliding at 0.001 units/s is still flying";
+    l.rb->SetVelocity({0, 0});
+    l.LandingTest();
+    EXPECT_TRUE(l.collecting);
+    EXPECT_TRUE(l.collectButton == nullptr || l.collectButton->interactable);
+}
+
+TEST(Landing, AFlightEndsOnTheGroundAndStopsTheClock) {
+    GameHarness h;
+    h.Build();
+    h.Frames(2);
+    Launch& l = h.launch();
+    h.DragAndRelease(l.hook->Position() + eng::Vec2{-8, -40});
+    int frames = 0;
+    while (!l.collecting && frames < 60 * 120) {
+        h.Frames(1);
+        ++frames;
+    }
+    ASSERT_TRUE(l.collecting) << "the mouse never came to rest";
+    EXPECT_FALSE(l.audioSource->loop);
+    float clock = l.currentTime;
+    h.Frames(30);
+    EXPECT_EQ(l.currentTime, clock);
+    EXPECT_LT(h.mouse().transform().Position().y, 4.0f);
+    // Before the launch a resting mouse never ends a round.
+    GameHarness h2;
+    h2.Build();
+    h2.Frames(120);
+    EXPECT_FALSE(h2.launch().collecting);
+}
+
+}  // namespace
