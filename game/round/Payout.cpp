@@ -64,10 +64,11 @@ void Launch::CollectingPanelDisplayResult() {
 
     const double total = landingFactor * ((cash * static_cast<double>(timeFactor)) * static_cast<double>(heightFactor));
 
-    // The factor steps are fifths taken in single precision, like the factors, and only then widened:
-    // a factor of 3 counts up in steps of 0.6f and ends on "x3.00000011920929", as the report always has.
-    const float heightStep = heightFactor / 5;
-    const float timeStep = timeFactor / 5;
+    // The factors are whole numbers; their fifths are taken after widening, so that a factor of 3
+    // counts up as x0.6, x1.2, x1.8, x2.4, x3. Fifths of the float would show their tail
+    // ("x3.00000011920929") on a figure the player reads.
+    const double heightStep = static_cast<double>(heightFactor) / 5;
+    const double timeStep = static_cast<double>(timeFactor) / 5;
     countDownTime = kFigureClock;
     StartRoutine(DisplayResultText(cash / 5, heightStep, timeStep, total / 5, landingFactor / 5));
 

@@ -5,6 +5,7 @@
 #include "game/launch/Launch.h"
 #include "game/presentation/CameraFollow.h"
 #include "game/scene/MouseArt.h"
+#include "game/scene/PayoutPanel.h"
 #include "game/scene/Tuning.h"
 #include "game/scene/UiKit.h"
 #include "platform/Audio.h"
@@ -167,6 +168,7 @@ void BuildFlightDisplays(eng::Scene& scene, Launch& launch, eng::Camera& camera)
               "Boost");
     launch.fuelBar = &ui::Bar(mainUi, "fuelBar", {0.5f, 0}, {0, 60}, {520, 34}, {0, 0, 0, 0.5f}, {0, 1, 0, 1});
     ui::Label(mainUi, "FuelLabel", {0.5f, 0}, {0, 98}, {200, 32}, 24, {1, 1, 1, 1}, eng::TextAlign::Center, "FUEL");
+    BuildPayoutPanel(scene, launch, mainUi);
 }
 
 }  // namespace

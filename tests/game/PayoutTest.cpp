@@ -170,10 +170,9 @@ TEST(PayoutCountUp, WorkedRoundPaysAtOnceAndCountsUpFigureByFigure) {
 
     const std::vector<std::vector<std::string>> steps = {
         {"$2.00", "$4.00", "$6.00", "$8.00", "$10.00"},
-        // Factor steps are float fifths (0.6f), so the factors carry the float's tail; the landing
-        // factor and the cash are doubles and come out round.
-        {"x0.600000023841858", "x1.20000004768372", "x1.80000007152557", "x2.40000009536743", "x3.00000011920929"},
-        {"x0.600000023841858", "x1.20000004768372", "x1.80000007152557", "x2.40000009536743", "x3.00000011920929"},
+        // Whole factors count up in clean fifths.
+        {"x0.6", "x1.2", "x1.8", "x2.4", "x3"},
+        {"x0.6", "x1.2", "x1.8", "x2.4", "x3"},
         {"x0.4", "x0.8", "x1.2", "x1.6", "x2"},
         {"$36.00", "$72.00", "$108.00", "$144.00", "$180.00"},
     };
@@ -202,9 +201,8 @@ TEST(PayoutCountUp, KeepsCountingIntoAPanelLeftEarly) {
 }
 
 TEST(PayoutFactors, StartedEightSecondsAndStartedThousandFeet) {
-    // What five float fifths of 1 and of 2 add up to.
-    const char* const kOne = "x1.00000001490116";
-    const char* const kTwo = "x2.00000002980232";
+    const char* const kOne = "x1";
+    const char* const kTwo = "x2";
     struct Case {
         float time, height;
         const char* timeFigure;
@@ -216,7 +214,7 @@ TEST(PayoutFactors, StartedEightSecondsAndStartedThousandFeet) {
         {8.01f, 1000, kTwo, kOne, 4, "1000.00 ft"},
         {8.0f, 1000.5f, kOne, kTwo, 4, "1000.50 ft"},
         {0.5f, 0.25f, kOne, kOne, 2, ".25 ft"},
-        {20, 0, "x3.00000011920929", "x0", 0, ".00 ft"},
+        {20, 0, "x3", "x0", 0, ".00 ft"},
     };
     for (const Case& c : cases) {
         Payout p;
