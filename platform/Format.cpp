@@ -106,7 +106,12 @@ std::string GeneralForm(double v, int significant) {
 
 }  // namespace
 
-std::string Money(double v) { return "$" + Fixed2(v); }
+std::string Money(double v) {
+    // Built by insertion: GCC 12 warns wrongly (-Wrestrict) on "$" + std::string at -O2.
+    std::string s = Fixed2(v);
+    s.insert(s.begin(), '$');
+    return s;
+}
 
 std::string Fixed2(double v) {
     if (!std::isfinite(v)) return NonFinite(v);

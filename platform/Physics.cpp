@@ -206,6 +206,11 @@ void RigidBody::SetKinematic(bool kinematic) {
     type = kinematic ? BodyType::Kinematic : BodyType::Dynamic;
     if (auto* body = AsBody(body_)) {
         body->SetType(ToB2Type(type));
+        // Box2D keeps a kinematic body moving at the velocity it had; a held body stays put.
+        if (kinematic) {
+            body->SetLinearVelocity(b2Vec2(0, 0));
+            body->SetAngularVelocity(0);
+        }
         if (!kinematic) RebuildFixtures();
         body->SetAwake(true);
     }

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <memory>
 
 #include "platform/Audio.h"
@@ -16,11 +15,8 @@ namespace {
 // made for.
 constexpr int kDefaultFrameRate = 60;
 
-void Fail(const std::string& what) {
-    std::string line = what + ": " + SDL_GetError();
-    Log::Write(line);
-    std::fprintf(stderr, "tobin: %s\n", line.c_str());
-}
+// The log writes to stderr as well: one line says what went wrong and SDL's reason.
+void Fail(const std::string& what) { Log::Write(what + ": " + SDL_GetError()); }
 
 // Where frames go: a GPU renderer when there is one, else the window's own surface, which the
 // engine's rasteriser fills (SDL's software renderer would be several times slower).
@@ -231,8 +227,10 @@ int RunWindow(Scene& scene, const WindowOptions& options, const std::function<bo
             }
             if (options.maxFrames > 0 && ++frames >= options.maxFrames) break;
         }
-        // However the run ends, the game gets its pause, where it saves.
-        scene.SendAppPaused(true);
+        // However the run ends, the game gets its pause, where it saves (once: in the background
+        // it has had it already, and nothing has run since).
+        if (!background) scene.SendAppPaused(true);
+        if (background) Audio::SetPaused(audioWasPaused);
     }
 
     Audio::CloseDevice();

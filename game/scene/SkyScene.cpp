@@ -23,19 +23,21 @@ constexpr float kTileHalfWidth = tuning::kGroundHalfWidth;
 // Far behind everything (the cameras look toward +z), and drawn before everything.
 constexpr float kBackgroundZ = 10;
 constexpr int kTileOrder = -100;
-constexpr int kCloudOrder = -99;   // on the tiles' haze
-constexpr int kStarOrder = -90;    // stars over the tiles' faint haze
+constexpr int kCloudOrder = -99;   // over the sky washes
+constexpr int kStarOrder = -90;    // stars over the faint wash the tiles leave in space
 
 // The tile is a thin wash over the camera's clear colour, never a solid fill: in space the same
-// tiles pass over the dark clear colour and must let the stars show. Both edges are fully
-// transparent so that stacked tiles meet without a line.
-constexpr float kHazeRiseTop = 300;    // the haze thickens over the first stretch of a tile...
-constexpr float kHazeDeepAt = 1100;    // ...deepens toward a darker blue higher up...
-// ...and thins out again to nothing at the tile's top.
-constexpr Color kHazeFoot = Color::Rgb(210, 235, 255, 0);
-constexpr Color kHazeLow = Color::Rgb(210, 235, 255, 56);    // pale: the bright air near the horizon
-constexpr Color kHazeHigh = Color::Rgb(30, 70, 160, 46);     // deeper blue where the air thins
-constexpr Color kHazeTop = Color::Rgb(30, 70, 160, 0);
+// tiles pass over the dark clear colour and must let the stars show. It deepens the blue toward
+// its upper part and thins out to nothing at both edges, so stacked tiles meet without a line.
+constexpr float kWashDeepestAt = 1000;
+constexpr Color kWashEdge = Color::Rgb(30, 70, 160, 0);
+constexpr Color kWashDeep = Color::Rgb(30, 70, 160, 56);  // over space only a faint blue glow
+
+// The pale, bright air just above the ground. It stays with the ground, not with the tiles, so it
+// never turns up in space.
+constexpr float kHorizonTop = 650;
+constexpr Color kHorizonLow = Color::Rgb(225, 242, 255, 110);
+constexpr Color kHorizonHigh = Color::Rgb(225, 242, 255, 0);
 
 // --- the clouds -------------------------------------------------------------------------------
 // The clouds stay near the ground: they belong to the lower air, not to the scrolling tiles, which
@@ -76,10 +78,16 @@ void AddTile(eng::Scene& scene, eng::SceneObject& parent, const std::string& nam
     tile.transform().SetLocalPosition({0, bottom, 0});
     auto& art = tile.Add<eng::ShapeRenderer>();
     art.sortingOrder = kTileOrder;
-    art.AddGradient({-kTileHalfWidth, 0}, {kTileHalfWidth, kHazeRiseTop}, kHazeFoot, kHazeLow);
-    art.AddGradient({-kTileHalfWidth, kHazeRiseTop}, {kTileHalfWidth, kHazeDeepAt}, kHazeLow, kHazeHigh);
-    art.AddGradient({-kTileHalfWidth, kHazeDeepAt}, {kTileHalfWidth, kTileHeight}, kHazeHigh, kHazeTop);
+    art.AddGradient({-kTileHalfWidth, 0}, {kTileHalfWidth, kWashDeepestAt}, kWashEdge, kWashDeep);
+    art.AddGradient({-kTileHalfWidth, kWashDeepestAt}, {kTileHalfWidth, kTileHeight}, kWashDeep, kWashEdge);
     out = &tile;
+}
+
+// The horizon's glow, on the tiles and under the clouds.
+void AddHorizon(eng::Scene& scene, eng::SceneObject& parent) {
+    auto& art = scene.Create("Horizon", &parent).Add<eng::ShapeRenderer>();
+    art.sortingOrder = kTileOrder;
+    art.AddGradient({-kTileHalfWidth, 0}, {kTileHalfWidth, kHorizonTop}, kHorizonLow, kHorizonHigh);
 }
 
 // Every cloud is its own small shape, so the renderer culls the ones out of view.
@@ -112,6 +120,7 @@ void BuildSky(eng::Scene& scene, eng::SceneObject& mouse, eng::SceneObject& main
     scroller.cam = &mainCam;
     AddTile(scene, background, "Background1", 0, scroller.background1);
     AddTile(scene, background, "Background2", kTileHeight, scroller.background2);
+    AddHorizon(scene, background);
     AddClouds(scene, background);
 
     auto& fade = backgroundCamera.Object().Add<ColorCamera>();

@@ -185,7 +185,9 @@ TEST(Slingshot, FirstTimeHintChoiceAndItsSave) {
         EXPECT_EQ(GameManager::firstEBoost, c.afterEBoost);
         EXPECT_EQ(GameManager::firstGlider, c.afterGlider);
         EXPECT_EQ(h.store().HasKey("FirstGame"), c.saved);
-        if (c.saved) EXPECT_EQ(Launch::GetBool("FirstGame", true), c.afterGame);
+        if (c.saved) {
+            EXPECT_EQ(Launch::GetBool("FirstGame", true), c.afterGame);
+        }
     }
 }
 

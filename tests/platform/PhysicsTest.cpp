@@ -211,6 +211,20 @@ TEST_F(PhysicsTest, KinematicBodyHoldsItsPlaceUntilMadeDynamicAgain) {
     EXPECT_EQ(o.transform().Position().y, 100.0f);
     EXPECT_EQ(rb.Velocity().y, 0.0f);
 
+    // Made kinematic while falling: it stops where it is, and starts again from rest.
+    auto& faller = Body("faller", {200, 100}, {1, 3});
+    auto& fallerRb = *faller.Get<RigidBody>();
+    Frames(30);
+    ASSERT_LT(fallerRb.Velocity().y, -10.0f);
+    fallerRb.SetKinematic(true);
+    const Vec2 heldAt = fallerRb.Position();
+    Frames(30);
+    EXPECT_EQ(fallerRb.Position(), heldAt);
+    EXPECT_EQ(fallerRb.Velocity(), (Vec2{0, 0}));
+    fallerRb.SetKinematic(false);
+    Frames(1);
+    EXPECT_NEAR(fallerRb.Velocity().y, -9.81f * 3 * kStep, 1e-3);
+
     // Placed by hand while kinematic (a drag), it stays where it was put.
     rb.SetPosition({30, 80});
     Frames(10);
@@ -227,6 +241,31 @@ TEST_F(PhysicsTest, KinematicBodyHoldsItsPlaceUntilMadeDynamicAgain) {
     Vec2 v = rb.Velocity();
     rb.AddImpulse({8, 0});
     EXPECT_NEAR(rb.Velocity().x - v.x, 4, 1e-3);
+}
+
+TEST_F(PhysicsTest, CopyOfAHiddenBodyTemplateFallsFromWhereItIsPlaced) {
+    SceneObject& tmpl = Body("crate", {-300, 0}, {2, 5});
+    tmpl.SetActive(false);
+    Frames(10);
+    EXPECT_EQ(tmpl.transform().Position().y, 0.0f);
+
+    SceneObject& copy = scene.Instantiate(tmpl, {100, 200, 0});
+    auto* rb = copy.Get<RigidBody>();
+    ASSERT_NE(rb, nullptr);
+    ASSERT_NE(copy.Get<Collider>(), nullptr);
+    EXPECT_EQ(rb->Position(), (Vec2{100, 200}));
+    auto hits = scene.Physics().CollidersAt({104, 204});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0], copy.Get<Collider>());
+    EXPECT_TRUE(scene.Physics().CollidersAt({-300, 0}).empty());
+
+    Frames(60);
+    EXPECT_NEAR(rb->Velocity().y, -9.81f * 5, 1e-2);
+    EXPECT_NEAR(copy.transform().Position().x, 100, 1e-3);
+    EXPECT_LT(copy.transform().Position().y, 200.0f);
+    EXPECT_EQ(tmpl.transform().Position().y, 0.0f);
+    rb->AddImpulse({10, 0});
+    EXPECT_NEAR(rb->Velocity().x, 5, 1e-3);  // the template's mass
 }
 
 TEST_F(PhysicsTest, FastBodiesMoveTheirFullDistanceAndDoNotPassThroughGround) {

@@ -139,6 +139,103 @@ TEST(RenderFrame, TextIsRasterisedOnceAndReused) {
     EXPECT_EQ(out.LastStats().textsRasterised, 1);
 }
 
+TEST(RenderFrame, TextCacheForgetsTheLeastRecentlyUsed) {
+    World w;
+    auto& o = w.scene.Create("Counter");
+    o.transform().SetPosition({0, 75, 0});
+    auto& label = o.Add<eng::TextMesh>();
+    w.scene.Begin();
+    eng::OffscreenRenderer out(64, 114);
+    auto show = [&](const std::string& t) {
+        label.text = t;
+        out.Draw(w.scene);
+        return out.LastStats().textsRasterised;
+    };
+    EXPECT_EQ(show("kept"), 1);
+    EXPECT_EQ(show("first"), 1);
+    // A counter ticking through 600 values, with "kept" shown now and then.
+    for (int i = 0; i < 600; ++i) {
+        show(std::to_string(i));
+        if (i % 100 == 0) {
+            EXPECT_EQ(show("kept"), 0) << i;
+        }
+    }
+    EXPECT_EQ(show("kept"), 0);
+    EXPECT_EQ(show("599"), 0);
+    EXPECT_EQ(show("first"), 1) << "pushed out long ago";
+}
+
+// Cameras in depth order, each followed by its canvases; canvases without a camera last.
+TEST(RenderFrame, CanvasesDrawWithTheirCameraInSortOrder) {
+    World w;  // depth 0, layer 0
+    w.cam->cullingMask = 1u << 0;
+    auto& overlayObj = w.scene.Create("OverlayCam");
+    auto& overlay = overlayObj.Add<eng::Camera>();
+    overlayObj.transform().SetPosition({0, 75, -2});
+    overlay.depth = 1;
+    overlay.clears = false;
+    overlay.cullingMask = 1u << 1;
+    w.Square("Overlay shape", {0, 75, 0}, 10, {0, 1, 0, 1}).Object().layer = 1;
+
+    auto image = [&](const std::string& name, eng::Camera* cam, int sortOrder, Vec2 at, Vec2 size, Color c) {
+        auto& canvas = w.scene.Create(name).Add<eng::Canvas>();
+        canvas.camera = cam;
+        canvas.sortOrder = sortOrder;
+        auto& o = w.scene.Create(name + " image", &canvas.Object());
+        o.Add<eng::RectTransform>().Place({0, 0}, at, size);
+        o.Add<eng::Image>().color = c;
+    };
+    image("Under", w.cam, 0, {320, 568}, {640, 1136}, {1, 0, 0, 1});  // bound to the first camera
+    image("Top", nullptr, 5, {340, 568}, {40, 40}, {0, 0, 1, 1});
+    image("Lower", nullptr, 1, {360, 568}, {40, 40}, {1, 1, 0, 1});  // made later, sorted below
+    w.scene.Begin();
+
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    EXPECT_TRUE(Near(out.PixelRGBA(10, 10), {1, 0, 0, 1})) << "the first camera's canvas over its world";
+    EXPECT_TRUE(Near(out.PixelRGBA(300, 568), {0, 1, 0, 1})) << "the second camera over the first's canvas";
+    EXPECT_TRUE(Near(out.PixelRGBA(350, 568), {0, 0, 1, 1})) << "higher sort order on top";
+    EXPECT_TRUE(Near(out.PixelRGBA(375, 568), {1, 1, 0, 1})) << "free canvases over every camera";
+
+    w.cam->Object().SetActive(false);  // its canvas goes with it; nothing clears: black
+    out.Draw(w.scene);
+    EXPECT_TRUE(Near(out.PixelRGBA(10, 10), {0, 0, 0, 1}));
+    EXPECT_TRUE(Near(out.PixelRGBA(300, 568), {0, 1, 0, 1}));
+}
+
+TEST(RenderLines, StripesJointsAndLocalSpace) {
+    World w;
+    eng::Material band{"band", {1, 0, 0, 1}, {1, 1, 1, 1}};
+    auto& straight = w.scene.Create("Straight").Add<eng::LineRenderer>();
+    straight.useWorldSpace = true;
+    straight.width = 2;
+    straight.material = &band;
+    straight.points = {{-40, 140, 0}, {40, 140, 0}};
+    // Stripes as long as the line is wide, starting at its first point.
+    eng::Material plain{"plain", {0, 0, 1, 1}, {1, 1, 1, 0}};
+    auto& bent = w.scene.Create("Bent").Add<eng::LineRenderer>();
+    bent.Object().transform().SetPosition({10, 50, 0});
+    bent.width = 4;
+    bent.material = &plain;
+    bent.points = {{-20, 10, 0}, {0, 10, 0}, {0, 40, 0}};  // local: the corner is at world (10, 60)
+    w.scene.Begin();
+    eng::Bounds b = bent.WorldBounds();
+    EXPECT_NEAR(b.min.x, -12, 1e-3);
+    EXPECT_NEAR(b.max.y, 92, 1e-3);
+
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    EXPECT_TRUE(Near(At(out, w.Pixel({-39, 140})), {1, 1, 1, 1}));
+    EXPECT_TRUE(Near(At(out, w.Pixel({-37, 140})), {1, 0, 0, 1}));
+    EXPECT_TRUE(Near(At(out, w.Pixel({-35, 140})), {1, 1, 1, 1}));
+    EXPECT_TRUE(Near(At(out, w.Pixel({0, 142.5f})), kSky));
+    EXPECT_TRUE(Near(At(out, w.Pixel({0, 60})), {0, 0, 1, 1}));
+    EXPECT_TRUE(Near(At(out, w.Pixel({10, 80})), {0, 0, 1, 1}));
+    // Outside both segments, inside the round joint at the corner.
+    EXPECT_TRUE(Near(At(out, w.Pixel({11.2f, 58.8f})), {0, 0, 1, 1}));
+    EXPECT_TRUE(Near(At(out, w.Pixel({12.5f, 57.5f})), kSky));
+}
+
 // Which of two overlapping squares ends on top.
 TEST(RenderFrame, DrawOrderBySortingOrderThenFarToNearThenCreation) {
     struct Case {
@@ -296,6 +393,26 @@ TEST(RenderParticles, TwentyThousandStarsDrawOnlyTheVisibleOnes) {
     w.cam->Object().transform().SetPosition({0, 30000, -2});
     out.Draw(w.scene);
     EXPECT_EQ(out.LastStats().renderablesDrawn, 0) << "above all stars: culled whole";
+}
+
+TEST(RenderParticles, TinyPointsStillShowOnePixel) {
+    World w;
+    auto& dust = w.scene.Create("Dust").Add<eng::ParticleSystem>();
+    eng::ParticleSystem::Particle p;
+    p.position = {10, 90};
+    p.size = 0.01f;
+    dust.SetParticles({p});
+    w.scene.Begin();
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    std::vector<std::pair<int, int>> lit;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (Split(out.PixelRGBA(x, y)).r == 255) lit.push_back({x, y});
+    ASSERT_EQ(lit.size(), 1u);
+    auto [px, py] = w.Pixel({10, 90});
+    EXPECT_LE(std::abs(lit[0].first - px), 1);
+    EXPECT_LE(std::abs(lit[0].second - py), 1);
 }
 
 TEST(RenderParticles, EmitterStreamsFromTheOwnerAndFades) {
