@@ -226,6 +226,23 @@ public:
 
     // --- item field (world/ItemField.cpp) -----------------------------------------------------------------------------
     void SpawnItems();
+    void SpawnCoin(int xmin, int xmax, int ymin, int ymax);
+    void SpawnPlatform(int xmin, int xmax, int ymin, int ymax);
+    void SpawnSpaceman(int xmin, int xmax, int ymin, int ymax);
+    static int NextInt(int min, int max);
+    void DestoryAllItems();
+    void RearrangeItems();
+
+    // --- round reset and transitions (round/RoundReset.cpp) -----------------------------------------------------------
+    void TransistionToUpgradeScreen();
+    void TransistionBackToMainCamera();
+    void ResetScene();
+    eng::Routine TurnLaunchButtonOn();
+    eng::Routine TurnOnMainUI();
+    eng::Routine ResetSceneWait();
+
+    // --- new game (state/SaveStore.cpp) ----------------------------------------------------------------------------
+    void ClearGame();
 
     // --- landing (launch/Landing.cpp) ------------------------------------------------------------------------------
     void LandingTest();

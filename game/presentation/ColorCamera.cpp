@@ -21,7 +21,7 @@ eng::Routine ColorCamera::SetBackgroundColor() {
         t = std::clamp(t, 0.0f, 1.0f);
         if (backgroundCamera) {
             backgroundCamera->clearColor =
-                t >= 1 ? target : eng::Color::Lerp(isSky ? colorSpace : colorSky, target, t);
+                t >= 1 ? target : eng::Color::Lerp(backgroundCamera->clearColor, target, t);
         }
 
         co_await eng::NextFrame();

@@ -6,6 +6,7 @@
 #include "game/presentation/CameraFollow.h"
 #include "game/scene/MouseArt.h"
 #include "game/scene/PayoutPanel.h"
+#include "game/scene/SkyScene.h"
 #include "game/scene/Tuning.h"
 #include "game/scene/UiKit.h"
 #include "platform/Audio.h"
@@ -210,6 +211,7 @@ GameSceneRefs BuildGameScene(eng::Scene& scene) {
     launch.cameraFollow = &follow;
 
     BuildFlightDisplays(scene, launch, camera);
+    BuildSky(scene, mouse, camObj, camera);
 
     eng::SceneObject& music = scene.Create("Music");
     launch.audioSource = &music.Add<eng::MusicPlayer>();

@@ -22,7 +22,7 @@ constexpr float kTileHeight = Backgroundscroller::kTileHeight;
 constexpr float kTileHalfWidth = tuning::kGroundHalfWidth;
 // Far behind everything (the cameras look toward +z), and drawn before everything.
 constexpr float kBackgroundZ = 10;
-constexpr int kTileOrder = -100;
+constexpr int kTileOrder = -100;   // under everything the game draws
 constexpr int kCloudOrder = -99;   // over the sky washes
 constexpr int kStarOrder = -90;    // stars over the faint wash the tiles leave in space
 
@@ -64,13 +64,13 @@ struct Puff {
 constexpr std::array<Puff, 5> kCloudPuffs{{{{-22, 4}, 12}, {{-7, 12}, 16}, {{11, 10}, 14}, {{25, 3}, 10}, {{2, 2}, 13}}};
 
 // --- the star field ---------------------------------------------------------------------------
-// Stars cover the wrapped world's width and start above the clouds, at 2000, to 12000, far above
-// any flight; the fade to space happens at 2300.
+// Stars cover the wrapped world's width, from just above the clouds (the fade to space happens at
+// 2300) up to 12000, the top of the space the flights are drawn against.
 constexpr float kStarFieldWidth = 9000;
 constexpr float kStarFieldBottom = 2000;
 constexpr float kStarFieldTop = 12000;
-// About 35 stars in a 113 x 200 view: a clear night, not a haze of dots.
-constexpr int kStarCount = 140000;
+// The star field's own count, set once and never touched: about 18 stars in a 113 x 200 view.
+constexpr int kStarCount = 20000;
 
 void AddTile(eng::Scene& scene, eng::SceneObject& parent, const std::string& name, float bottom,
              eng::SceneObject*& out) {

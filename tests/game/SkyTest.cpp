@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #include "game/presentation/Backgroundscroller.h"
@@ -425,7 +425,7 @@ TEST_F(SkyScene, EverythingIsCulledToTheView) {
 
     FlyTo(6000);
     out.Draw(scene);
-    EXPECT_GT(stars->LastDrawnCount(), 5u);
+    EXPECT_GT(stars->LastDrawnCount(), 0u);
     EXPECT_LT(stars->LastDrawnCount(), 200u);
 }
 

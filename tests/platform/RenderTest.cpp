@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,46 @@ TEST(RenderFrame, RasteriserMatchesSdlGeometry) {
     }
     // Only edge pixels may fall on different sides.
     EXPECT_LT(differ, kW * kH / 200) << differ << " pixels differ";
+}
+
+// Geometry far off the image, degenerate or not even finite must neither crash nor write outside.
+class WildShapes : public eng::Renderable {
+public:
+    eng::Bounds WorldBounds() const override { return {{1, 1}, {0, 0}}; }  // always drawn
+    void Draw(eng::DrawContext& ctx) const override {
+        const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+        eng::Random::Seed(11);
+        auto coord = [] {
+            float scale = std::pow(10.0f, eng::Random::Range(0.0f, 7.0f));
+            return Vec2{eng::Random::Range(-scale, scale), 75 + eng::Random::Range(-scale, scale)};
+        };
+        for (int i = 0; i < 30; ++i) {
+            Color c{eng::Random::Value(), eng::Random::Value(), eng::Random::Value(), eng::Random::Value()};
+            ctx.Triangle(coord(), coord(), coord(), c, c.WithAlpha(1), {0, 0, 0, 0.3f});
+            Vec2 poly[5] = {coord(), coord(), coord(), coord(), coord()};
+            ctx.ConvexPolygon(poly, 5, c);
+            ctx.Point(coord(), eng::Random::Range(0.0f, 1e5f), c);
+            ctx.Line(coord(), coord(), eng::Random::Range(0.0f, 1e4f), c);
+        }
+        ctx.Triangle({nan, 0}, {1, 1}, {0, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1});
+        ctx.Triangle({-inf, 0}, {inf, 100}, {0, inf}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1});
+        ctx.Triangle({0, 75}, {0, 75}, {10, 75}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1});
+        ctx.Circle({0, 75}, 1e9f, {1, 1, 1, 0.1f});
+        ctx.Text("far away", {1e9f, -1e9f}, 5, {1, 1, 1, 1}, eng::TextAlign::Center);
+        ctx.Text("half off", {-56, 170}, 8, {1, 1, 1, 1}, eng::TextAlign::Right);
+        // Last, a huge triangle over the whole view.
+        ctx.Triangle({-1e7f, -1e7f}, {1e7f, -1e7f}, {0, 1e7f}, {0, 1, 0, 1}, {0, 1, 0, 1}, {0, 1, 0, 1});
+    }
+};
+
+TEST(RenderFrame, WildGeometryIsClippedSafely) {
+    World w;
+    w.scene.Create("Wild").Add<WildShapes>();
+    w.scene.Begin();
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    for (auto [x, y] : {std::pair{0, 0}, {kW - 1, 0}, {0, kH - 1}, {kW - 1, kH - 1}, {kW / 2, kH / 2}})
+        EXPECT_TRUE(Near(out.PixelRGBA(x, y), {0, 1, 0, 1})) << x << "," << y;
 }
 
 TEST(RenderCulling, OnlyWhatTheCameraSeesIsDrawn) {

@@ -130,7 +130,6 @@ TEST_F(RoutineTest, SecondsEndInTheFirstFrameThatReachesTheWait) {
             SCOPED_TRACE(::testing::Message() << "wait " << c.seconds << " s, frames of " << c.frameSeconds
                                               << " s, started after frame " << startFrame);
             Scene local;
-            events.clear();
             for (int i = 0; i < startFrame; ++i) local.RunFrame(c.frameSeconds, {});
             // Started between frames: its clock is that of the frame that just ran.
             std::int64_t doneIn = -1;
