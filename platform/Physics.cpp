@@ -42,13 +42,103 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
+namespace {
+
+// A body that moves far in one step can pass a trigger completely between two steps, and Box2D
+// reports sensors only while they overlap. Such passes are found by casting the body's path.
+struct Sweep {
+    b2Body* body;
+    b2Vec2 from;
+    std::vector<void*> touching;  // sensors already overlapped before the step
+};
+// Moves shorter than this (metres; 8 world units) cannot jump over any trigger of the game.
+constexpr float kSweepMinMove = 8.0f / kUnitsPerMetre;
+
+b2Fixture* SolidFixture(b2Body* body) {
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        if (!f->IsSensor()) return f;
+    return body->GetFixtureList();
+}
+
+}  // namespace
+
 void PhysicsWorld::Step(float seconds) {
     for (SpringJoint* s : impl_->springs) s->Apply(seconds);
+
+    std::vector<Sweep> sweeps;
+    for (RigidBody* rb : impl_->bodies) {
+        b2Body* body = AsBody(rb->handle());
+        if (!body || body->GetType() != b2_dynamicBody || !body->IsEnabled() || !body->IsAwake()) continue;
+        if (!body->GetFixtureList()) continue;
+        Sweep s{body, body->GetPosition(), {}};
+        for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+            b2Contact* c = e->contact;
+            if (!c->IsTouching()) continue;
+            b2Fixture* other = c->GetFixtureA()->GetBody() == body ? c->GetFixtureB() : c->GetFixtureA();
+            if (other->IsSensor()) s.touching.push_back(other);
+        }
+        sweeps.push_back(std::move(s));
+    }
+
     impl_->world.Step(seconds, 8, 3);
+
+    for (Sweep& s : sweeps) SweepTriggers(s.body, &s.from, s.touching);
+
     for (RigidBody* rb : impl_->bodies) {
         b2Body* body = AsBody(rb->handle());
         if (!body || body->GetType() == b2_staticBody || !body->IsEnabled() || !body->IsAwake()) continue;
         rb->GetTransform().SetFromPhysics(FromB2(body->GetPosition()), body->GetAngle() / kDegToRad);
+    }
+}
+
+void PhysicsWorld::SweepTriggers(void* bodyPtr, const void* fromPtr, const std::vector<void*>& touchingIn) {
+    b2Body* body = AsBody(bodyPtr);
+    const b2Vec2 from = *static_cast<const b2Vec2*>(fromPtr);
+    const b2Vec2 to = body->GetPosition();
+    b2Vec2 move = to - from;
+    float length = move.Length();
+    if (length < kSweepMinMove) return;
+    b2Fixture* solid = SolidFixture(body);
+    auto* bodyCollider = reinterpret_cast<Collider*>(solid->GetUserData().pointer);
+    if (!bodyCollider) return;
+
+    // Three rays along the path: the centre line and the body's two sides.
+    // The fixture's own AABB spans the whole step's sweep; the body's end pose is what counts here.
+    b2AABB box;
+    solid->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+    b2Vec2 extent = box.GetExtents();
+    b2Vec2 side(-move.y / length, move.x / length);
+    float halfWidth = std::fabs(side.x) * extent.x + std::fabs(side.y) * extent.y;
+
+    struct Hits : b2RayCastCallback {
+        std::vector<b2Fixture*> sensors;
+        b2Body* self;
+        float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&, float) override {
+            if (f->IsSensor() && f->GetBody() != self &&
+                std::find(sensors.begin(), sensors.end(), f) == sensors.end())
+                sensors.push_back(f);
+            return 1;  // keep going: every trigger along the path
+        }
+    } hits;
+    hits.self = body;
+    for (float k : {0.0f, 1.0f, -1.0f}) {
+        b2Vec2 offset = halfWidth * k * side;
+        impl_->world.RayCast(&hits, from + offset, to + offset);
+    }
+    auto& entries = impl_->listener.entries;
+    for (b2Fixture* sensor : hits.sensors) {
+        const auto& touching = touchingIn;
+        if (std::find(touching.begin(), touching.end(), sensor) != touching.end()) continue;
+        // Still overlapping at the end of the step: Box2D reports that one itself.
+        b2AABB sensorBox;
+        sensor->GetShape()->ComputeAABB(&sensorBox, sensor->GetBody()->GetTransform(), 0);
+        if (b2TestOverlap(sensorBox, box)) continue;
+        auto* c = reinterpret_cast<Collider*>(sensor->GetUserData().pointer);
+        if (!c) continue;
+        bool known = std::any_of(entries.begin(), entries.end(), [&](const TriggerPair& p) {
+            return (p.a == c && p.b == bodyCollider) || (p.b == c && p.a == bodyCollider);
+        });
+        if (!known) entries.push_back({c, bodyCollider});
     }
 }
 

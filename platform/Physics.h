@@ -42,6 +42,7 @@ public:
     Impl& impl() { return *impl_; }
 
 private:
+    void SweepTriggers(void* body, const void* from, const std::vector<void*>& touching);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -354,6 +354,39 @@ TEST_F(PhysicsTest, TriggerReportsEachOverlapStartOnceToBothObjectsAfterTheStep)
     EXPECT_EQ(gateLog.others.size(), 3u);
 }
 
+TEST_F(PhysicsTest, AFastBodyThatJumpsOverATriggerInOneStepStillEntersItOnce) {
+    std::vector<std::string> log;
+    // Coin-sized triggers in a row; at 3000 units/s the ball moves 50 units a step and never
+    // overlaps any of them at the end of a step.
+    std::vector<TriggerLog*> gates;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& gate = scene.Create("gate");
+        gate.transform().SetPosition({100.0f + i * 200.0f, 0, 0});
+        Collider::AddCircle(gate, 4, {}, true);
+        auto& g = gate.Add<TriggerLog>();
+        g.log = &log;
+        g.name = "gate";
+        gates.push_back(&g);
+    }
+    SceneObject& ball = Body("ball", {0, 0}, {1, 0}, {0, 0});
+    Collider::AddCircle(ball, 2);
+    Frames(1);
+    ball.Get<RigidBody>()->SetVelocity({3000, 0});
+    ball.transform().SetPosition({76, 0, 0});  // each gate is crossed within a single step
+    Frames(15);
+    EXPECT_GT(ball.transform().Position().x, 600.0f);
+    for (TriggerLog* g : gates) EXPECT_EQ(g->others.size(), 1u);
+    // Off to the side of the path: nothing.
+    SceneObject& aside = scene.Create("aside");
+    aside.transform().SetPosition({900, 20, 0});
+    Collider::AddCircle(aside, 4, {}, true);
+    auto& a = aside.Add<TriggerLog>();
+    a.log = &log;
+    a.name = "aside";
+    Frames(10);
+    EXPECT_TRUE(a.others.empty());
+}
+
 TEST_F(PhysicsTest, HiddenShapesTouchNothing) {
     for (bool hideGate : {true, false}) {
         SCOPED_TRACE(hideGate ? "hidden trigger" : "hidden body");
