@@ -116,9 +116,18 @@ void BuildMouseArt(eng::SceneObject& mouse, Launch& launch) {
     for (int side = -1; side <= 1; side += 2) {
         eng::SceneObject& o = mouse.GetScene().Create(side < 0 ? "LeftRocketParticle" : "RightRocketParticle", &mouse);
         o.transform().SetLocalPosition({side * 3.4f, -4.4f, 0.2f});
+        // The packs' pilot flames burn all the time; their colour shows the rocket cheese.
         auto& ps = o.Add<eng::ParticleSystem>();
         ps.sortingOrder = 19;
-        ps.emitting = false;
+        ps.emitting = true;
+        ps.rate = 40;
+        ps.emitVelocity = {0, -30};
+        ps.spread = 12;
+        ps.startSize = 1.4f;
+        ps.endSize = 0.3f;
+        ps.lifetime = 0.25f;
+        ps.startColor = {1, 1, 1, 0.9f};
+        ps.endColor = {1, 1, 1, 0};
         (side < 0 ? launch.leftRocketParticle : launch.rightRocketParticle) = &ps;
     }
 
