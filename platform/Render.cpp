@@ -357,13 +357,20 @@ void LineRenderer::Draw(DrawContext& ctx) const {
                 }
             }
             float len = (p - prev).Length();
-            if (stripe.a > 0 && len > 0) {
+            // Stripes narrower than a pixel would not show (and could number in the millions).
+            if (stripe.a > 0 && len > 0 && width * ppu >= 1.0f) {
                 Vec2 dir = (p - prev) / len;
-                // Dashes start at every multiple of `period` along the whole line.
-                float first = std::floor(along / period) * period;
-                for (float s = first; s < along + len; s += period) {
-                    float a = std::max(s, along), b = std::min(s + width, along + len);
-                    if (b > a) ctx.Line(prev + dir * (a - along), prev + dir * (b - along), width, stripe);
+                // Dashes start at every multiple of `period` along the whole line; counted in
+                // whole dashes (in double) so that a long line cannot stall the loop.
+                double start = along, end = static_cast<double>(along) + len;
+                auto k0 = static_cast<long long>(std::floor(start / period));
+                auto k1 = static_cast<long long>(std::ceil(end / period));
+                for (long long k = k0; k < k1 && k - k0 < 100000; ++k) {
+                    double a = std::max(static_cast<double>(k) * period, start);
+                    double b = std::min(static_cast<double>(k) * period + width, end);
+                    if (b > a)
+                        ctx.Line(prev + dir * static_cast<float>(a - start), prev + dir * static_cast<float>(b - start), width,
+                                 stripe);
                 }
             }
             along += len;

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/Camera.h"
 #include "platform/Log.h"
 
@@ -214,11 +218,11 @@ struct SdlRenderer::Raster {
     // source's red/blue and alpha/green lanes already multiplied by a (the source alpha lane is
     // 255, so the result's alpha is a + dstA * (1 - a)).
     static std::uint32_t Blend(std::uint32_t d, std::uint32_t srb, std::uint32_t sag, std::uint32_t ia) {
-        std::uint32_t rb = (d & 0xFF00FFu) * ia + srb;
-        std::uint32_t ag = ((d >> 8) & 0xFF00FFu) * ia + sag;
-        // x / 255, rounded, for each 16-bit lane.
-        rb = ((rb + 0x800080u + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-        ag = (ag + 0x800080u + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+        // x / 255 rounded, exactly, for each 16-bit lane: t = x + 128, (t + t / 256) / 256.
+        std::uint32_t rb = (d & 0xFF00FFu) * ia + srb + 0x800080u;
+        std::uint32_t ag = ((d >> 8) & 0xFF00FFu) * ia + sag + 0x800080u;
+        rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+        ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
         return rb | ag;
     }
     static void Lanes(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a, std::uint32_t& srb,
@@ -235,7 +239,28 @@ struct SdlRenderer::Raster {
         std::uint32_t srb, sag;
         Lanes(c.r, c.g, c.b, c.a, srb, sag);
         std::uint32_t ia = 255u - c.a;
-        for (int x = x0; x < x1; ++x) row[x] = Blend(row[x], srb, sag, ia);
+        int x = x0;
+#ifdef __SSE2__
+        // The sky's washes blend over the whole screen: four pixels at a time, each channel a
+        // 16-bit lane, the same arithmetic as Blend.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i inv = _mm_set1_epi16(static_cast<short>(ia));
+        const __m128i half = _mm_set1_epi16(128);
+        // Memory order of a pixel: blue, green, red, alpha (255 for the source).
+        const short sb = static_cast<short>(c.b * c.a), sg = static_cast<short>(c.g * c.a),
+                    sr = static_cast<short>(c.r * c.a), sa = static_cast<short>(255 * c.a);
+        const __m128i src = _mm_setr_epi16(sb, sg, sr, sa, sb, sg, sr, sa);
+        auto lanes = [&](__m128i v) {
+            v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(v, inv), src), half);
+            return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+        };
+        for (; x + 4 <= x1; x += 4) {
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            __m128i lo = lanes(_mm_unpacklo_epi8(d, zero)), hi = lanes(_mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < x1; ++x) row[x] = Blend(row[x], srb, sag, ia);
     }
 
     void Clear(SDL_Color c) const {

@@ -237,6 +237,31 @@ TEST(RenderLines, StripesJointsAndLocalSpace) {
     EXPECT_TRUE(Near(At(out, w.Pixel({12.5f, 57.5f})), kSky));
 }
 
+// A pixel belongs to a shape when its centre does; a see-through colour mixes as
+// round(src * a + dst * (1 - a)) on every pixel of a span, whatever its length.
+TEST(RenderFrame, BlendingIsExactAndEdgesFollowPixelCentres) {
+    World w;  // clear colour (26, 51, 102)
+    auto& canvas = w.scene.Create("Canvas").Add<eng::Canvas>();
+    auto& o = w.scene.Create("Wash", &canvas.Object());
+    o.Add<eng::RectTransform>().Place({0, 0}, {9.5f, 15}, {13, 10});  // x 3..16, y 10..20
+    o.Add<eng::Image>().color = {1, 0.5f, 0, 0.25f};                // (255, 128, 0) at 64/255
+    w.scene.Begin();
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    auto blend = [](int src, int dst) { return (src * 64 + dst * 191 + 127) / 255; };
+    const std::uint32_t want = (std::uint32_t(blend(255, 26)) << 24) | (blend(128, 51) << 16) | (blend(0, 102) << 8) | 255;
+    for (int y = 9; y <= 20; ++y) {
+        for (int x = 2; x <= 16; ++x) {
+            bool inside = x >= 3 && x < 16 && y >= 10 && y < 20;
+            std::uint32_t p = out.PixelRGBA(x, y);
+            if (inside)
+                EXPECT_EQ(p, want) << x << "," << y;
+            else
+                EXPECT_TRUE(Near(p, kSky, 0)) << x << "," << y;
+        }
+    }
+}
+
 // Which of two overlapping squares ends on top.
 TEST(RenderFrame, DrawOrderBySortingOrderThenFarToNearThenCreation) {
     struct Case {
