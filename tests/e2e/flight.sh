@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# A whole flight, headless: launch, hold the right half for a while, wait for the landing. The dump
+# shows the payout, and its five figures and landing label follow from the dumped flight.
+set -euo pipefail
+bin="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+cat > "$work/flight.txt" <<'SCRIPT'
+wait 5
+pointer-down w:0 54.5
+wait 1
+pointer-move w:-6 12
+wait 3
+pointer-up w:-6 12
+wait 90
+pointer-down 600 600
+wait 40
+pointer-up 600 600
+wait 2400
+dump landed.json
+SCRIPT
+
+(cd "$work" && "$bin" --headless --seed 3 --save-dir "$work/save" --script "$work/flight.txt")
+
+python3 - "$work/landed.json" <<'PY'
+import json, math, struct, sys
+d = json.load(open(sys.argv[1]))
+L, rec, texts = d["launch"], d["record"], d["texts"]
+assert L["collecting"] is True, L
+assert d["mouse"]["atRest"] is True, d["mouse"]
+
+f32 = lambda x: struct.unpack("f", struct.pack("f", x))[0]
+b = math.ceil(f32(L["currentTime"] * 0.125))
+c = math.ceil(f32(L["maxHeightReached"] / 1000))
+a = d["mouse"]["rotation"]
+if -2 <= a <= 2: factor, label = 2, "Perfect Landing:"
+elif -182 <= a <= -178 or 179 <= a <= 181: factor, label = 1.5, "Inverted Landing:"
+else: factor, label = 1, "Crash Landing:"
+m = rec["moneyCollectedThisRound"]
+total = factor * ((m * b) * c)
+assert abs(rec["money"] - total) < 1e-9, (rec["money"], total)
+assert abs(rec["totalCashAllDays"] - total) < 1e-9
+
+def money(v): 
+    s = "%.2f" % v
+    return "$" + (s[1:] if s.startswith("0.") else s)
+def factor_text(v):
+    return "x" + ("%d" % v if float(v).is_integer() else repr(float(v)))
+assert texts["PerfectLandingGameObject"]["text"] == label, (texts["PerfectLandingGameObject"], a)
+assert texts["MoneyCollectedText"]["text"] == money(m)
+assert texts["HightMultiplierText"]["text"] == factor_text(c), (texts["HightMultiplierText"], c)
+assert texts["TimeMultiplierText"]["text"] == factor_text(b), (texts["TimeMultiplierText"], b)
+assert texts["LandingTotalText"]["text"] == factor_text(factor)
+assert texts["MoneyTotalText"]["text"] == money(total)
+assert texts["dayText"]["text"] == "Current Day 1"
+assert any("Score %d for MaxTimeInAir" % int(L["currentTime"]) in line for line in d["log"])
+print("flight e2e: ok, landed after %.2f s at %.1f degrees, %s" % (L["currentTime"], a, label))
+PY
