@@ -181,3 +181,37 @@ TEST(LaunchController, FlightClockHeightRecordAndLava) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CameraFollowTest, FollowsAFlightNeverBelowItsFloorAndWaitsOnTheBand) {
+    GameHarness h;
+    h.Build();
+    h.Frames(2);
+    Launch& l = h.launch();
+    eng::SceneObject& cam = *h.scene().Find("MainCam");
+    // On the band the camera stays home, whatever the mouse does.
+    h.PointerDown(h.mouse().transform().Position().xy());
+    h.Frames(1);
+    h.PointerMove(l.hook->Position() + eng::Vec2{-30, -30});
+    h.Frames(3);
+    EXPECT_EQ(cam.transform().Position(), (eng::Vec3{0, 75, -2}));
+    h.PointerUp(l.hook->Position() + eng::Vec2{-30, -30});
+    h.Frames(60);
+    ASSERT_FALSE(l.notLaunched);
+    eng::Vec3 m = h.mouse().transform().Position();
+    eng::Vec3 c = cam.transform().Position();
+    eng::Vec3 off = l.cameraFollow->offset;
+    EXPECT_FLOAT_EQ(c.x, m.x + off.x);
+    EXPECT_FLOAT_EQ(c.y, std::max(m.y + off.y, 75.0f));
+    EXPECT_FLOAT_EQ(c.z, -2);
+    // Low over the ground only x follows.
+    l.rb->SetGravityScale(0);
+    l.rb->SetPosition({120, 10});
+    l.rb->SetVelocity({0, 0});
+    h.Frames(1);
+    EXPECT_FLOAT_EQ(cam.transform().Position().y, 75);
+    EXPECT_NEAR(cam.transform().Position().x, 120 + off.x, 0.01f);
+}
+
+}  // namespace
