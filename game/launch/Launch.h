@@ -241,7 +241,7 @@ public:
     eng::Routine TurnOnMainUI();
     eng::Routine ResetSceneWait();
 
-    // --- new game (state/SaveStore.cpp) ----------------------------------------------------------------------------
+    // --- new game (state/ClearGame.cpp) ----------------------------------------------------------------------------
     void ClearGame();
 
     // --- landing (launch/Landing.cpp) ------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "game/launch/Launch.h"
 #include "game/state/GameManager.h"
 #include "game/state/RecordFields.h"
+#include "game/upgrades/ShopDump.h"
 #include "platform/StateDump.h"
 
 namespace {
@@ -64,6 +65,7 @@ std::string DumpGameState(eng::Scene& scene, Launch& launch) {
     w.Field("atRest", v.SqrLength() < 1e-10f);
     w.EndObject();
 
+    DumpShop(w, launch);
     eng::DumpEnd(w, scene);
     return w.Str();
 }

@@ -6,6 +6,7 @@
 #include "game/presentation/CameraFollow.h"
 #include "game/scene/MouseArt.h"
 #include "game/scene/PayoutPanel.h"
+#include "game/scene/ShopScene.h"
 #include "game/scene/SkyScene.h"
 #include "game/scene/Tuning.h"
 #include "game/scene/UiKit.h"
@@ -212,6 +213,7 @@ GameSceneRefs BuildGameScene(eng::Scene& scene) {
 
     BuildFlightDisplays(scene, launch, camera);
     BuildSky(scene, mouse, camObj, camera);
+    BuildUpgradeScreen(scene, launch);
 
     eng::SceneObject& music = scene.Create("Music");
     launch.audioSource = &music.Add<eng::MusicPlayer>();

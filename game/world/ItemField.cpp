@@ -1,4 +1,172 @@
-// The item field: coins, bounce platforms and the spaceman scattered over the sky.
-#include "game/launch/Launch.h"
+// The item field: coins, bounce platforms and the spaceman scattered over the sky, and their
+// rearrangement between rounds.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
 
-void Launch::SpawnItems() {}
+#include "game/launch/Launch.h"
+#include "game/world/Bounce.h"
+#include "game/world/ItemDump.h"
+#include "platform/IdleAnimation.h"
+#include "platform/Random.h"
+
+namespace {
+// The field: the whole wrapped width of the world, from just above the slingshot to the edge of
+// space.
+constexpr int kFieldMinX = -3800, kFieldMaxX = 3800;
+constexpr int kFieldMinY = 100, kFieldMaxY = 9500;
+constexpr int kCoinCount = 3400;
+constexpr int kPlatformCount = 270;
+// The spaceman drifts leaning back, as if waving for a lift.
+constexpr float kSpacemanTilt = -25;
+// Items sit just in front of the sky layers.
+constexpr float kItemZ = -1;
+
+// A place on the shared generator: x first, then y.
+eng::Vec3 RandomPlace(int xmin, int xmax, int ymin, int ymax) {
+    const int x = eng::Random::Range(xmin, xmax);
+    const int y = eng::Random::Range(ymin, ymax);
+    return {static_cast<float>(x), static_cast<float>(y), kItemZ};
+}
+
+struct Pick {
+    eng::SceneObject* original;
+    const char* kind;
+};
+
+// Copies `pick` at `place` (skipped without a template), tags its kind and lists it.
+eng::SceneObject* Place(Launch& launch, Pick pick, eng::Vec3 place) {
+    if (!pick.original) return nullptr;
+    eng::SceneObject& item = launch.GetScene().Instantiate(*pick.original, place, 0);
+    auto* kind = item.Get<ItemKind>();
+    if (!kind) kind = &item.Add<ItemKind>();
+    kind->name = pick.kind;
+    launch.spawnItemList.push_back(&item);
+    return &item;
+}
+
+// The outputs of a std::mt19937 just seeded with `seed`, without its full cost. A field takes a
+// fresh generator for every one of its 3670 picks, and seeding all 624 words and then turning them
+// all over for the first draw costs some 4 microseconds each, most of a frame for the field. The
+// k-th output of the first turn (k < 227) only needs seed words k, k + 1 and k + 397, so words are
+// seeded as far as the draws need; a draw past those (a distribution rejecting 227 times in a row)
+// comes from a real generator wound on to it.
+class FreshMt19937 {
+public:
+    using result_type = std::mt19937::result_type;
+    static constexpr result_type min() { return std::mt19937::min(); }
+    static constexpr result_type max() { return std::mt19937::max(); }
+
+    explicit FreshMt19937(std::uint32_t seed) : seed_(seed) { word_[0] = seed; }
+
+    result_type operator()() {
+        if (drawn_ < kShortcut) {
+            const int k = drawn_++;
+            Seed(k + kShift);
+            const std::uint32_t y = (word_[k] & 0x80000000u) | (word_[k + 1] & 0x7fffffffu);
+            return Temper(word_[k + kShift] ^ (y >> 1) ^ ((y & 1u) ? 0x9908b0dfu : 0u));
+        }
+        if (!full_) {
+            full_ = std::make_unique<std::mt19937>(seed_);
+            full_->discard(static_cast<unsigned long long>(drawn_));
+        }
+        ++drawn_;
+        return (*full_)();
+    }
+
+private:
+    static constexpr int kWords = 624, kShift = 397, kShortcut = kWords - kShift;
+
+    // Seeds words up to `last` (std::mt19937's seeding recurrence).
+    void Seed(int last) {
+        for (; seeded_ < last; ++seeded_)
+            word_[seeded_ + 1] = 1812433253u * (word_[seeded_] ^ (word_[seeded_] >> 30)) +
+                                 static_cast<std::uint32_t>(seeded_ + 1);
+    }
+    static std::uint32_t Temper(std::uint32_t y) {
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9d2c5680u;
+        y ^= (y << 15) & 0xefc60000u;
+        return y ^ (y >> 18);
+    }
+
+    std::uint32_t seed_;
+    std::uint32_t word_[kWords];  // only words 0..seeded_ are set
+    int seeded_ = 0;
+    int drawn_ = 0;
+    std::unique_ptr<std::mt19937> full_;
+};
+}  // namespace
+
+int Launch::NextInt(int min, int max) {
+    // A fresh generator per call, seeded from the system's cryptographic source, so each pick is
+    // independent of the shared generator that places the items.
+    const std::uint32_t bytes = eng::CryptoSource::Next4Bytes();
+    const std::int32_t seed = static_cast<std::int32_t>(bytes);
+    FreshMt19937 gen(static_cast<std::uint32_t>(seed));
+    std::uniform_int_distribution<int> dist(min, max - 1);
+    return dist(gen);
+}
+
+void Launch::SpawnItems() {
+    for (int i = 0; i < kCoinCount; ++i) SpawnCoin(kFieldMinX, kFieldMaxX, kFieldMinY, kFieldMaxY);
+    for (int i = 0; i < kPlatformCount; ++i) SpawnPlatform(kFieldMinX, kFieldMaxX, kFieldMinY, kFieldMaxY);
+    SpawnSpaceman(kFieldMinX, kFieldMaxX, kFieldMinY, kFieldMaxY);
+}
+
+void Launch::SpawnCoin(int xmin, int xmax, int ymin, int ymax) {
+    const eng::Vec3 place = RandomPlace(xmin, xmax, ymin, ymax);
+    // Out of 100: 11 gold coins, 10 bags, 30 silver, 49 bronze.
+    const int r = NextInt(0, 100);
+    Pick pick{bronzeCoin, "bronzeCoin"};
+    if (r <= 10)
+        pick = {goldCoin, "goldCoin"};
+    else if (r <= 20)
+        pick = {goldBag, "goldBag"};
+    else if (r <= 50)
+        pick = {silverCoin, "silverCoin"};
+    Place(*this, pick, place);
+}
+
+void Launch::SpawnPlatform(int xmin, int xmax, int ymin, int ymax) {
+    const eng::Vec3 place = RandomPlace(xmin, xmax, ymin, ymax);
+    // Out of 100: 11 large, 9 extra large, 29 medium and 51 small (20 and 50-99).
+    const int r = NextInt(0, 100);
+    Pick pick{smallPlatform, "smallPlatform"};
+    if (r <= 10)
+        pick = {largePlatform, "largePlatform"};
+    else if (r <= 19)
+        pick = {extraLargePlatform, "extraLargePlatform"};
+    else if (r == 20)
+        pick = {smallPlatform, "smallPlatform"};
+    else if (r <= 49)
+        pick = {mediumPlatform, "mediumPlatform"};
+    Place(*this, pick, place);
+}
+
+void Launch::SpawnSpaceman(int xmin, int xmax, int ymin, int ymax) {
+    const eng::Vec3 place = RandomPlace(xmin, xmax, ymin, ymax);
+    if (eng::SceneObject* man = Place(*this, {spaceman, "spaceman"}, place))
+        man->transform().SetLocalRotation(kSpacemanTilt);
+}
+
+void Launch::DestoryAllItems() {
+    eng::Scene& scene = GetScene();
+    for (eng::SceneObject* item : scene.FindAllWithTag("SpawnItem")) scene.Destroy(*item);
+    // The destroyed ones are freed at the end of the frame: the list must not keep them.
+    std::erase_if(spawnItemList, [](eng::SceneObject* item) { return !item || item->IsMarkedForDestroy(); });
+}
+
+void Launch::RearrangeItems() {
+    for (eng::SceneObject* item : spawnItemList) {
+        const eng::Vec3 place = RandomPlace(kFieldMinX, kFieldMaxX, kFieldMinY, kFieldMaxY);
+        if (!item) continue;
+        eng::Transform& t = item->transform();
+        t.SetPosition(place);
+        if (item->Get<Bounce>())
+            if (auto* idle = item->Get<eng::IdleAnimation>())
+                idle->SetRestPose(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+        item->SetActive(true);
+    }
+}

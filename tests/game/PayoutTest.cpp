@@ -90,7 +90,7 @@ TEST(PayoutPanel, BuildsAHiddenReportInsideTheFlightCanvas) {
     EXPECT_EQ(l.collectButton->Object().name, "collectButton");
     EXPECT_EQ(panel->FindChild("collectButton"), &l.collectButton->Object());
     EXPECT_FALSE(l.collectButton->interactable);
-    EXPECT_FALSE(l.collectButton->onClick);
+    EXPECT_TRUE(l.collectButton->onClick) << "the collect button leads to the upgrade screen";
     EXPECT_EQ(l.collectButton->Object().GetInChildren<eng::Text>(true)->text, "Collect");
     rects.push_back(l.collectButton->Object().Get<eng::RectTransform>()->LocalRect());
 

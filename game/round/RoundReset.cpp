@@ -1,0 +1,134 @@
+// Between rounds: from the payout to the upgrade screen, from the upgrade screen back to the launch
+// site for the next day, and the reset of the launch site that comes with it.
+#include "game/launch/Launch.h"
+#include "game/state/GameManager.h"
+#include "platform/Format.h"
+
+namespace {
+// Where the flight camera waits before a launch: over the slingshot, the ground at the bottom.
+constexpr eng::Vec3 kCameraHome{0, 75, -2};
+// The mouse's gravity scale in flight; a deployed glider lowers it.
+constexpr float kFlyingGravityScale = 5;
+
+void Show(eng::SceneObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+void Usable(eng::Button* b, bool on) {
+    if (b) b->interactable = on;
+}
+void SetText(eng::Text* t, const std::string& s) {
+    if (t) t->text = s;
+}
+}  // namespace
+
+void Launch::TransistionToUpgradeScreen() {
+    Usable(collectButton, false);
+    if (audioSource) {
+        audioSource->Stop();
+        audioSource->loop = true;
+        audioSource->clip = launchWaitingMusic;
+        audioSource->Play();
+    }
+    Show(collectingDisplay, false);
+    Show(MainUI, false);
+    Usable(LaunchButton, true);
+    Show(MainCam, false);
+    Show(UpgradeCam, true);
+
+    // The mouse goes back into the pouch while the shop is open. The round's clock, cash and
+    // height stay as they were until the next day's reset (collecting stays on, so nothing runs).
+    if (springLocation) {
+        eng::Vec2 home = springLocation->transform().Position().xy();
+        if (rb) rb->SetPosition(home);
+        if (rbHolder) rbHolder->SetPosition(home);
+    }
+    GetTransform().SetRotation(0);
+    if (springJoint) springJoint->enabled = true;
+    startedLaunch = false;
+    notLaunched = true;
+    if (MainCam) MainCam->transform().SetPosition(kCameraHome);
+}
+
+void Launch::TransistionBackToMainCamera() {
+    Usable(LaunchButton, false);
+    Show(MainUI, true);
+    ResetScene();
+    Show(UpgradeCam, false);
+    Show(MainCam, true);
+    GameManager::days += 1;
+}
+
+void Launch::ResetScene() {
+    using G = GameManager;
+    RearrangeItems();
+    SetFuel();
+
+    // Back into the pouch, upright, held by the band. Moving the body wakes it, so a mouse that
+    // lay asleep on the ground is caught by the band's spring again.
+    if (springLocation) {
+        eng::Vec2 home = springLocation->transform().Position().xy();
+        if (rb) rb->SetPosition(home);
+        if (rbHolder) rbHolder->SetPosition(home);
+    }
+    GetTransform().SetRotation(0);
+    if (springJoint) springJoint->enabled = true;
+    startedLaunch = false;
+    notLaunched = true;
+    if (MainCam) MainCam->transform().SetPosition(kCameraHome);
+
+    // A new round's clock, cash and height record.
+    collecting = false;
+    G::moneyCollectedThisRound = 0;
+    currentTime = 0;
+    SetText(currentTimeText, "00:00:00");
+    SetText(currentMoneyThisRoundText, "$0.00");
+    maxHeightReached = 0;
+    Show(collectingDisplay, false);
+
+    // The upgrades bought in the shop show on the band, the counters and the mouse.
+    ApplyBandMaterial();
+    eBoostThisRound = static_cast<int>(G::eBoost);
+    gliderThisRound = static_cast<int>(G::glider);
+    SetText(gliderText, eng::fmt::General(G::glider));
+    SetText(boostText, eng::fmt::General(G::eBoost));
+    SetGooglesActive(G::googles);
+    SetCheeseActive(G::cheeseLevel);
+    SetRadarActive(G::radar);
+    SetMagnetActive(G::magnetLevel);
+
+    if (mouseAnimator) {
+        mouseAnimator->SetBool("NoHands", false);
+        mouseAnimator->SetBool("NoFeet", false);
+    }
+    usingEboost = false;
+    if (rb) rb->SetGravityScale(kFlyingGravityScale);
+    Show(glider, false);
+    Show(rocket, true);
+}
+
+eng::Routine Launch::TurnLaunchButtonOn() {
+    co_await eng::Seconds(1);
+    Usable(LaunchButton, true);
+}
+
+eng::Routine Launch::TurnOnMainUI() {
+    co_await eng::Seconds(1);
+    Show(MainUI, true);
+}
+
+eng::Routine Launch::ResetSceneWait() {
+    // Mars is reached: the mouse hangs there a moment, then the game starts over in the background
+    // while the ending story plays, and the summary comes up once the story is told.
+    co_await eng::Seconds(2);
+    if (rb) rb->SetVelocity({0, 0});
+    ClearGame();
+    co_await eng::Seconds(1);
+    // ENDING STORY: TypeTextEndGame starts here, once it exists, with these four messages:
+    //   "We did it, we reached Mars!"
+    //   "I couldn't have done it without your help!"
+    //   "You should play again and try to unlock all the achievements!"
+    //   "Let's take a look at our game summary."
+    // The 21 s below are the time the story takes to type out and be read.
+    co_await eng::Seconds(21);
+    Show(gameCompleteSummary, true);
+}

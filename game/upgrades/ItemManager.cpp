@@ -1,0 +1,204 @@
+// A shop item: its price rule, what a level adds to the record, and its card's texts.
+#include "game/upgrades/ItemManager.h"
+
+#include <cmath>
+
+#include "game/launch/Launch.h"
+#include "game/state/GameManager.h"
+#include "platform/Format.h"
+#include "platform/Prefs.h"
+
+namespace {
+
+eng::KeyValueStore& Store() { return eng::Prefs::Store(); }
+
+void SetText(eng::Text* t, const std::string& s) {
+    if (t) t->text = s;
+}
+
+// The bar's fill: the first shown image named "Fill" on the bar or below it, in hierarchy order.
+eng::Image* FindFill(eng::SceneObject& o) {
+    if (!o.ActiveInHierarchy()) return nullptr;
+    if (o.name == "Fill")
+        if (auto* image = o.Get<eng::Image>()) return image;
+    for (eng::Transform* child : o.transform().Children())
+        if (eng::Image* image = FindFill(child->Object())) return image;
+    return nullptr;
+}
+
+// A bought level shows in green.
+constexpr eng::Color kLevelGreen{0, 1, 0, 1};
+
+}  // namespace
+
+const std::string& ItemManager::Key() const { return Object().name; }
+
+void ItemManager::Started() {
+    SetText(itemDescText, itemDesc);
+    SetText(itemNameText, itemName);
+    count = Store().GetInt(Key(), 0);
+    cost = GetDouble(Key() + "c", 0);
+    UpdateDisplayText();
+}
+
+double ItemManager::PriceAfter(int level) const {
+    // The power is taken in single precision and only then widened: saved prices were always made
+    // this way, so 100 after one level is 114.99999761581421, not 115.
+    return baseCost * static_cast<double>(std::pow(costMultiplier, static_cast<float>(level)));
+}
+
+void ItemManager::ShowPrice() { SetText(itemCostText, count == max ? "Max" : moneyIcon + eng::fmt::Fixed2(cost)); }
+
+void ItemManager::ShowBar() {
+    if (!slider) return;
+    if (slider->maxValue != static_cast<float>(max)) slider->SetMax(static_cast<float>(max));
+    slider->SetValue(static_cast<float>(count));
+    if (eng::Image* fill = FindFill(slider->Object())) fill->color = kLevelGreen;
+}
+
+void ItemManager::PurchasedItem(bool /*ignoreCost*/) {
+    using G = GameManager;
+    if (!(G::money < cost || count >= max)) {
+        G::money -= cost;
+        count += 1;
+        Store().SetInt(Key(), count);
+        Store().SetInt(Key() + "IsUnlocked", 1);
+        cost = PriceAfter(count);
+        ShowPrice();
+        ShowBar();
+
+        if (bandMultiplier > 0) G::bandLevel += bandMultiplier;
+        if (heightMultiplier > 0) G::heightMultiplier += heightMultiplier;
+        if (magnetLevel > 0) G::magnetLevel += magnetLevel;
+        if (cheeselevel > 0) G::cheeseLevel += cheeselevel;
+        if (radarlevel > 0) G::radar += radarlevel;
+        if (platformFuelBonus > 0) G::platformFuelBonus += platformFuelBonus;
+        if (fuelPack > 0) G::fuelPack += fuelPack;
+        if (leftRocketPack > 0) G::leftRocketPackReduction -= leftRocketPack;
+        if (rightRocketPack > 0) G::rightRocketPackReduction -= rightRocketPack;
+        if (eboost > 0) G::eBoost += eboost;
+        if (glider > 0) G::glider += glider;
+        if (googles > 0) {
+            G::googles += googles;
+            if (G::googles == 4 && mouseLaunch) mouseLaunch->CheckAchievement("LookingCool", 100, 100);
+        }
+
+        Store().SetString(Key() + "c", DoubleToString(cost));
+
+        if (mouseLaunch) {
+            int total = 0;
+            for (const ItemManager* item : mouseLaunch->items)
+                if (item) total += item->count;
+            if (mouseLaunch->MaxResearchCount <= total) mouseLaunch->CheckAchievement("Research", 100, 100);
+        }
+    }
+    // The record itself is saved with the next save, not here.
+    SetText(itemCount, PurchaseLevelText());
+}
+
+void ItemManager::UpdateDisplayText() {
+    IsUnlocked = Store().GetInt(Key() + "IsUnlocked") == 1;
+    if (cost == 0) cost = baseCost;
+    ShowPrice();
+    ShowBar();
+    SetText(itemCount, RefreshLevelText());
+}
+
+void ItemManager::FrameStep() {
+    using G = GameManager;
+    if (count >= max || !(G::money >= cost)) {
+        IsUnlocked = false;
+        if (button) button->interactable = false;
+        return;
+    }
+    IsUnlocked = true;
+    if (button) button->interactable = true;
+    // While the card is held, one more level every touchHoldCount frames in which it is buyable.
+    if (touchHold) {
+        if (touchCount == touchHoldCount) {
+            PurchasedItem(false);
+            touchCount = 0;
+        }
+        touchCount += 1;
+    }
+}
+
+void ItemManager::onPointerDownRaceButton() { touchHold = true; }
+
+void ItemManager::onPointerUpRaceButton() {
+    touchCount = 0;
+    touchHold = false;
+}
+
+// --- level texts ----------------------------------------------------------------------------------------
+
+namespace {
+
+// The first row whose step is set decides the text. The text right after a purchase has always
+// differed from the redrawn one in two ways: the band row says "Str", and the cheese row comes
+// before the magnet row.
+std::string LevelText(const ItemManager& m, bool afterPurchase) {
+    using eng::fmt::General;
+    const int n = m.count;
+    if (n < 1) return "";
+    if (m.bandMultiplier > 0) return "+" + General(m.bandMultiplier * n * 20) + (afterPurchase ? "% Str" : "% str");
+    if (m.heightMultiplier > 0) return "+" + General(m.heightMultiplier * n * 15) + "ft";
+    if (m.fuelPack > 0) return "+" + General(m.fuelPack * n) + " fuel";
+    if (m.leftRocketPack > 0) return "-" + std::to_string(static_cast<int>(m.leftRocketPack * n * 100)) + "% fuel cost";
+    if (m.rightRocketPack > 0)
+        return "-" + std::to_string(static_cast<int>(m.rightRocketPack * n * 100)) + "% fuel cost";
+    if (m.eboost > 0) return "+" + General(m.eboost * n) + " Rocket Boosts";
+    if (m.glider > 0) return "+" + General(m.glider * n) + " Glider Deploys";
+    if (m.googles > 0) return ItemManager::GetGoogleTextByLevel(static_cast<int>(m.googles * n));
+    if (afterPurchase && m.cheeselevel > 0) return ItemManager::GetCheeseTextByLevel(static_cast<int>(m.cheeselevel * n));
+    if (m.magnetLevel > 0) return "Level " + std::to_string(n);
+    if (m.cheeselevel > 0) return ItemManager::GetCheeseTextByLevel(static_cast<int>(m.cheeselevel * n));
+    if (m.radarlevel > 0) return "Active";
+    if (m.platformFuelBonus > 0) return ItemManager::GetFuelBonusText(static_cast<int>(m.platformFuelBonus * n));
+    return std::to_string(n) + " unknown";
+}
+
+}  // namespace
+
+std::string ItemManager::RefreshLevelText() const { return LevelText(*this, false); }
+std::string ItemManager::PurchaseLevelText() const { return LevelText(*this, true); }
+
+std::string ItemManager::GetGoogleTextByLevel(int level) {
+    switch (level) {
+        case 1: return "Helmet";
+        case 2: return "Aviators";
+        case 3: return "Protective";
+        case 4: return "High Tech";
+        default: return "Level Unknown Googles";
+    }
+}
+
+std::string ItemManager::GetCheeseTextByLevel(int level) {
+    switch (level) {
+        case 0: return "American";
+        case 1: return "Swiss";
+        case 2: return "Lindberg";
+        case 3: return "Whole";
+        case 4: return "Star";
+        default: return "Level Unknown Cheese";
+    }
+}
+
+std::string ItemManager::GetFuelBonusText(int level) {
+    switch (level) {
+        case 1: return "+5%";
+        case 2: return "+10%";
+        case 3: return "+15%";
+        default: return "Unknown";
+    }
+}
+
+// --- store helpers ---------------------------------------------------------------------------------------
+
+double ItemManager::GetDouble(const std::string& key, double defaultValue) {
+    return Launch::GetDouble(key, defaultValue);
+}
+double ItemManager::GetDouble(const std::string& key) { return GetDouble(key, 0); }
+void ItemManager::SetDouble(const std::string& key, double value) { Launch::SetDouble(key, value); }
+std::string ItemManager::DoubleToString(double target) { return Launch::DoubleToString(target); }
+double ItemManager::StringToDouble(const std::string& target) { return Launch::StringToDouble(target); }

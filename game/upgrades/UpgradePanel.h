@@ -1,0 +1,12 @@
+#pragma once
+// The header of the upgrade screen: the player's cash and the day.
+#include "platform/Scene.h"
+#include "platform/UI.h"
+
+class UpgradePanel : public eng::Behaviour {
+public:
+    eng::Text* TotalCash = nullptr;
+    eng::Text* Day = nullptr;
+
+    void FrameStep() override;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// A coin or a money bag: touched, it adds its value to the round's cash and counts as a coin; a
+// magnet on the mouse pulls it in from close by.
+#include "platform/Physics.h"
+#include "platform/Scene.h"
+
+class Launch;
+
+class CollectMoney : public eng::Behaviour {
+public:
+    ENG_CLONEABLE(CollectMoney)
+
+    double value = 1;
+    eng::SceneObject* collectingEffect = nullptr;  // the value-label template
+    eng::SceneObject* Mouse = nullptr;
+    Launch* MouseLaunch = nullptr;
+
+    void Started() override;
+    void FrameStep() override;
+    void TriggerEntered(eng::Collider& other) override;
+};

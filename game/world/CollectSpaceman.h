@@ -1,0 +1,19 @@
+#pragma once
+// The lost spaceman: one per sky, worth a lot, and never pulled by the magnet.
+#include "platform/Physics.h"
+#include "platform/Scene.h"
+
+class Launch;
+
+class CollectSpaceman : public eng::Behaviour {
+public:
+    ENG_CLONEABLE(CollectSpaceman)
+
+    double value = 100;
+    eng::SceneObject* collectingEffect = nullptr;  // the value-label template
+    eng::SceneObject* Mouse = nullptr;
+    Launch* MouseLaunch = nullptr;
+
+    void Started() override;
+    void TriggerEntered(eng::Collider& other) override;
+};
