@@ -52,9 +52,9 @@ constexpr ShopItem kLeftPack{"LeftPackItem", "Left Pack", "Left rocket burns les
 constexpr ShopItem kRightPack{"RightPackItem", "Right Pack", "Right rocket burns less fuel", 15, 5,
                               &ItemManager::rightRocketPack, 0.08};
 // Rocket boosts: one more boost a flight a level.
-constexpr ShopItem kBoost{"BoostItem", "Rocket Boost", "Swipe up for a burst", 30, 5, &ItemManager::eboost, 1};
+constexpr ShopItem kBoost{"BoostItem", "Rocket Boost", "Swipe down for a kick up", 30, 5, &ItemManager::eboost, 1};
 // Gliders: one more glider deploy a flight a level; cheaper than boosts, they only slow the fall.
-constexpr ShopItem kGlider{"GliderItem", "Glider", "Swipe down to glide", 20, 5, &ItemManager::glider, 1};
+constexpr ShopItem kGlider{"GliderItem", "Glider", "Swipe up to glide", 20, 5, &ItemManager::glider, 1};
 // Goggles: four looks of headgear; the last one is an achievement.
 constexpr ShopItem kGoggles{"GogglesItem", "Goggles", "Look sharp up there", 50, 4, &ItemManager::googles, 1};
 
