@@ -235,8 +235,10 @@ SceneObject& Scene::Instantiate(const SceneObject& original, Vec3 position, floa
         dst.layer = src.layer;
         dst.activeSelf_ = src.activeSelf_;
         dst.activeInHierarchy_ = src.activeSelf_ && (parent ? parent->activeInHierarchy_ : true);
-        dst.transform_.localPosition_ = src.transform_.localPosition_;
-        dst.transform_.localRotation_ = src.transform_.localRotation_;
+        // The root is placed before its components are attached, so that bodies and shapes are
+        // made where the copy goes (not made at the template's place and then moved).
+        dst.transform_.localPosition_ = parent ? src.transform_.localPosition_ : position;
+        dst.transform_.localRotation_ = parent ? src.transform_.localRotation_ : rotationDeg;
         dst.transform_.localScale_ = src.transform_.localScale_;
         for (auto& c : src.components_) {
             if (auto clone = c->Clone()) {
@@ -254,9 +256,6 @@ SceneObject& Scene::Instantiate(const SceneObject& original, Vec3 position, floa
     root.activeSelf_ = true;
     root.activeInHierarchy_ = false;
     root.RefreshActive(true);
-    root.transform_.localPosition_ = position;
-    root.transform_.localRotation_ = rotationDeg;
-    root.NotifyTransformChanged();
     --instantiating_;
     if (begun_) RunCreated(root);
     return root;

@@ -8,6 +8,7 @@
 #include "game/state/GameManager.h"
 #include "game/state/RecordFields.h"
 #include "game/upgrades/ShopDump.h"
+#include "game/world/ItemDump.h"
 #include "platform/StateDump.h"
 
 namespace {
@@ -65,6 +66,7 @@ std::string DumpGameState(eng::Scene& scene, Launch& launch) {
     w.Field("atRest", v.SqrLength() < 1e-10f);
     w.EndObject();
 
+    DumpItems(w, launch);
     DumpShop(w, launch);
     eng::DumpEnd(w, scene);
     return w.Str();

@@ -5,6 +5,7 @@
 #include "game/launch/Launch.h"
 #include "game/presentation/CameraFollow.h"
 #include "game/scene/MouseArt.h"
+#include "game/scene/ItemTemplates.h"
 #include "game/scene/PayoutPanel.h"
 #include "game/scene/ShopScene.h"
 #include "game/scene/SkyScene.h"
@@ -214,6 +215,7 @@ GameSceneRefs BuildGameScene(eng::Scene& scene) {
     BuildFlightDisplays(scene, launch, camera);
     BuildSky(scene, mouse, camObj, camera);
     BuildUpgradeScreen(scene, launch);
+    BuildItemTemplates(scene, launch);
 
     eng::SceneObject& music = scene.Create("Music");
     launch.audioSource = &music.Add<eng::MusicPlayer>();

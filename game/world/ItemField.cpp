@@ -12,15 +12,15 @@
 #include "platform/Random.h"
 
 namespace {
-// The field: the whole wrapped width of the world, from just above the slingshot to the edge of
-// space.
+// The field: most of the wrapped width of the world (it wraps at x = +-4300), from just above the
+// slingshot to the edge of space.
 constexpr int kFieldMinX = -3800, kFieldMaxX = 3800;
 constexpr int kFieldMinY = 100, kFieldMaxY = 9500;
 constexpr int kCoinCount = 3400;
 constexpr int kPlatformCount = 270;
 // The spaceman drifts leaning back, as if waving for a lift.
 constexpr float kSpacemanTilt = -25;
-// Items sit just in front of the sky layers.
+// Items sit between the camera (z = -2) and the mouse's plane (z = 0).
 constexpr float kItemZ = -1;
 
 // A place on the shared generator: x first, then y.
