@@ -15,12 +15,13 @@ using eng::Color;
 using eng::Vec2;
 
 // --- what things are worth ------------------------------------------------------------------------
-// A day-one flight passes a few dozen coins; at about half a dollar on average a good one pays
-// for the first cheap upgrades.
-constexpr double kBronzeValue = 0.25;  // the common coin (half of all coins): small change
-constexpr double kSilverValue = 0.5;   // three coins in ten
-constexpr double kGoldValue = 1;       // one in nine: worth a detour
-constexpr double kBagValue = 5;        // one in ten, and a prize: five gold coins in one
+// The sky is sparse (one coin per 145 x 145 units), so a day-one flight catches only a handful;
+// at about two dollars a coin, times the height and time factors, a good one pays for the first
+// cheap upgrades ($8-$15).
+constexpr double kBronzeValue = 1;   // the common coin (half of all coins)
+constexpr double kSilverValue = 2;   // three coins in ten
+constexpr double kGoldValue = 4;     // one in nine: worth a detour
+constexpr double kBagValue = 10;     // one in ten, and a prize
 constexpr double kSpacemanValue = 100; // one per sky: finding him pays a big upgrade
 // Pads pay for the landing; the small one is the hardest to hit, so it pays the most.
 constexpr double kExtraLargePadValue = 0.5;
@@ -38,10 +39,11 @@ constexpr float kMediumPadForce = 660;      // 330 units/s
 constexpr float kSmallPadForce = 560;       // 280 units/s
 
 // --- sizes, world units (the mouse is about 6 x 7) ----------------------------------------------------
-// Coins a little bigger than the mouse's head, so they read at a glance on a 113-unit-wide view.
-constexpr float kBronzeRadius = 4;
-constexpr float kSilverRadius = 4.5f;
-constexpr float kGoldRadius = 5;
+// Coins wider than the mouse, so they read at a glance on a 113-unit-wide view and a steered
+// mouse can catch them.
+constexpr float kBronzeRadius = 6;
+constexpr float kSilverRadius = 6.5f;
+constexpr float kGoldRadius = 7;
 // Pad widths: the extra large one is ten mice wide, the small one not quite four.
 constexpr float kExtraLargePadWidth = 60;
 constexpr float kLargePadWidth = 45;
@@ -118,6 +120,8 @@ eng::SceneObject& BuildBag(eng::Scene& scene, eng::SceneObject& label) {
     art.AddLine({x, mid + e}, {x, bot - e}, w, ink);
     art.AddLine({x + e, bot}, {-x - e, bot}, w, ink);
     art.AddLine({0, top + 1.2f}, {0, bot - 1.2f}, w * 0.7f, ink);
+    // Drawn at the size of a gold coin, shown a third larger: the bag is the prize.
+    bag.transform().SetLocalScale({1.35f, 1.35f, 1});
     eng::Collider::AddCircle(bag, 5.5f, {0, -0.6f}, true);
     auto& pickup = bag.Add<CollectMoney>();
     pickup.value = kBagValue;

@@ -116,6 +116,7 @@ TEST_F(Pickup, TheMagnetLeavesTheSpacemanWhereHeIs) {
 
 TEST_F(Pickup, ACoinAddsItsValueShowsItAndCounts) {
     eng::SceneObject& coin = Copy(h.launch().bronzeCoin);
+    coin.Get<CollectMoney>()->value = 0.25;  // a value below one dollar shows without a leading zero
     const eng::Vec3 at{300, 4000, -1};
     coin.transform().SetPosition(at);
     GameManager::moneyCollectedThisRound = 1;
@@ -196,11 +197,12 @@ TEST_F(Pickup, FlyingThroughACoinCollectsItOnce) {
     Fly();
     GameManager::moneyCollectedThisRound = 0;
     coin.transform().SetPosition(kMouseSpot + eng::Vec3{0, 1, -1});
+    const double value = coin.Get<CollectMoney>()->value;
     h.Frames(1);
     EXPECT_FALSE(coin.ActiveSelf());
-    EXPECT_DOUBLE_EQ(GameManager::moneyCollectedThisRound, 1);
+    EXPECT_DOUBLE_EQ(GameManager::moneyCollectedThisRound, value);
     h.Frames(10);
-    EXPECT_DOUBLE_EQ(GameManager::moneyCollectedThisRound, 1);
+    EXPECT_DOUBLE_EQ(GameManager::moneyCollectedThisRound, value);
     EXPECT_EQ(GameManager::coinsCollectedAllTime, 1);
 }
 
