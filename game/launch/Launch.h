@@ -237,6 +237,9 @@ public:
     void TransistionToUpgradeScreen();
     void TransistionBackToMainCamera();
     void ResetScene();
+    // Mouse and pouch at the rest point, upright, the band on, the round's flags back to waiting and
+    // the flight camera home: shared by the way to the shop and the round reset.
+    void PutBackOnTheBand();
     eng::Routine TurnLaunchButtonOn();
     eng::Routine TurnOnMainUI();
     eng::Routine ResetSceneWait();

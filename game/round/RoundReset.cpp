@@ -37,6 +37,12 @@ void Launch::TransistionToUpgradeScreen() {
 
     // The mouse goes back into the pouch while the shop is open. The round's clock, cash and
     // height stay as they were until the next day's reset (collecting stays on, so nothing runs).
+    PutBackOnTheBand();
+}
+
+void Launch::PutBackOnTheBand() {
+    // Moving the body wakes it, so a mouse that lay asleep on the ground is caught by the band's
+    // spring again.
     if (springLocation) {
         eng::Vec2 home = springLocation->transform().Position().xy();
         if (rb) rb->SetPosition(home);
@@ -63,18 +69,8 @@ void Launch::ResetScene() {
     RearrangeItems();
     SetFuel();
 
-    // Back into the pouch, upright, held by the band. Moving the body wakes it, so a mouse that
-    // lay asleep on the ground is caught by the band's spring again.
-    if (springLocation) {
-        eng::Vec2 home = springLocation->transform().Position().xy();
-        if (rb) rb->SetPosition(home);
-        if (rbHolder) rbHolder->SetPosition(home);
-    }
-    GetTransform().SetRotation(0);
-    if (springJoint) springJoint->enabled = true;
-    startedLaunch = false;
-    notLaunched = true;
-    if (MainCam) MainCam->transform().SetPosition(kCameraHome);
+    // Back into the pouch, upright, held by the band, the camera home.
+    PutBackOnTheBand();
 
     // A new round's clock, cash and height record.
     collecting = false;
