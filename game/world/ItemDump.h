@@ -19,7 +19,7 @@ inline constexpr const char* kItemKindNames[] = {
     "extraLargePlatform", "largePlatform", "mediumPlatform", "smallPlatform",
 };
 
-// Writes "items": {"<kind>": {"shown": n, "hidden": m}, ... for every kind, "count": the list's
+// Writes "items": {"<kind>": {"shown": n, "hidden": m, "value": cash of one}, ... for every kind, "count": the list's
 // length, "first": [[x, y], ...] the world positions of the first ten items in list order}.
 // Items of no known kind are counted under "other" when there are any.
 void DumpItems(eng::JsonWriter& w, const Launch& launch);

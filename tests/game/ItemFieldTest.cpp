@@ -392,10 +392,10 @@ TEST_F(ItemField, DumpCountsItemsByKindAndListsTheFirstPlaces) {
     for (const char* kind : kItemKindNames) {
         auto c = counts[kind];
         std::string entry = "\"" + std::string(kind) + "\":{\"shown\":" + std::to_string(c.first) +
-                            ",\"hidden\":" + std::to_string(c.second) + "}";
+                            ",\"hidden\":" + std::to_string(c.second) + ",\"value\":";
         EXPECT_NE(json.find(entry), std::string::npos) << entry << "\n" << json;
     }
-    EXPECT_NE(json.find("\"spaceman\":{\"shown\":0,\"hidden\":1}"), std::string::npos);
+    EXPECT_NE(json.find("\"spaceman\":{\"shown\":0,\"hidden\":1,\"value\":100}"), std::string::npos);
     EXPECT_EQ(json.find("\"other\""), std::string::npos);
     std::string first = "\"first\":[";
     for (int i = 0; i < 10; ++i) {
