@@ -19,8 +19,8 @@ void GameManager::ResetToInitial() {
     gameStarted = false;
     firstGame = true;
     firstEBoost = true;
-    firstLowFuel = true;
     firstGlider = true;
+    firstLowFuel = true;
     askedForReview = false;
     totalFlightTime = 0;
     totalCashAllDays = 0;

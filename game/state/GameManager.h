@@ -22,8 +22,8 @@ struct GameManager {
     static inline bool gameStarted = false;
     static inline bool firstGame = true;
     static inline bool firstEBoost = true;
-    static inline bool firstLowFuel = true;
     static inline bool firstGlider = true;
+    static inline bool firstLowFuel = true;
     static inline bool askedForReview = false;
     static inline double totalFlightTime = 0;
     static inline double totalCashAllDays = 0;

@@ -2,7 +2,10 @@
 // the out-of-fuel warning; and the landing test.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/state/GameManager.h"
+#include "platform/Audio.h"
 #include "support/Harness.h"
 
 namespace {
@@ -121,6 +124,45 @@ TEST_F(Flight, AFallingMouseTurnsNoseDown) {
     }
 }
 
+TEST_F(Flight, TouchSteersWhenHeldStillOrMovedWithinTheLeeway) {
+    Launch& l = h.launch();
+    eng::InputCollector& in = h.input();
+    // One frame; the sign of its push, and the fuel it burnt.
+    auto step = [&](int expected, const char* what) {
+        l.rb->SetVelocity({0, 0});
+        l.currentfuel = 50000;
+        h.Frames(1);
+        const float vx = l.rb->Velocity().x;
+        const int pushed = vx > 1e-4f ? 1 : vx < -1e-4f ? -1 : 0;
+        EXPECT_EQ(pushed, expected) << what;
+        EXPECT_EQ(l.currentfuel, expected == 0 ? 50000.0f : 49700.0f) << what << ": one pack burns";
+    };
+    in.TouchBegin(0, {600, 500});
+    step(0, "a touch that just began");
+    step(1, "held still");
+    in.TouchMove(0, {590, 500});
+    step(1, "moved, within the default leeway");
+    l.touchStationaryLeway = 0.5f;  // (580, 500) is about 1.0 screens from the corner
+    in.TouchMove(0, {580, 500});
+    step(0, "moved beyond the leeway");
+    in.TouchMove(0, {10, 10});
+    step(-1, "moved, close to the corner");
+    in.TouchEnd(0, {10, 10});
+    step(0, "ended");
+    l.touchStationaryLeway = 2;
+
+    // Only the first finger steers; while fingers are down the pointer is not read.
+    in.TouchBegin(1, {600, 500});
+    h.Frames(1);
+    in.TouchBegin(2, {10, 500});
+    in.PointerDown({10, 500});
+    step(1, "second finger just down on the left");
+    step(1, "both fingers held");
+    in.TouchEnd(1, {600, 500});
+    step(0, "first finger lifted");
+    step(-1, "the other finger is first now");
+}
+
 TEST_F(Flight, SideSpeedIsCappedNotTheFall) {
     Launch& l = h.launch();
     l.rb->SetVelocity({450, -900});
@@ -192,13 +234,27 @@ TEST_F(Flight, SetFuelCountsTheFuelPack) {
 
 TEST_F(Flight, LandsOnlyWhenTrulyAtRest) {
     Launch& l = h.launch();
+    std::vector<eng::SceneObject*> hands;
+    for (eng::SceneObject** field : {&l.leftHand, &l.rightHand, &l.swipeDownHand, &l.swipeUpHand}) {
+        *field = &h.scene().Create("hand");
+        hands.push_back(*field);
+    }
+    eng::AudioClip done{"done", 44100, std::vector<float>(10, 0.f)};
+    l.completeMusic = &done;
+    l.audioSource->loop = true;
+
     l.rb->SetVelocity({0.001f, 0});
     l.LandingTest();
     EXPECT_FALSE(l.collecting) << "sliding at 0.001 units/s is still flying";
+    for (eng::SceneObject* hand : hands) EXPECT_TRUE(hand->ActiveSelf());
     l.rb->SetVelocity({0, 0});
     l.LandingTest();
     EXPECT_TRUE(l.collecting);
     EXPECT_TRUE(l.collectButton == nullptr || l.collectButton->interactable);
+    for (eng::SceneObject* hand : hands) EXPECT_FALSE(hand->ActiveSelf()) << "hints go away at the landing";
+    EXPECT_EQ(l.audioSource->clip, &done);
+    EXPECT_FALSE(l.audioSource->loop);
+    EXPECT_TRUE(l.audioSource->IsPlaying());
 }
 
 TEST(Landing, AFlightEndsOnTheGroundAndStopsTheClock) {

@@ -140,8 +140,10 @@ TEST(PayoutCountUp, WorkedRoundPaysAtOnceAndCountsUpFigureByFigure) {
     GameManager::totalFlightTime = 30;
     p.Pay({0, 10, 20, 2500});
 
-    // Paid before any figure has counted.
+    // Paid before any figure has counted, in memory only: the store hears of it at the next save.
     EXPECT_DOUBLE_EQ(GameManager::money, 185);
+    EXPECT_FALSE(p.h.store().HasKey("Money"));
+    EXPECT_FALSE(p.h.store().HasKey("PerfectLandingsAllTime"));
     EXPECT_DOUBLE_EQ(GameManager::totalCashAllDays, 280);
     EXPECT_DOUBLE_EQ(GameManager::totalFlightTime, 50);
     EXPECT_TRUE(l.collectingDisplay->ActiveSelf());

@@ -40,13 +40,26 @@ TEST(Slingshot, BandFollowsThePouch) {
     GameHarness h;
     h.Build();
     h.Frames(1);
-    h.DragAndRelease(h.launch().hook->Position() + eng::Vec2{-10, -30});
-    eng::Vec3 pouch = h.launch().Holder->transform().LocalPosition();
+    Launch& l = h.launch();
+    auto expectBandAt = [&](eng::Vec3 pouch, const char* what) {
+        EXPECT_EQ(l.leftPole->points[0], (eng::Vec3{pouch.x - 8, pouch.y, 0})) << what;
+        EXPECT_EQ(l.rightPole->points[0], (eng::Vec3{pouch.x + 8, pouch.y, 0})) << what;
+    };
+    // Dragged and let go: the band is drawn from where the pouch is in each frame.
+    h.DragAndRelease(l.hook->Position() + eng::Vec2{-10, -30});
+    expectBandAt(l.Holder->transform().LocalPosition(), "released");
+    h.Frames(3);
+    expectBandAt(l.Holder->transform().LocalPosition(), "springing back");
+
+    // The offsets are in the pouch's own (local) units: a pouch under a moved parent draws from its
+    // local position, not from where it is in the world.
+    eng::SceneObject& rig = h.scene().Create("rig");
+    rig.transform().SetPosition({100, 200, 0});
+    eng::SceneObject& pouch = h.scene().Create("pouch", &rig);
+    pouch.transform().SetLocalPosition({3, -4, 0});
+    l.Holder = &pouch;
     h.Frames(1);
-    pouch = h.launch().Holder->transform().LocalPosition();
-    h.Frames(0);
-    EXPECT_NEAR(h.launch().leftPole->points[0].x, pouch.x - 8, 1.0f);
-    EXPECT_NEAR(h.launch().rightPole->points[0].x, pouch.x + 8, 1.0f);
+    expectBandAt({3, -4, 0}, "local position");
 }
 
 TEST(Slingshot, ForceTablesByExactLevel) {
