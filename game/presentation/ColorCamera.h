@@ -21,6 +21,8 @@ public:
     void SetColorSky(eng::Color c) { colorSky = c; }
     eng::Color ColorSpace() const { return colorSpace; }
     void SetColorSpace(eng::Color c) { colorSpace = c; }
+    float ColorSwitchSeconds() const { return colorSwitchSeconds; }
+    void SetColorSwitchSeconds(float seconds) { colorSwitchSeconds = seconds; }
 
     // Despite the name, true while the mouse is BELOW the boundary (under the sky colour); false
     // without a mouse. Its callers rely on that sense.

@@ -231,11 +231,28 @@ TEST(SkyFade, AZeroSwitchTimeSwitchesAtOnce) {
     camera.clearColor = kFrom;
     auto& fade = camera.Object().Add<ColorCamera>();
     fade.colorSpace = kSpace;
-    fade.colorSwitchSeconds = 0;
+    fade.SetColorSwitchSeconds(0);
     fade.backgroundCamera = &camera;
     scene.Begin();
     RunFrames(scene, 1);
     EXPECT_EQ(camera.clearColor, kSpace);
+}
+
+TEST(SkyFade, TheSwitchTimeSetsThePaceOfTheFade) {
+    struct Case {
+        float seconds;
+        float afterOneFrame;  // share of the way covered one frame into the fade
+        int framesToLand;     // frames from the switch until the colour sits on the target
+    } cases[] = {{0.5f, 1.0f / 30, 30}, {2, 1.0f / 120, 120}, {4, 1.0f / 240, 240}};
+    for (const Case& c : cases) {
+        FadeRig rig(9000);  // in space from the start; the fade's first frame has not moved yet
+        rig.fade.SetColorSwitchSeconds(c.seconds);
+        EXPECT_EQ(rig.fade.ColorSwitchSeconds(), c.seconds);
+        rig.Frames(1);
+        EXPECT_NEAR(Progress(kFrom, kSpace, rig.Clear()), c.afterOneFrame, 1e-4f) << c.seconds << " s";
+        rig.Frames(c.framesToLand - 1);
+        EXPECT_EQ(rig.Clear(), kSpace) << c.seconds << " s";
+    }
 }
 
 // --- the star field -----------------------------------------------------------------------------
