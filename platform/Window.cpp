@@ -98,6 +98,19 @@ int RunWindow(Scene& scene, const WindowOptions& options, const std::function<bo
         Fail("cannot start the display (no screen? try SDL_VIDEODRIVER or the headless mode)");
         return 2;
     }
+    // With no screen SDL may fall back to a driver that shows nothing; a player would see a game
+    // that seems to hang. Unless asked for by name, say so and stop.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !*asked) &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+         SDL_strcmp(driver, "evdev") == 0)) {
+        Log::Write(std::string("no screen found (only the '") + driver +
+                   "' video driver); run with a display, or use --headless --script FILE");
+        SDL_Quit();
+        return 2;
+    }
+    Log::Write(std::string("display: ") + (driver ? driver : "?"));
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
