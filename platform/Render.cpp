@@ -158,6 +158,17 @@ float DrawContext::TextWidth(const std::string& text, float height, bool /*bold*
 
 void Renderable::OnAttached() { GetScene().Renderables().push_back(this); }
 
+void ParticleSystem::OnAttached() {
+    Renderable::OnAttached();
+    GetScene().ParticleSystems().push_back(this);
+}
+
+void ParticleSystem::OnDestroyed() {
+    auto& v = GetScene().ParticleSystems();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    Renderable::OnDestroyed();
+}
+
 void Renderable::OnDestroyed() {
     auto& v = GetScene().Renderables();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());

@@ -170,6 +170,9 @@ public:
     // Advances the emitter by `dt` seconds (called by the engine's frame step for emitters).
     void Simulate(float dt);
 
+    void OnAttached() override;
+    void OnDestroyed() override;
+
     const std::vector<Particle>& LiveParticles() const { return live_; }
 
     Bounds WorldBounds() const override;

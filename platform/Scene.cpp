@@ -390,8 +390,8 @@ void Scene::RunFrame(double frameSeconds, const InputState& input) {
     }
     for (std::size_t i = 0; i < behaviours_.size(); ++i)
         if (runnable(behaviours_[i])) behaviours_[i]->FrameStep();
-    for (Renderable* r : renderables_)
-        if (auto* ps = dynamic_cast<ParticleSystem*>(r); ps && ps->Object().ActiveInHierarchy()) ps->Simulate(DeltaTime());
+    for (ParticleSystem* ps : particleSystems_)
+        if (ps->Object().ActiveInHierarchy()) ps->Simulate(DeltaTime());
 
     routines_.ResumeDue(time_, frame_);
 

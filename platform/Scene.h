@@ -210,6 +210,7 @@ namespace eng {
 
 class Canvas;
 class Renderable;
+class ParticleSystem;
 class MusicPlayer;
 
 // Owns the objects of one scene and runs its frames. One frame, in this order:
@@ -265,6 +266,8 @@ public:
     std::vector<Camera*>& Cameras() { return cameras_; }
     std::vector<Canvas*>& Canvases() { return canvases_; }
     std::vector<Renderable*>& Renderables() { return renderables_; }
+    // The particle systems among them, which the frame loop advances.
+    std::vector<ParticleSystem*>& ParticleSystems() { return particleSystems_; }
     // Cameras that are on, lowest depth first.
     std::vector<Camera*> ActiveCameras() const;
 
@@ -289,6 +292,7 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Canvas*> canvases_;
     std::vector<Renderable*> renderables_;
+    std::vector<ParticleSystem*> particleSystems_;
     std::vector<SceneObject*> toDestroy_;
     std::vector<SceneObject*> queuedClicks_;
     std::unique_ptr<PhysicsWorld> physics_;
