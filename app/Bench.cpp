@@ -44,9 +44,11 @@ int RunBench(int width, int height) {
     eng::Scene scene;
     scene.SetScreenSize(width, height);
     GameSceneRefs refs = BuildGameScene(scene);
+    double buildMs = Ms(Clock::now() - buildStart);
     eng::InputCollector input;
+    auto firstStart = Clock::now();
     scene.RunFrame(eng::Scene::kFixedStep, input.NextFrame());  // starts the scene, spawns the field
-    double startMs = Ms(Clock::now() - buildStart);
+    double firstFrameMs = Ms(Clock::now() - firstStart);
 
     // A strong band and cheese, so the flight climbs through the clouds into the stars.
     GameManager::bandLevel = 10;
@@ -80,7 +82,16 @@ int RunBench(int width, int height) {
     std::printf("Tobin to Mars benchmark: %d frames of a scripted flight at %dx%d (offscreen renderer)\n",
                 frames, width, height);
     std::printf("highest point %.0f ft, %zu scene objects\n", l.maxHeightReached, scene.Objects().size());
-    std::printf("scene build and first frame: %.2f ms\n", startMs);
+    // A rearrangement of the whole field, as each new day does it (worst of five).
+    double rearrangeMs = 0;
+    for (int i = 0; i < 5; ++i) {
+        auto t0 = Clock::now();
+        l.RearrangeItems();
+        rearrangeMs = std::max(rearrangeMs, Ms(Clock::now() - t0));
+    }
+    std::printf("scene build %.2f ms; first frame (starts the scene, generates the %zu items) %.2f ms\n", buildMs,
+                l.spawnItemList.size(), firstFrameMs);
+    std::printf("rearranging the item field: %.2f ms (worst of 5)\n", rearrangeMs);
     Print("update", Percentiles(update));
     Print("update + draw", Percentiles(withDraw));
     eng::Prefs::Use(nullptr);
