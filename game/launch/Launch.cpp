@@ -13,8 +13,6 @@
 namespace {
 // The world is a cylinder: past these x values the mouse comes back on the other side.
 constexpr float kWrapX = 4300;
-// The flight camera never goes below this height, so the ground stays at the bottom of the view.
-constexpr float kCameraFloor = 75;
 }  // namespace
 
 Launch::Launch() = default;
@@ -88,11 +86,7 @@ void Launch::FrameStep() {
     }
     if (moved) {
         GetTransform().SetPosition(pos);
-        if (MainCam) {
-            eng::Vec3 offset = cameraFollow ? cameraFollow->offset : eng::Vec3{};
-            eng::Vec3 target = pos + offset;
-            MainCam->transform().SetPosition({target.x, std::max(target.y, kCameraFloor), target.z});
-        }
+        if (MainCam && cameraFollow) MainCam->transform().SetPosition(cameraFollow->PlaceFor(pos));
     }
 
     // 6-7. Speed and height displays.

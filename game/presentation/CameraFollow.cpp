@@ -5,7 +5,6 @@
 #include "game/launch/Launch.h"
 
 namespace {
-constexpr float kCameraFloor = 75;
 // The followed point sits this far above the mouse's pivot.
 constexpr float kLookAbove = 25;
 }  // namespace
@@ -19,6 +18,10 @@ void CameraFollow::Started() {
 
 void CameraFollow::FrameStep() {
     if (!player || !launch_ || launch_->notLaunched) return;
-    eng::Vec3 target = player->transform().Position() + offset;
-    GetTransform().SetPosition({target.x, std::max(target.y, kCameraFloor), target.z});
+    GetTransform().SetPosition(PlaceFor(player->transform().Position()));
+}
+
+eng::Vec3 CameraFollow::PlaceFor(eng::Vec3 mouse) const {
+    eng::Vec3 target = mouse + offset;
+    return {target.x, std::max(target.y, kCameraFloor), target.z};
 }

@@ -1,12 +1,11 @@
 // Between rounds: from the payout to the upgrade screen, from the upgrade screen back to the launch
 // site for the next day, and the reset of the launch site that comes with it.
 #include "game/launch/Launch.h"
+#include "game/presentation/CameraFollow.h"
 #include "game/state/GameManager.h"
 #include "platform/Format.h"
 
 namespace {
-// Where the flight camera waits before a launch: over the slingshot, the ground at the bottom.
-constexpr eng::Vec3 kCameraHome{0, 75, -2};
 // The mouse's gravity scale in flight; a deployed glider lowers it.
 constexpr float kFlyingGravityScale = 5;
 

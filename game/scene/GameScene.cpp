@@ -180,7 +180,7 @@ GameSceneRefs BuildGameScene(eng::Scene& scene) {
     GameSceneRefs refs;
 
     eng::SceneObject& camObj = scene.Create("MainCam");
-    camObj.transform().SetPosition(tuning::kCameraHome);
+    camObj.transform().SetPosition(kCameraHome);
     auto& camera = camObj.Add<eng::Camera>();
     camera.orthographicSize = tuning::kCameraSize;
     camera.clearColor = tuning::kSkyColor;

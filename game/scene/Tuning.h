@@ -32,7 +32,6 @@ inline constexpr eng::Vec2 kMouseBox{5.4f, 6.6f};
 inline constexpr float kSpeedLeftRight = 250;
 
 // --- camera and screen -------------------------------------------------------------------------
-inline constexpr eng::Vec3 kCameraHome{0, 75, -2};
 // Half the view's height: 200 units tall, so the ground and the whole drag fit on a phone screen.
 inline constexpr float kCameraSize = 100;
 inline constexpr int kDefaultScreenW = 640;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "game/presentation/CameraFollow.h"
 #include "game/presentation/Backgroundscroller.h"
 #include "game/presentation/ColorCamera.h"
 #include "game/presentation/Starfield.h"
@@ -357,7 +358,7 @@ protected:
         eng::Log::SetEcho(false);
         eng::Random::Seed(1);
         scene.SetScreenSize(160, 284);
-        mainCam.transform().SetPosition(tuning::kCameraHome);
+        mainCam.transform().SetPosition(kCameraHome);
         camera.orthographicSize = tuning::kCameraSize;
         camera.clearColor = tuning::kSkyColor;
         mouse.transform().SetPosition({0, 50, 0});
