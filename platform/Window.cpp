@@ -86,170 +86,226 @@ struct Screen {
 
 int TouchId(SDL_FingerID id) { return static_cast<int>(id & 0x7fffffff); }
 
-}  // namespace
-
-int RunWindow(Scene& scene, const WindowOptions& options, const std::function<bool(InputCollector&)>& beforeFrame) {
-    // Touches are touches and the mouse is the mouse: no synthetic copies of one as the other,
-    // or a tap would press twice.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // Audio is started on its own below, so that a machine without sound still shows the game.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Fail("cannot start the display (no screen? try SDL_VIDEODRIVER or the headless mode)");
-        return 2;
-    }
-    // With no screen SDL may fall back to a driver that shows nothing; a player would see a game
-    // that seems to hang. Unless asked for by name, say so and stop.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver && (!asked || !*asked) &&
-        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
-         SDL_strcmp(driver, "evdev") == 0)) {
-        Log::Write(std::string("no screen found (only the '") + driver +
-                   "' video driver); run with a display, or use --headless --script FILE");
-        SDL_Quit();
-        return 2;
-    }
-    Log::Write(std::string("display: ") + (driver ? driver : "?"));
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-        Fail("cannot open a window");
-        SDL_Quit();
-        return 2;
-    }
-    Uint32 flags = SDL_RENDERER_ACCELERATED;
-    if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+// The SDL side of a run: start-up and shut-down of the display, in one place, so that every early
+// return leaves SDL as it found it.
+struct Display {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
     bool vsyncOn = false;
-    if (renderer) {
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(renderer, &info);
-        vsyncOn = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    } else {
+
+    Display() = default;
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+    ~Display() {
+        Audio::CloseDevice();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+
+    // False (with a log line) when there is no screen to show the game on.
+    bool Open(const WindowOptions& options) {
+        // Touches are touches and the mouse is the mouse: no synthetic copies of one as the other,
+        // or a tap would press twice.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // Audio is started on its own, so that a machine without sound still shows the game.
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            Fail("cannot start the display (no screen? try SDL_VIDEODRIVER or the headless mode)");
+            return false;
+        }
+        if (!HasRealScreen()) return false;
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window) {
+            Fail("cannot open a window");
+            return false;
+        }
+        Uint32 flags = SDL_RENDERER_ACCELERATED;
+        if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+        renderer = SDL_CreateRenderer(window, -1, flags);
+        if (renderer) {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(renderer, &info);
+            vsyncOn = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+            return true;
+        }
         Log::Write(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
         if (!SDL_GetWindowSurface(window)) {
             Fail("cannot draw into the window");
-            SDL_DestroyWindow(window);
-            SDL_Quit();
-            return 2;
+            return false;
         }
+        return true;
     }
 
-    Audio::OpenDevice();  // a failure is logged inside; the game runs silent
+    // With no screen SDL may fall back to a driver that shows nothing; a player would see a game
+    // that seems to hang. Unless asked for by name, say so and stop.
+    static bool HasRealScreen() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (!asked || !*asked) &&
+            (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+             SDL_strcmp(driver, "evdev") == 0)) {
+            Log::Write(std::string("no screen found (only the '") + driver +
+                       "' video driver); run with a display, or use --headless --script FILE");
+            return false;
+        }
+        Log::Write(std::string("display: ") + (driver ? driver : "?"));
+        return true;
+    }
+};
 
-    {
-        Screen screen;
-        screen.window = window;
-        screen.renderer = renderer;
-        auto makeDrawer = [&] {
-            return renderer ? std::make_unique<SdlRenderer>(renderer) : std::make_unique<SdlRenderer>(screen.Target());
-        };
-        auto drawer = makeDrawer();
-        screen.Refresh(scene, drawer.get());
-        InputCollector input;
+// One run of the scene in an open window: input, step and present, one frame at a time.
+class WindowLoop {
+public:
+    WindowLoop(Scene& scene, Display& display, const WindowOptions& options,
+               const std::function<bool(InputCollector&)>& beforeFrame)
+        : scene_(scene), display_(display), options_(options), beforeFrame_(beforeFrame) {
+        screen_.window = display.window;
+        screen_.renderer = display.renderer;
+        drawer_ = MakeDrawer();
+        screen_.Refresh(scene_, drawer_.get());
+    }
 
-        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-        Uint64 last = 0;
-        bool background = false;
-        bool audioWasPaused = false;
-        int frames = 0;
-        bool quit = false;
-
-        auto enterBackground = [&] {
-            if (background) return;
-            background = true;
-            audioWasPaused = Audio::Paused();
-            scene.SendAppPaused(true);
-            Audio::SetPaused(true);
-        };
-        auto leaveBackground = [&] {
-            if (!background) return;
-            background = false;
-            Audio::SetPaused(audioWasPaused);
-            scene.SendAppPaused(false);
-            last = 0;  // the time away is not a frame
-        };
-
-        while (!quit) {
-            SDL_Event ev;
-            // In the background nothing runs, as on a phone: wait for the window to come back.
-            if (background) SDL_WaitEventTimeout(nullptr, 100);
-            while (SDL_PollEvent(&ev)) {
-                switch (ev.type) {
-                    case SDL_QUIT: quit = true; break;
-                    case SDL_KEYDOWN:
-                        // Escape (and a phone's back key) closes the game as the window's close
-                        // button does: saved on the way out.
-                        if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) quit = true;
-                        break;
-                    case SDL_MOUSEMOTION:
-                        if (ev.motion.which != SDL_TOUCH_MOUSEID) input.PointerMove(screen.FromPoints(ev.motion.x, ev.motion.y));
-                        break;
-                    case SDL_MOUSEBUTTONDOWN:
-                        if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-                            input.PointerDown(screen.FromPoints(ev.button.x, ev.button.y));
-                        break;
-                    case SDL_MOUSEBUTTONUP:
-                        if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-                            input.PointerUp(screen.FromPoints(ev.button.x, ev.button.y));
-                        break;
-                    case SDL_FINGERDOWN:
-                        input.TouchBegin(TouchId(ev.tfinger.fingerId), screen.FromFraction(ev.tfinger.x, ev.tfinger.y));
-                        break;
-                    case SDL_FINGERMOTION:
-                        input.TouchMove(TouchId(ev.tfinger.fingerId), screen.FromFraction(ev.tfinger.x, ev.tfinger.y));
-                        break;
-                    case SDL_FINGERUP:
-                        input.TouchEnd(TouchId(ev.tfinger.fingerId), screen.FromFraction(ev.tfinger.x, ev.tfinger.y));
-                        break;
-                    case SDL_WINDOWEVENT:
-                        switch (ev.window.event) {
-                            case SDL_WINDOWEVENT_SIZE_CHANGED: screen.Refresh(scene, drawer.get()); break;
-                            case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
-                            case SDL_WINDOWEVENT_RESTORED: leaveBackground(); break;
-                            default: break;
-                        }
-                        break;
-                    case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
-                    case SDL_APP_DIDENTERFOREGROUND: leaveBackground(); break;
-                    case SDL_RENDER_DEVICE_RESET:
-                        // The device's textures are gone: start the text cache afresh.
-                        drawer = makeDrawer();
-                        screen.Refresh(scene, drawer.get());
-                        break;
-                    default: break;
-                }
-            }
-            if (quit) break;
-            if (background) continue;
-
-            Uint64 now = SDL_GetPerformanceCounter();
-            double dt = last == 0 ? 1.0 / kDefaultFrameRate : static_cast<double>(now - last) / frequency;
-            last = now;
-            if (beforeFrame && !beforeFrame(input)) break;
-            scene.RunFrame(dt, input.NextFrame());
-            drawer->DrawScene(scene);
-            screen.Present();
-
-            if (!vsyncOn) {
-                int fps = scene.TargetFrameRate() > 0 ? scene.TargetFrameRate() : kDefaultFrameRate;
-                double budget = 1.0 / fps;
-                double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-                if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
-            }
-            if (options.maxFrames > 0 && ++frames >= options.maxFrames) break;
+    void Run() {
+        while (true) {
+            CollectInput();
+            if (quit_) break;
+            if (background_) continue;
+            if (!Step()) break;
+            Present();
+            if (options_.maxFrames > 0 && ++frames_ >= options_.maxFrames) break;
         }
         // However the run ends, the game gets its pause, where it saves (once: in the background
         // it has had it already, and nothing has run since).
-        if (!background) scene.SendAppPaused(true);
-        if (background) Audio::SetPaused(audioWasPaused);
+        if (!background_) scene_.SendAppPaused(true);
+        if (background_) Audio::SetPaused(audioWasPaused_);
     }
 
-    Audio::CloseDevice();
-    if (renderer) SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+private:
+    std::unique_ptr<SdlRenderer> MakeDrawer() {
+        return display_.renderer ? std::make_unique<SdlRenderer>(display_.renderer)
+                                 : std::make_unique<SdlRenderer>(screen_.Target());
+    }
+
+    // Input: every waiting event becomes input for the next frame, or a change of the window.
+    void CollectInput() {
+        // In the background nothing runs, as on a phone: wait for the window to come back.
+        if (background_) SDL_WaitEventTimeout(nullptr, 100);
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) HandleEvent(ev);
+    }
+
+    void HandleEvent(const SDL_Event& ev) {
+        switch (ev.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_KEYDOWN:
+                // Escape (and a phone's back key) closes the game as the window's close button
+                // does: saved on the way out.
+                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) quit_ = true;
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which != SDL_TOUCH_MOUSEID) input_.PointerMove(screen_.FromPoints(ev.motion.x, ev.motion.y));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+                    input_.PointerDown(screen_.FromPoints(ev.button.x, ev.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+                    input_.PointerUp(screen_.FromPoints(ev.button.x, ev.button.y));
+                break;
+            case SDL_FINGERDOWN:
+                input_.TouchBegin(TouchId(ev.tfinger.fingerId), screen_.FromFraction(ev.tfinger.x, ev.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                input_.TouchMove(TouchId(ev.tfinger.fingerId), screen_.FromFraction(ev.tfinger.x, ev.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                input_.TouchEnd(TouchId(ev.tfinger.fingerId), screen_.FromFraction(ev.tfinger.x, ev.tfinger.y));
+                break;
+            case SDL_WINDOWEVENT: HandleWindowEvent(ev.window); break;
+            case SDL_APP_WILLENTERBACKGROUND: EnterBackground(); break;
+            case SDL_APP_DIDENTERFOREGROUND: LeaveBackground(); break;
+            case SDL_RENDER_DEVICE_RESET:
+                // The device's textures are gone: start the text cache afresh.
+                drawer_ = MakeDrawer();
+                screen_.Refresh(scene_, drawer_.get());
+                break;
+            default: break;
+        }
+    }
+
+    void HandleWindowEvent(const SDL_WindowEvent& ev) {
+        switch (ev.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: screen_.Refresh(scene_, drawer_.get()); break;
+            case SDL_WINDOWEVENT_MINIMIZED: EnterBackground(); break;
+            case SDL_WINDOWEVENT_RESTORED: LeaveBackground(); break;
+            default: break;
+        }
+    }
+
+    void EnterBackground() {
+        if (background_) return;
+        background_ = true;
+        audioWasPaused_ = Audio::Paused();
+        scene_.SendAppPaused(true);
+        Audio::SetPaused(true);
+    }
+
+    void LeaveBackground() {
+        if (!background_) return;
+        background_ = false;
+        Audio::SetPaused(audioWasPaused_);
+        scene_.SendAppPaused(false);
+        last_ = 0;  // the time away is not a frame
+    }
+
+    // Step: one scene frame on the time since the last one. False when the host ends the run.
+    bool Step() {
+        frameStart_ = SDL_GetPerformanceCounter();
+        double dt = last_ == 0 ? 1.0 / kDefaultFrameRate : static_cast<double>(frameStart_ - last_) / Frequency();
+        last_ = frameStart_;
+        if (beforeFrame_ && !beforeFrame_(input_)) return false;
+        scene_.RunFrame(dt, input_.NextFrame());
+        return true;
+    }
+
+    // Present: draw, show, and without vsync wait out the rest of the frame's budget.
+    void Present() {
+        drawer_->DrawScene(scene_);
+        screen_.Present();
+        if (display_.vsyncOn) return;
+        int fps = scene_.TargetFrameRate() > 0 ? scene_.TargetFrameRate() : kDefaultFrameRate;
+        double budget = 1.0 / fps;
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / Frequency();
+        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    }
+
+    static double Frequency() { return static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+    Scene& scene_;
+    Display& display_;
+    const WindowOptions& options_;
+    const std::function<bool(InputCollector&)>& beforeFrame_;
+    Screen screen_;
+    std::unique_ptr<SdlRenderer> drawer_;
+    InputCollector input_;
+    Uint64 last_ = 0;
+    Uint64 frameStart_ = 0;
+    bool background_ = false;
+    bool audioWasPaused_ = false;
+    bool quit_ = false;
+    int frames_ = 0;
+};
+
+}  // namespace
+
+int RunWindow(Scene& scene, const WindowOptions& options, const std::function<bool(InputCollector&)>& beforeFrame) {
+    Display display;
+    if (!display.Open(options)) return 2;
+    Audio::OpenDevice();  // a failure is logged inside; the game runs silent
+    WindowLoop(scene, display, options, beforeFrame).Run();
     return 0;
 }
 
