@@ -16,6 +16,29 @@ void InputCollector::PointerUp(Vec2 p) {
     held_ = false;
 }
 
+std::optional<Key> KeyFromName(const std::string& name) {
+    static const char* const kNames[kKeyCount] = {"left", "right", "up", "down", "space", "return", "escape"};
+    for (std::size_t i = 0; i < kKeyCount; ++i)
+        if (name == kNames[i]) return static_cast<Key>(i);
+    return std::nullopt;
+}
+
+void InputCollector::KeyDown(Key k) {
+    KeyState& s = keys_[static_cast<std::size_t>(k)];
+    if (!s.held) s.wentDown = true;
+    s.held = true;
+}
+
+void InputCollector::KeyUp(Key k) {
+    KeyState& s = keys_[static_cast<std::size_t>(k)];
+    if (s.held) s.wentUp = true;
+    s.held = false;
+}
+
+void InputCollector::ReleaseKeys() {
+    for (std::size_t i = 0; i < kKeyCount; ++i) KeyUp(static_cast<Key>(i));
+}
+
 void InputCollector::TouchBegin(int id, Vec2 p) {
     fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.touch.id == id; }),
                    fingers_.end());
@@ -53,6 +76,8 @@ InputState InputCollector::NextFrame() {
     state.pointerWentUp = up_;
     state.pointerHeld = held_;
     down_ = up_ = false;
+    state.keys = keys_;
+    for (KeyState& k : keys_) k.wentDown = k.wentUp = false;
     for (auto& f : fingers_) {
         if (!f.changed && f.touch.phase != TouchPhase::Ended && f.touch.phase != TouchPhase::Canceled)
             f.touch.phase = TouchPhase::Stationary;

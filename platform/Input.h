@@ -1,6 +1,10 @@
 #pragma once
 // Input of one frame, read once at its start. Positions are screen pixels, origin bottom left, y up.
 // "Went down" and "went up" hold for that whole frame (every physics step and frame step of it).
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Math.h"
@@ -15,12 +19,31 @@ struct Touch {
     Vec2 position;
 };
 
+// The keyboard keys the game listens to. Names in scripts: left, right, up, down, space, return,
+// escape.
+enum class Key { Left, Right, Up, Down, Space, Return, Escape };
+inline constexpr std::size_t kKeyCount = 7;
+std::optional<Key> KeyFromName(const std::string& name);
+
+// One frame's state of each key: held now, pressed or let go since the last frame. A key pressed
+// and let go between two frames went down and up in the same frame.
+struct KeyState {
+    bool held = false;
+    bool wentDown = false;
+    bool wentUp = false;
+};
+
 struct InputState {
     std::vector<Touch> touches;  // in the order the fingers went down
     Vec2 pointer;                // the pointer's position
     bool pointerWentDown = false;
     bool pointerWentUp = false;
     bool pointerHeld = false;
+    std::array<KeyState, kKeyCount> keys{};
+
+    const KeyState& KeyOf(Key k) const { return keys[static_cast<std::size_t>(k)]; }
+    bool KeyHeld(Key k) const { return KeyOf(k).held; }
+    bool KeyWentDown(Key k) const { return KeyOf(k).wentDown; }
 };
 
 // Collects events between frames (from SDL or a script) and hands out one frame's state at a time.
@@ -33,6 +56,11 @@ public:
     void TouchMove(int id, Vec2 p);
     void TouchHold(int id);
     void TouchEnd(int id, Vec2 p, bool canceled = false);
+    // A key repeat of a held key is no new press.
+    void KeyDown(Key k);
+    void KeyUp(Key k);
+    // Lets go of every held key (the window lost the keyboard, so no key-up will come).
+    void ReleaseKeys();
 
     // The state for the frame that starts now; touches that ended leave after it.
     InputState NextFrame();
@@ -45,6 +73,7 @@ private:
     std::vector<Finger> fingers_;
     Vec2 pointer_;
     bool held_ = false, down_ = false, up_ = false;
+    std::array<KeyState, kKeyCount> keys_{};
 };
 
 }  // namespace eng

@@ -63,6 +63,11 @@ std::string ScriptRunner::CheckLine(const ScriptLine& l) const {
         if (a.size() != 1) return count(1);
         return touchId();
     }
+    if (c == "key-down" || c == "key-up") {
+        if (a.size() != 1) return count(1);
+        if (!KeyFromName(a[0])) return "'" + c + "' needs a key: left, right, up, down, space, return or escape";
+        return "";
+    }
     if (c == "click" || c == "screenshot" || c == "dump") return count(1);
     if (c == "pause" || c == "resume" || c == "quit") return count(0);
     for (auto& [name, host] : host_)
@@ -137,6 +142,10 @@ void ScriptRunner::Execute(const ScriptLine& l) {
         input_.TouchHold(static_cast<int>(*WholeNumber(a[0])));
     } else if (c == "touch-end") {
         input_.TouchEnd(static_cast<int>(*WholeNumber(a[0])), Position(a, 1));
+    } else if (c == "key-down") {
+        input_.KeyDown(*KeyFromName(a[0]));
+    } else if (c == "key-up") {
+        input_.KeyUp(*KeyFromName(a[0]));
     } else if (c == "click") {
         pendingClicks_.push_back(a[0]);
     } else if (c == "pause") {

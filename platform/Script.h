@@ -4,6 +4,7 @@
 //   wait N                       run N frames
 //   pointer-down P | pointer-move P | pointer-up P
 //   touch-begin ID P | touch-move ID P | touch-hold ID | touch-end ID P
+//   key-down NAME | key-up NAME  a keyboard key: left, right, up, down, space, return, escape
 //   click NAME                   a click on the UI button whose scene object is NAME
 //   pause | resume               the app goes to the background and comes back
 //   screenshot PATH | dump PATH  the state after the last frame that ran

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/Audio.h"
 #include "platform/Log.h"
@@ -85,6 +86,21 @@ struct Screen {
 };
 
 int TouchId(SDL_FingerID id) { return static_cast<int>(id & 0x7fffffff); }
+
+// The keys the game listens to; the others are ignored.
+std::optional<Key> KeyOf(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_ESCAPE: return Key::Escape;
+        default: return std::nullopt;
+    }
+}
 
 // The SDL side of a run: start-up and shut-down of the display, in one place, so that every early
 // return leaves SDL as it found it.
@@ -200,9 +216,13 @@ private:
         switch (ev.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_KEYDOWN:
+                if (auto k = KeyOf(ev.key.keysym.sym)) input_.KeyDown(*k);
                 // Escape (and a phone's back key) closes the game as the window's close button
                 // does: saved on the way out.
                 if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) quit_ = true;
+                break;
+            case SDL_KEYUP:
+                if (auto k = KeyOf(ev.key.keysym.sym)) input_.KeyUp(*k);
                 break;
             case SDL_MOUSEMOTION:
                 if (ev.motion.which != SDL_TOUCH_MOUSEID) input_.PointerMove(screen_.FromPoints(ev.motion.x, ev.motion.y));
@@ -239,6 +259,8 @@ private:
     void HandleWindowEvent(const SDL_WindowEvent& ev) {
         switch (ev.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED: screen_.Refresh(scene_, drawer_.get()); break;
+            // Keys let go while another window has the keyboard send no key-up here.
+            case SDL_WINDOWEVENT_FOCUS_LOST: input_.ReleaseKeys(); break;
             case SDL_WINDOWEVENT_MINIMIZED: EnterBackground(); break;
             case SDL_WINDOWEVENT_RESTORED: LeaveBackground(); break;
             default: break;

@@ -1,5 +1,6 @@
-// Flight: the tank, and the physics step of the launched mouse: steering with the two rocket packs,
-// the fuel burn, the nose-down turn of a falling mouse, the flame and the speed cap.
+// Flight: the tank, and the physics step of the launched mouse: steering with the two rocket packs
+// (a finger, the pointer or the arrow keys), the fuel burn, the nose-down turn of a falling mouse,
+// the flame and the speed cap; the touches and the pointer's release feed the swipe detector.
 #include <algorithm>
 
 #include "game/launch/Launch.h"
@@ -29,6 +30,22 @@ void Launch::SetFuel() {
 }
 
 bool Launch::GliderOut() const { return glider && glider->ActiveSelf(); }
+
+bool Launch::InFlightBranch() const { return GetTransform().LocalPosition().y > kGroundHeight && !notLaunched; }
+
+void Launch::KeyboardThrust(float angle, bool& thrust) {
+    const eng::InputState& input = GetScene().Input();
+    const bool left = input.KeyHeld(eng::Key::Left), right = input.KeyHeld(eng::Key::Right);
+    // Each arrow holds its half of the screen; both together hold neither, as no one finger can.
+    if (left == right) return;
+    SideThrust(left ? 0.0f : static_cast<float>(GetScene().ScreenWidth()), angle, thrust);
+}
+
+void Launch::KeyboardSwipes() {
+    const eng::InputState& input = GetScene().Input();
+    if (input.KeyWentDown(eng::Key::Up)) OnSwipeUp();
+    if (input.KeyWentDown(eng::Key::Down)) OnSwipeDown();
+}
 
 void Launch::SideThrust(float x, float angle, bool& thrust) {
     const float dt = GetScene().DeltaTime();
@@ -60,7 +77,7 @@ void Launch::PhysicsStep() {
     const eng::InputState& input = scene.Input();
     const float h = GetTransform().LocalPosition().y;
 
-    if (h > kGroundHeight && !notLaunched) {
+    if (InFlightBranch()) {
         if (mouseAnimator) mouseAnimator->SetBool("NoFeet", false);
         float a = GetTransform().Rotation();
         if (a > 180) a -= 360;
@@ -71,9 +88,14 @@ void Launch::PhysicsStep() {
             bool steers = t.phase == eng::TouchPhase::Stationary ||
                           (t.phase == eng::TouchPhase::Moved && screenNormalized.Length() < touchStationaryLeway);
             if (steers) SideThrust(t.position.x, a, thrust);
+            for (const eng::Touch& touch : input.touches) TrackTouchSwipe(touch);
         } else {
             if (input.pointerWentDown) firstClickPos = input.pointer;
-            if (input.pointerHeld) SideThrust(input.pointer.x, a, thrust);
+            if (input.pointerWentUp) PointerSwipe(input.pointer);
+            if (input.pointerHeld)
+                SideThrust(input.pointer.x, a, thrust);
+            else
+                KeyboardThrust(a, thrust);
         }
 
         eng::Vec2 v = rb->Velocity();

@@ -57,6 +57,10 @@ void Launch::Started() {
 void Launch::FrameStep() {
     eng::Scene& scene = GetScene();
 
+    // The up and down arrows swipe once per press. They are read here, once a frame, rather than in
+    // the physics step, which a frame may not have.
+    if (InFlightBranch()) KeyboardSwipes();
+
     // 1-2. The band follows the drag and the pouch.
     if (isPressed && notLaunched) DragStep();
     DrawBand();

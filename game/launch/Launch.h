@@ -193,6 +193,28 @@ public:
     // One pack's push for a press at screen x; `angle` is the mouse's angle in (-180, 180].
     void SideThrust(float x, float angle, bool& thrust);
     bool GliderOut() const;
+    // The flight branch of the physics step: launched and above the ground (4 units). Steering and
+    // swipes count only here.
+    bool InFlightBranch() const;
+    // The arrow keys: left and right hold a half of the screen, up and down swipe.
+    void KeyboardThrust(float angle, bool& thrust);
+    void KeyboardSwipes();
+
+    // --- swipes and boosts (launch/Swipes.cpp) -----------------------------------------------------------------
+    // One touch of the frame, fed by the physics step; several touches share one start/end pair.
+    void TrackTouchSwipe(const eng::Touch& touch);
+    // The pointer's primary button went up at `position` (it went down at firstClickPos).
+    void PointerSwipe(eng::Vec2 position);
+    void checkSwipe();
+    float verticalMove() const;
+    float horizontalValMove() const;
+    float GetSwipeThreshold() const;
+    void OnSwipeUp();
+    void OnSwipeDown();
+    void OnSwipeLeft();
+    void OnSwipeRight();
+    eng::Routine GliderOn();
+    eng::Routine TurnOffEboost();
 
     // --- save store (state/SaveStore.cpp) --------------------------------------------------------------------------
     static bool GetBool(const std::string& key, bool defaultValue);
@@ -204,12 +226,16 @@ public:
     void loadGame(bool hardLoad);
     void saveGame();
 
-    // --- hints (presentation; routines come with the tutorials) -----------------------------------------------------
+    // --- hints (presentation/Tutorials.cpp) --------------------------------------------------------------------------
     eng::Routine ShowLeftRightTutorial();
     eng::Routine ShowEboostHand();
     eng::Routine ShowGliderHand();
     eng::Routine ShowBothEboostGlider();
     eng::Routine LowFuelWarning();
+
+    // --- typed story boxes (presentation/Dialogue.cpp; the texts are in presentation/Story.h) ---------------
+    eng::Routine TypeText(std::vector<std::string> messages);
+    eng::Routine TypeTextEndGame(std::vector<std::string> messages);
 
     // --- sound (presentation/Sound.cpp) ------------------------------------------------------------------------
     void SetSound();

@@ -2,6 +2,7 @@
 // site for the next day, and the reset of the launch site that comes with it.
 #include "game/launch/Launch.h"
 #include "game/presentation/CameraFollow.h"
+#include "game/presentation/Story.h"
 #include "game/state/GameManager.h"
 #include "platform/Format.h"
 
@@ -118,12 +119,8 @@ eng::Routine Launch::ResetSceneWait() {
     if (rb) rb->SetVelocity({0, 0});
     ClearGame();
     co_await eng::Seconds(1);
-    // ENDING STORY: TypeTextEndGame starts here, once it exists, with these four messages:
-    //   "We did it, we reached Mars!"
-    //   "I couldn't have done it without your help!"
-    //   "You should play again and try to unlock all the achievements!"
-    //   "Let's take a look at our game summary."
-    // The 21 s below are the time the story takes to type out and be read.
+    StartRoutine(TypeTextEndGame(kEndingStory));
+    // The summary comes up while the last lines are still being typed.
     co_await eng::Seconds(21);
     Show(gameCompleteSummary, true);
 }

@@ -3,8 +3,12 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "game/launch/Launch.h"
+#include "game/scene/ObjectDump.h"
 #include "game/state/GameManager.h"
 #include "game/state/RecordFields.h"
 #include "game/upgrades/ShopDump.h"
@@ -24,6 +28,67 @@ std::vector<FieldRef> AllRecordFields() {
     out.push_back({"moneyCollectedThisRound", &GameManager::moneyCollectedThisRound, nullptr});
     for (const RecordField& f : SavedRecordFields()) out.push_back({std::string(f.field), f.number, f.flag});
     return out;
+}
+
+// The controller's numeric and bool fields that `set launch.FIELD` may change.
+using LaunchField = std::variant<bool Launch::*, int Launch::*, float Launch::*, double Launch::*>;
+// clang-format off
+const std::pair<const char*, LaunchField> kLaunchFields[] = {
+    {"notLaunched", &Launch::notLaunched},
+    {"startedLaunch", &Launch::startedLaunch},
+    {"isPressed", &Launch::isPressed},
+    {"collecting", &Launch::collecting},
+    {"usingEboost", &Launch::usingEboost},
+    {"currentTime", &Launch::currentTime},
+    {"maxHeightReached", &Launch::maxHeightReached},
+    {"currentfuel", &Launch::currentfuel},
+    {"eBoostThisRound", &Launch::eBoostThisRound},
+    {"gliderThisRound", &Launch::gliderThisRound},
+    {"MaxResearchCount", &Launch::MaxResearchCount},
+    {"maxDragDistance", &Launch::maxDragDistance},
+    {"releaseTime", &Launch::releaseTime},
+    {"bandReductionForce", &Launch::bandReductionForce},
+    {"speedLeftRight", &Launch::speedLeftRight},
+    {"baseFuel", &Launch::baseFuel},
+    {"BaseFuelReduction", &Launch::BaseFuelReduction},
+    {"touchStationaryLeway", &Launch::touchStationaryLeway},
+    {"SWIPE_THRESHOLD", &Launch::SWIPE_THRESHOLD},
+    {"minSwipeLength", &Launch::minSwipeLength},
+    {"detectSwipeOnlyAfterRelease", &Launch::detectSwipeOnlyAfterRelease},
+    {"gliderTime", &Launch::gliderTime},
+    {"letterPause", &Launch::letterPause},
+    {"countDownTime", &Launch::countDownTime},
+};
+// clang-format on
+
+const LaunchField* FindLaunchField(const std::string& name) {
+    for (const auto& [n, field] : kLaunchFields)
+        if (name == n) return &field;
+    return nullptr;
+}
+
+// An error for a bad value of a controller field, or "".
+std::string CheckLaunchValue(const std::string& name, const LaunchField& field, const std::string& value) {
+    if (std::holds_alternative<bool Launch::*>(field))
+        return value == "true" || value == "false" ? "" : "'launch." + name + "' takes true or false";
+    auto v = eng::ScriptRunner::Number(value);
+    if (!v || !std::isfinite(*v)) return "'launch." + name + "' takes a number";
+    if (std::holds_alternative<int Launch::*>(field) &&
+        (*v != std::floor(*v) || *v < -2147483648.0 || *v > 2147483647.0))
+        return "'launch." + name + "' takes a whole number";
+    return "";
+}
+
+void SetLaunchValue(Launch& launch, const LaunchField& field, const std::string& value) {
+    std::visit(
+        [&](auto member) {
+            using T = std::remove_reference_t<decltype(launch.*member)>;
+            if constexpr (std::is_same_v<T, bool>)
+                launch.*member = value == "true";
+            else
+                launch.*member = static_cast<T>(*eng::ScriptRunner::Number(value));
+        },
+        field);
 }
 
 float SignedAngle(float deg) { return deg > 180 ? deg - 360 : deg; }
@@ -53,7 +118,12 @@ std::string DumpGameState(eng::Scene& scene, Launch& launch) {
         .Field("maxHeightReached", launch.maxHeightReached)
         .Field("currentfuel", launch.currentfuel)
         .Field("eBoostThisRound", launch.eBoostThisRound)
-        .Field("gliderThisRound", launch.gliderThisRound);
+        .Field("gliderThisRound", launch.gliderThisRound)
+        .Field("letterPause", launch.letterPause);
+    w.Key("fingerUp").Vec({launch.fingerUp.x, launch.fingerUp.y});
+    w.Key("fingerDown").Vec({launch.fingerDown.x, launch.fingerDown.y});
+    w.Key("firstClickPos").Vec({launch.firstClickPos.x, launch.firstClickPos.y});
+    w.Key("secondClickPos").Vec({launch.secondClickPos.x, launch.secondClickPos.y});
     w.EndObject();
 
     w.Key("mouse").BeginObject();
@@ -64,7 +134,13 @@ std::string DumpGameState(eng::Scene& scene, Launch& launch) {
     w.Field("rotation", SignedAngle(launch.GetTransform().Rotation()));
     w.Field("gravityScale", launch.rb ? launch.rb->GravityScale() : 0.0f);
     w.Field("atRest", v.SqrLength() < 1e-10f);
+    w.Key("flags").BeginObject();
+    for (const char* flag : {"NoFeet", "NoHands"})
+        w.Field(flag, launch.mouseAnimator ? launch.mouseAnimator->GetBool(flag) : false);
     w.EndObject();
+    w.EndObject();
+
+    DumpObjects(w, launch);
 
     DumpItems(w, launch);
     DumpShop(w, launch);
@@ -77,6 +153,12 @@ void AddGameScriptCommands(eng::ScriptRunner& runner, Launch& launch) {
         "set",
         [](const std::vector<std::string>& a) -> std::string {
             if (a.size() != 2) return "'set' takes a field name and a value";
+            if (a[0].rfind("launch.", 0) == 0) {
+                std::string name = a[0].substr(7);
+                const LaunchField* field = FindLaunchField(name);
+                if (!field) return "no controller field named '" + name + "'";
+                return CheckLaunchValue(name, *field, a[1]);
+            }
             for (const FieldRef& f : AllRecordFields()) {
                 if (f.name != a[0]) continue;
                 if (f.flag) return a[1] == "true" || a[1] == "false" ? "" : "'" + a[0] + "' takes true or false";
@@ -84,7 +166,11 @@ void AddGameScriptCommands(eng::ScriptRunner& runner, Launch& launch) {
             }
             return "no record field named '" + a[0] + "'";
         },
-        [](const std::vector<std::string>& a) {
+        [&launch](const std::vector<std::string>& a) {
+            if (a[0].rfind("launch.", 0) == 0) {
+                SetLaunchValue(launch, *FindLaunchField(a[0].substr(7)), a[1]);
+                return;
+            }
             for (const FieldRef& f : AllRecordFields()) {
                 if (f.name != a[0]) continue;
                 if (f.flag)

@@ -4,6 +4,7 @@
 
 #include "game/launch/Launch.h"
 #include "game/presentation/CameraFollow.h"
+#include "game/scene/HintArt.h"
 #include "game/scene/MouseArt.h"
 #include "game/scene/ItemTemplates.h"
 #include "game/scene/PayoutPanel.h"
@@ -172,6 +173,7 @@ void BuildFlightDisplays(eng::Scene& scene, Launch& launch, eng::Camera& camera)
     launch.fuelBar = &ui::Bar(mainUi, "fuelBar", {0.5f, 0}, {0, 60}, {520, 34}, {0, 0, 0, 0.5f}, {0, 1, 0, 1});
     ui::Label(mainUi, "FuelLabel", {0.5f, 0}, {0, 98}, {200, 32}, 24, {1, 1, 1, 1}, eng::TextAlign::Center, "FUEL");
     BuildPayoutPanel(scene, launch, mainUi);
+    BuildHints(scene, launch, camera.Object(), mainUi);
 }
 
 }  // namespace
@@ -216,6 +218,7 @@ GameSceneRefs BuildGameScene(eng::Scene& scene) {
     BuildSky(scene, mouse, camObj, camera);
     BuildUpgradeScreen(scene, launch);
     BuildItemTemplates(scene, launch);
+    BuildEndingStoryBox(scene, launch);
 
     eng::SceneObject& music = scene.Create("Music");
     launch.audioSource = &music.Add<eng::MusicPlayer>();

@@ -1,0 +1,8 @@
+#pragma once
+// The "objects" part of the state dump: every scene object that a controller field refers to,
+// under the field's name.
+#include "platform/Json.h"
+
+class Launch;
+
+void DumpObjects(eng::JsonWriter& w, Launch& launch);

@@ -1,0 +1,136 @@
+// First-time hints and the typed story boxes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/presentation/Story.h"
+#include "game/state/GameManager.h"
+#include "support/Harness.h"
+
+namespace {
+
+TEST(Dialogue, TypesOneCharacterPerFramePlusLetterPause) {
+    GameHarness h;
+    h.Build();
+    h.Frames(1);
+    Launch& l = h.launch();
+    const std::string& message = kOpeningStory[1];
+    ASSERT_EQ(message.size(), 64u);
+    l.StartRoutine(l.TypeText({message}));
+    EXPECT_TRUE(l.ChatBox->ActiveSelf());
+    EXPECT_EQ(l.textComp->text, "T");
+    // At 60 frames per second each character takes one frame and then 0.2 s: 13 frames.
+    h.Frames(13 * 63 - 1);
+    EXPECT_EQ(l.textComp->text, message.substr(0, 63));
+    h.Frames(1);
+    EXPECT_EQ(l.textComp->text, message);
+    // 64 x 13 frames after the start the last pause is over; the line then stays 3 s.
+    h.Frames(13 + 180 - 1);
+    EXPECT_EQ(l.textComp->text, message);
+    EXPECT_TRUE(l.ChatBox->ActiveSelf());
+    h.Frames(1);
+    EXPECT_EQ(l.textComp->text, "");
+    EXPECT_FALSE(l.ChatBox->ActiveSelf());
+}
+
+TEST(Dialogue, ReleaseHidesTheOpeningBoxWhileTheStoryTypesOn) {
+    GameHarness h;
+    h.Build();
+    h.Frames(1);
+    Launch& l = h.launch();
+    l.letterPause = 0;
+    l.StartRoutine(l.TypeText(kOpeningStory));
+    h.Frames(20);
+    EXPECT_TRUE(l.ChatBox->ActiveSelf());
+    h.DragAndRelease(l.hook->Position() + eng::Vec2{0, -20});
+    EXPECT_FALSE(l.ChatBox->ActiveSelf());
+    std::string typed = l.textComp->text;
+    h.Frames(5);
+    EXPECT_GT(l.textComp->text.size(), typed.size()) << "typing goes on into the hidden box";
+    EXPECT_FALSE(l.ChatBox->ActiveSelf());
+    // Four lines of 63-92 characters at two frames each, and 3 s after each.
+    h.Frames(4 * (2 * 92 + 180));
+    EXPECT_EQ(l.textComp->text, "");
+    EXPECT_FALSE(l.ChatBox->ActiveSelf());
+}
+
+TEST(Dialogue, AnEmptyStoryShowsAndHidesAtOnce) {
+    GameHarness h;
+    h.Build();
+    h.Frames(1);
+    Launch& l = h.launch();
+    std::size_t running = h.scene().Routines().Count();
+    l.StartRoutine(l.TypeTextEndGame({}));
+    EXPECT_FALSE(l.ChatBoxEndGame->ActiveSelf());
+    EXPECT_EQ(l.textCompEndGame->text, "");
+    EXPECT_EQ(h.scene().Routines().Count(), running);
+}
+
+TEST(Dialogue, EndingStoryStartsThreeSecondsIntoTheEndOfTheGame) {
+    GameHarness h;
+    h.Build();
+    h.Frames(1);
+    Launch& l = h.launch();
+    l.StartRoutine(l.ResetSceneWait());
+    h.Frames(179);
+    EXPECT_FALSE(l.ChatBoxEndGame->ActiveSelf());
+    h.Frames(1);
+    EXPECT_TRUE(l.ChatBoxEndGame->ActiveSelf());
+    EXPECT_EQ(l.textCompEndGame->text, "W");
+}
+
+TEST(Hints, EachHintShowsItsHandsForItsTime) {
+    struct Case {
+        const char* name;
+        eng::Routine (Launch::*routine)();
+        eng::SceneObject* Launch::*first;
+        int firstFrames;
+        eng::SceneObject* Launch::*second;  // or null
+        int secondFrames;
+    } cases[] = {
+        {"steering", &Launch::ShowLeftRightTutorial, &Launch::leftHand, 102, &Launch::rightHand, 102},
+        {"e-boost", &Launch::ShowEboostHand, &Launch::swipeDownHand, 180, nullptr, 0},
+        {"glider", &Launch::ShowGliderHand, &Launch::swipeUpHand, 138, nullptr, 0},
+        {"both", &Launch::ShowBothEboostGlider, &Launch::swipeDownHand, 180, &Launch::swipeUpHand, 138},
+        {"fuel", &Launch::LowFuelWarning, &Launch::LowFuelWarningGameObject, 180, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameHarness h;
+        h.Build();
+        h.Frames(1);
+        Launch& l = h.launch();
+        eng::SceneObject* first = l.*c.first;
+        eng::SceneObject* second = c.second ? l.*c.second : nullptr;
+        l.StartRoutine((l.*c.routine)());
+        EXPECT_TRUE(first->ActiveInHierarchy());
+        h.Frames(c.firstFrames - 1);
+        EXPECT_TRUE(first->ActiveInHierarchy());
+        h.Frames(1);
+        EXPECT_FALSE(first->ActiveInHierarchy());
+        if (!second) continue;
+        EXPECT_TRUE(second->ActiveInHierarchy());
+        h.Frames(c.secondFrames);
+        EXPECT_FALSE(second->ActiveInHierarchy());
+    }
+}
+
+TEST(Hints, SteeringHandsSitWiderApartOnALandscapeScreen) {
+    struct Case {
+        int w, ht;
+        float x;
+    } cases[] = {{640, 1136, 27}, {1136, 640, 100}, {800, 800, 27}};
+    for (const Case& c : cases) {
+        GameHarness h;
+        h.Build();
+        h.Frames(1);
+        h.scene().SetScreenSize(c.w, c.ht);
+        Launch& l = h.launch();
+        l.StartRoutine(l.ShowLeftRightTutorial());
+        EXPECT_EQ(l.leftHand->transform().LocalPosition().x, -c.x) << c.w << "x" << c.ht;
+        EXPECT_EQ(l.rightHand->transform().LocalPosition().x, c.x);
+        EXPECT_EQ(l.rightHand->transform().LocalPosition().y, 26);
+    }
+}
+
+}  // namespace
