@@ -14,7 +14,7 @@ class HandGesture : public eng::Behaviour {
     float period = 1.1f;                   // seconds of one gesture
     float stroke = 26;                     // world units a swipe hand travels
     // A screen wider than tall shows more world at a smaller scale: the hand and its label grow.
-    float wideScale = 1.6f;
+    float wideScale = 1.3f;
 
     void FrameStep() override;
     void OnActiveChanged(bool activeInHierarchy) override;

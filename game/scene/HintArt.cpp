@@ -125,7 +125,7 @@ void Face(eng::SceneObject& parent, Vec2 pos, float size) {
 eng::SceneObject& StoryBox(eng::SceneObject& canvas, const char* name, const char* textName, Vec2 anchor,
                            Vec2 pos, eng::Text*& text) {
     const Vec2 size{600, 210};
-    eng::SceneObject& box = ui::Panel(canvas, name, anchor, pos, size, Color::Rgb(255, 252, 240, 245), 28);
+    eng::SceneObject& box = ui::Panel(canvas, name, anchor, pos, size, Color::Rgb(255, 252, 240), 28);
     box.Get<eng::Image>()->outline = Color::Rgb(235, 120, 40);
     box.Get<eng::Image>()->outlineWidth = 5;
     Face(box, {-size.x * 0.5f + 80, 8}, 118);
@@ -145,7 +145,7 @@ eng::SceneObject& StoryBox(eng::SceneObject& canvas, const char* name, const cha
 
 // "Out of fuel!" beside a fuel can with a warning mark.
 void FuelWarning(eng::SceneObject& mainUi, Launch& launch) {
-    eng::SceneObject& w = ui::Panel(mainUi, "LowFuelWarningGameObject", {0.5f, 0.5f}, {0, 150}, {430, 120},
+    eng::SceneObject& w = ui::Panel(mainUi, "LowFuelWarningGameObject", {0.5f, 0.5f}, {0, -140}, {430, 120},
                                     Color::Rgb(170, 25, 25, 235), 24);
     w.Get<eng::Image>()->outline = Color::Rgb(255, 220, 80);
     w.Get<eng::Image>()->outlineWidth = 4;
@@ -175,7 +175,7 @@ void BuildHints(eng::Scene& /*scene*/, Launch& launch, eng::SceneObject& mainCam
     launch.swipeUpHand = &Hand(mainCam, "swipeUpHand", K::SwipeUp, kSwipeHandAt, "Swipe up: glider");
 
     FuelWarning(mainUi, launch);
-    launch.ChatBox = &StoryBox(mainUi, "ChatBox", "textComp", {0.5f, 1}, {0, -250}, launch.textComp);
+    launch.ChatBox = &StoryBox(mainUi, "ChatBox", "textComp", {0.5f, 1}, {0, -230}, launch.textComp);
 }
 
 void BuildEndingStoryBox(eng::Scene& scene, Launch& launch) {
@@ -185,5 +185,5 @@ void BuildEndingStoryBox(eng::Scene& scene, Launch& launch) {
     canvas.scaleMode = eng::ScaleMode::MatchWidthOrHeight;
     ui.Add<eng::RectTransform>();
     launch.ChatBoxEndGame =
-        &StoryBox(ui, "ChatBoxEndGame", "textCompEndGame", {0.5f, 1}, {0, -250}, launch.textCompEndGame);
+        &StoryBox(ui, "ChatBoxEndGame", "textCompEndGame", {0.5f, 1}, {0, -230}, launch.textCompEndGame);
 }
