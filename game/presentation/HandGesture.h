@@ -5,7 +5,7 @@
 #include "platform/Scene.h"
 
 class HandGesture : public eng::Behaviour {
-  public:
+public:
     enum class Kind { Press, SwipeDown, SwipeUp };
 
     Kind kind = Kind::Press;
@@ -26,6 +26,6 @@ class HandGesture : public eng::Behaviour {
     };
     Pose PoseAt(float phase) const;
 
-  private:
+private:
     float time_ = 0;
 };

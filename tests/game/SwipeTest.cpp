@@ -8,7 +8,7 @@ namespace {
 
 // A launched mouse floating high up with no gravity, with powers to spend.
 class Swipes : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         h.Build();
         h.Frames(2);
