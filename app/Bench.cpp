@@ -43,11 +43,13 @@ int RunBench(int width, int height) {
     auto buildStart = Clock::now();
     eng::Scene scene;
     scene.SetScreenSize(width, height);
-    GameSceneRefs refs = BuildGameScene(scene);
+    GameSceneRefs refs = BuildGameScene(scene);  // the item field is laid out here, as when loading
+    scene.Begin();
     double buildMs = Ms(Clock::now() - buildStart);
+    refs.launch->ContinueGame();  // straight to the flight view
     eng::InputCollector input;
     auto firstStart = Clock::now();
-    scene.RunFrame(eng::Scene::kFixedStep, input.NextFrame());  // starts the scene, spawns the field
+    scene.RunFrame(eng::Scene::kFixedStep, input.NextFrame());  // starts the scene, loads the save
     double firstFrameMs = Ms(Clock::now() - firstStart);
 
     // A strong band and cheese, so the flight climbs through the clouds into the stars.
@@ -89,8 +91,8 @@ int RunBench(int width, int height) {
         l.RearrangeItems();
         rearrangeMs = std::max(rearrangeMs, Ms(Clock::now() - t0));
     }
-    std::printf("scene build %.2f ms; first frame (starts the scene, generates the %zu items) %.2f ms\n", buildMs,
-                l.spawnItemList.size(), firstFrameMs);
+    std::printf("scene build (with the %zu items of the field) %.2f ms; first frame (starts the scene) %.2f ms\n",
+                l.spawnItemList.size(), buildMs, firstFrameMs);
     std::printf("rearranging the item field: %.2f ms (worst of 5)\n", rearrangeMs);
     Print("update", Percentiles(update));
     Print("update + draw", Percentiles(withDraw));

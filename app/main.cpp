@@ -14,6 +14,7 @@
 #include "game/launch/Launch.h"
 #include "game/scene/GameDump.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/LoadingScene.h"
 #include "game/scene/Tuning.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
@@ -23,6 +24,7 @@
 #include "platform/StateDump.h"
 #include "platform/Store.h"
 #include "platform/Window.h"
+#include "platform/scenes/SceneDirector.h"
 
 namespace {
 
@@ -109,15 +111,23 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
-int RunHeadless(const Options& o, eng::Scene& scene, GameSceneRefs& refs, const std::function<void()>& openStore) {
+// The game scene's controller while the game scene runs; nullptr while loading.
+struct Running {
+    eng::SceneDirector& director;
+    GameSceneRefs game;
+    Launch* launch() { return director.HasScene() && director.Current().Name() == "Game" ? game.launch : nullptr; }
+};
+
+int RunHeadless(const Options& o, eng::SceneDirector& director, Running& running,
+                const std::function<void()>& openStore) {
     std::ifstream in(o.script, std::ios::binary);
     if (!in) return Fail("cannot read script '" + o.script + "'");
     std::stringstream text;
     text << in.rdbuf();
 
     eng::InputCollector input;
-    eng::ScriptRunner runner(scene, input);
-    AddGameScriptCommands(runner, *refs.launch);
+    eng::ScriptRunner runner(director, input);
+    AddGameScriptCommands(runner, [&running] { return running.launch(); });
     std::string error;
     if (!runner.Parse(text.str(), o.script, error)) {
         std::fprintf(stderr, "tobin: %s\n", error.c_str());
@@ -125,17 +135,26 @@ int RunHeadless(const Options& o, eng::Scene& scene, GameSceneRefs& refs, const 
     }
     // Only a script that makes sense touches the saved game.
     openStore();
+    // Headless frames take no real time: the load's progress moves one step a frame, so that a
+    // script sees the same frames on every run.
+    director.SetLockstep(true);
+    director.Load("Loading");
     std::unique_ptr<eng::OffscreenRenderer> offscreen;
-    runner.mainCamera = [&]() { return refs.mainCam->Get<eng::Camera>(); };
+    runner.mainCamera = [&]() -> eng::Camera* {
+        Launch* launch = running.launch();
+        return launch && launch->MainCam ? launch->MainCam->Get<eng::Camera>() : nullptr;
+    };
     runner.onDump = [&](const std::string& path) {
-        eng::WriteTextFile(path, DumpGameState(scene, *refs.launch) + "\n");
+        eng::WriteTextFile(path, DumpGameState(director.Current(), running.launch()) + "\n");
     };
     runner.onScreenshot = [&](const std::string& path) {
-        if (!offscreen) offscreen = std::make_unique<eng::OffscreenRenderer>(scene.ScreenWidth(), scene.ScreenHeight());
+        eng::Scene& scene = director.Current();
+        if (!offscreen || offscreen->Width() != scene.ScreenWidth() || offscreen->Height() != scene.ScreenHeight())
+            offscreen = std::make_unique<eng::OffscreenRenderer>(scene.ScreenWidth(), scene.ScreenHeight());
         offscreen->Draw(scene);
         offscreen->SavePng(path);
     };
-    runner.onQuit = [&]() { scene.SendAppPaused(true); };
+    runner.onQuit = [&]() { director.Current().SendAppPaused(true); };
     return runner.Run();
 }
 
@@ -160,20 +179,26 @@ int main(int argc, char** argv) {
         eng::Prefs::Use(store.get());
     };
 
-    // Building the scene reads nothing from the store; the first frame loads the saved game.
-    eng::Scene scene;
-    scene.SetScreenSize(o.width, o.height);
-    GameSceneRefs refs = BuildGameScene(scene);
+    // The game opens on the loading scene, which loads the game scene. Building a scene reads
+    // nothing from the store; the game scene's first frame loads the saved game.
+    eng::SceneDirector director;
+    director.SetScreenSize(o.width, o.height);
+    Running running{director, {}};
+    director.Add("Loading", [](eng::Scene& scene, const eng::SceneDirector::Progress&) { BuildLoadingScene(scene); });
+    director.Add("Game", [&running](eng::Scene& scene, const eng::SceneDirector::Progress& progress) {
+        running.game = BuildGameScene(scene, progress);
+    });
 
     int code = 0;
     if (o.headless) {
-        code = RunHeadless(o, scene, refs, openStore);
+        code = RunHeadless(o, director, running, openStore);
     } else {
         openStore();
+        director.Load("Loading");
         eng::WindowOptions w;
         w.width = o.width;
         w.height = o.height;
-        code = eng::RunWindow(scene, w);
+        code = eng::RunWindow(director, w);
     }
     eng::Prefs::Use(nullptr);
     return code;

@@ -4,6 +4,14 @@
 
 namespace eng {
 
+float CircleMask::Coverage(float distance) const {
+    // A smoothstep across the soft edge [radius - softness, radius].
+    float inner = radius - softness;
+    float t = softness > 0 ? std::clamp((distance - inner) / softness, 0.0f, 1.0f) : (distance < radius ? 0.0f : 1.0f);
+    float outside = t * t * (3 - 2 * t);
+    return showInside ? 1 - outside : outside;
+}
+
 float Camera::PixelsPerUnit() const {
     int h = GetScene().ScreenHeight();
     return h > 0 ? static_cast<float>(h) / (2.0f * orthographicSize) : 1.0f;

@@ -1,6 +1,7 @@
 #include "platform/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace eng {
 namespace {
@@ -10,9 +11,12 @@ std::deque<std::string>& Lines() {
 }
 std::int64_t g_frame = 0;
 bool g_echo = true;
+// A scene loading on its own thread may write lines while the game thread does.
+std::mutex g_mutex;
 }  // namespace
 
 void Log::Write(std::string_view line) {
+    std::lock_guard<std::mutex> lock(g_mutex);
     auto& lines = Lines();
     lines.emplace_back(line);
     while (lines.size() > Capacity) lines.pop_front();
@@ -23,7 +27,10 @@ void Log::Write(std::string_view line) {
 }
 
 const std::deque<std::string>& Log::Recent() { return Lines(); }
-void Log::Clear() { Lines().clear(); }
+void Log::Clear() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Lines().clear();
+}
 void Log::SetFrame(std::int64_t frame) { g_frame = frame; }
 void Log::SetEcho(bool echoToStderr) { g_echo = echoToStderr; }
 

@@ -7,7 +7,9 @@
 
 namespace eng {
 namespace {
-RoutineScheduler* g_current = nullptr;
+// Per thread: a scene being built on a loading thread installs its scheduler there without
+// touching the running scene's.
+thread_local RoutineScheduler* g_current = nullptr;
 // Game time is a sum of frame durations; a wait of 0.1 s must not slip a frame because
 // six steps of 1/60 add up to 0.09999999999999999.
 constexpr double kTimeSlack = 1e-6;

@@ -212,6 +212,7 @@ class Canvas;
 class Renderable;
 class ParticleSystem;
 class MusicPlayer;
+class SceneDirector;
 
 // Owns the objects of one scene and runs its frames. One frame, in this order:
 //   collect input; physics steps (each: every behaviour's physics step, the physics world's step,
@@ -257,6 +258,12 @@ public:
     int ScreenHeight() const { return screenH_; }
     void SetScreenSize(int w, int h) { screenW_ = w; screenH_ = h; }
     int TargetFrameRate() const { return targetFrameRate_; }
+    // The scene's name ("Loading", "Game") and the director that runs it, if any (scenes built
+    // alone in tests have none).
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    SceneDirector* Director() const { return director_; }
+    void SetDirector(SceneDirector* director) { director_ = director; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
     PhysicsWorld& Physics() { return *physics_; }
@@ -304,6 +311,8 @@ private:
     std::int64_t frame_ = 0;
     int screenW_ = 640, screenH_ = 1136;
     int targetFrameRate_ = -1;
+    std::string name_;
+    SceneDirector* director_ = nullptr;
     bool begun_ = false;
     int instantiating_ = 0;
     std::vector<SceneObject*> pendingCreated_;

@@ -6,10 +6,14 @@
 #include "platform/Camera.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
+#include "platform/scenes/SceneDirector.h"
 
 namespace eng {
 
-ScriptRunner::ScriptRunner(Scene& scene, InputCollector& input) : scene_(scene), input_(input) {}
+ScriptRunner::ScriptRunner(Scene& scene, InputCollector& input) : scene_(&scene), input_(input) {}
+ScriptRunner::ScriptRunner(SceneDirector& director, InputCollector& input) : director_(&director), input_(input) {}
+
+Scene& ScriptRunner::CurrentScene() const { return director_ ? director_->Current() : *scene_; }
 
 void ScriptRunner::AddCommand(const std::string& name, Check check, Action run) {
     host_.push_back({name, Host{std::move(check), std::move(run)}});
@@ -70,6 +74,14 @@ std::string ScriptRunner::CheckLine(const ScriptLine& l) const {
     }
     if (c == "click" || c == "screenshot" || c == "dump") return count(1);
     if (c == "pause" || c == "resume" || c == "quit") return count(0);
+    if (c == "resize") {
+        if (a.size() != 2) return count(2);
+        for (const std::string& v : a) {
+            auto n = WholeNumber(v);
+            if (!n || *n < 64 || *n > 8192) return "'resize' needs a width and a height in pixels, each 64-8192";
+        }
+        return "";
+    }
     for (auto& [name, host] : host_)
         if (name == c) return host.check ? host.check(a) : "";
     return "unknown command '" + c + "'";
@@ -109,16 +121,18 @@ Vec2 ScriptRunner::Position(const std::vector<std::string>& a, std::size_t at) c
 
 void ScriptRunner::RunFrames(long long n) {
     for (long long i = 0; i < n && !quit_; ++i) {
+        if (director_) director_->Update();
+        Scene& scene = CurrentScene();
         InputState state = input_.NextFrame();
         for (const std::string& name : pendingClicks_) {
-            if (SceneObject* o = scene_.Find(name)) {
-                scene_.QueueClick(*o);
+            if (SceneObject* o = scene.Find(name)) {
+                scene.QueueClick(*o);
             } else {
                 Log::Write("click: no shown object named '" + name + "'");
             }
         }
         pendingClicks_.clear();
-        scene_.RunFrame(Scene::kFixedStep, state);
+        scene.RunFrame(Scene::kFixedStep, state);
         if (afterFrame) afterFrame();
     }
 }
@@ -149,9 +163,13 @@ void ScriptRunner::Execute(const ScriptLine& l) {
     } else if (c == "click") {
         pendingClicks_.push_back(a[0]);
     } else if (c == "pause") {
-        scene_.SendAppPaused(true);
+        CurrentScene().SendAppPaused(true);
     } else if (c == "resume") {
-        scene_.SendAppPaused(false);
+        CurrentScene().SendAppPaused(false);
+    } else if (c == "resize") {
+        int w = static_cast<int>(*WholeNumber(a[0])), h = static_cast<int>(*WholeNumber(a[1]));
+        if (director_) director_->SetScreenSize(w, h);
+        CurrentScene().SetScreenSize(w, h);
     } else if (c == "screenshot") {
         if (onScreenshot) onScreenshot(a[0]);
     } else if (c == "dump") {

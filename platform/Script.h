@@ -8,6 +8,7 @@
 //   click NAME                   a click on the UI button whose scene object is NAME
 //   pause | resume               the app goes to the background and comes back
 //   screenshot PATH | dump PATH  the state after the last frame that ran
+//   resize W H                   the screen becomes W x H pixels, as when the window is resized
 //   quit                         exit as when the player closes the window
 //
 // P is "X Y" in screen pixels (origin bottom left, y up) or "w:X Y" in world units, converted by the
@@ -24,6 +25,7 @@
 namespace eng {
 
 class Camera;
+class SceneDirector;
 
 struct ScriptLine {
     int number = 0;
@@ -34,6 +36,8 @@ struct ScriptLine {
 class ScriptRunner {
 public:
     ScriptRunner(Scene& scene, InputCollector& input);
+    // Runs whichever scene the director has running, and lets it change scenes between frames.
+    ScriptRunner(SceneDirector& director, InputCollector& input);
 
     // A command of the host (the game). `check` returns an error message for bad arguments, or "";
     // `run` carries it out between frames.
@@ -67,7 +71,10 @@ private:
     Vec2 Position(const std::vector<std::string>& args, std::size_t at) const;
     void RunFrames(long long n);
 
-    Scene& scene_;
+    Scene& CurrentScene() const;
+
+    Scene* scene_ = nullptr;
+    SceneDirector* director_ = nullptr;
     InputCollector& input_;
     std::vector<ScriptLine> lines_;
     std::vector<std::pair<std::string, Host>> host_;

@@ -118,6 +118,7 @@ void SdlRenderer::SetTarget(SDL_Surface* target) {
 }
 
 SdlRenderer::~SdlRenderer() {
+    if (layerTexture_) SDL_DestroyTexture(layerTexture_);
     for (CachedText& t : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     if (regular_) TTF_CloseFont(regular_);
@@ -648,9 +649,12 @@ void SdlRenderer::DrawScene(Scene& scene) {
     // Nothing would wipe the last frame: start from black.
     if (std::none_of(cameras_.begin(), cameras_.end(), [](Camera* c) { return c->clears; })) Clear({0, 0, 0, 255});
     for (Camera* cam : cameras_) {
+        if (cam->mask.on) continue;
         DrawWorld(scene, *cam);
         DrawCanvases(scene, cam);
     }
+    for (Camera* cam : cameras_)
+        if (cam->mask.on) DrawMasked(scene, *cam);
     DrawCanvases(scene, nullptr);
     Flush();
     camera_ = nullptr;
@@ -659,6 +663,103 @@ void SdlRenderer::DrawScene(Scene& scene) {
     } else {
         SDL_RenderFlush(renderer_);
     }
+}
+
+void SdlRenderer::DrawMasked(Scene& scene, const Camera& cam) {
+    Flush();
+    if (raster_) {
+        layerPixels_.assign(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_), 0xFF000000u);
+        std::uint32_t* screen = raster_->pixels;
+        int pitch = raster_->pitch;
+        raster_->pixels = layerPixels_.data();
+        raster_->pitch = w_;
+        DrawWorld(scene, cam);
+        DrawCanvases(scene, &cam);
+        raster_->pixels = screen;
+        raster_->pitch = pitch;
+        BlendLayerRaster(cam.mask);
+        return;
+    }
+    if (!layerTexture_ || layerW_ != w_ || layerH_ != h_) {
+        if (layerTexture_) SDL_DestroyTexture(layerTexture_);
+        layerTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w_, h_);
+        layerW_ = w_;
+        layerH_ = h_;
+        if (layerTexture_) SDL_SetTextureBlendMode(layerTexture_, SDL_BLENDMODE_BLEND);
+    }
+    if (!layerTexture_ || SDL_SetRenderTarget(renderer_, layerTexture_) != 0) {
+        // No render targets here: show the picture whole while it covers most of the screen.
+        if (cam.mask.Coverage(0.5f) >= 0.5f) {
+            DrawWorld(scene, cam);
+            DrawCanvases(scene, &cam);
+        }
+        return;
+    }
+    DrawWorld(scene, cam);
+    DrawCanvases(scene, &cam);
+    Flush();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    BlendLayerTexture(cam.mask);
+}
+
+void SdlRenderer::BlendLayerRaster(const CircleMask& mask) {
+    const float cx = mask.centre.x * static_cast<float>(w_), cy = mask.centre.y * static_cast<float>(h_);
+    const float unit = std::max(std::sqrt(std::max(cx, w_ - cx) * std::max(cx, w_ - cx) +
+                                          std::max(cy, h_ - cy) * std::max(cy, h_ - cy)),
+                                1.0f);
+    for (int y = 0; y < h_; ++y) {
+        // Rows are top-down here; the mask's centre is measured from the bottom.
+        const float dy = (static_cast<float>(h_ - 1 - y) + 0.5f - cy) / unit;
+        std::uint32_t* dst = raster_->pixels + static_cast<std::ptrdiff_t>(y) * raster_->pitch;
+        const std::uint32_t* src = layerPixels_.data() + static_cast<std::ptrdiff_t>(y) * w_;
+        for (int x = 0; x < w_; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - cx) / unit;
+            const float a = mask.Coverage(std::sqrt(dx * dx + dy * dy));
+            if (a <= 0) continue;
+            if (a >= 1) {
+                dst[x] = src[x];
+                continue;
+            }
+            std::uint32_t ia = static_cast<std::uint32_t>(a * 255.0f + 0.5f);
+            std::uint32_t s = src[x];
+            std::uint32_t srb, sag;
+            Raster::Lanes((s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF, ia, srb, sag);
+            dst[x] = Raster::Blend(dst[x], srb, sag, 255 - ia);
+        }
+    }
+}
+
+void SdlRenderer::BlendLayerTexture(const CircleMask& mask) {
+    // The circle as rings of triangles whose corners carry the mask's coverage; between rings the
+    // GPU blends linearly, close enough to the smooth edge at this many rings.
+    constexpr int kSegments = 96, kRings = 10;
+    const float cx = mask.centre.x * static_cast<float>(w_), cy = (1 - mask.centre.y) * static_cast<float>(h_);
+    const float unit = std::sqrt(std::max(cx, w_ - cx) * std::max(cx, w_ - cx) +
+                                 std::max(cy, h_ - cy) * std::max(cy, h_ - cy));
+    // Radii (in units) from the centre out past the corners, finest across the soft edge.
+    std::vector<float> radii{0};
+    const float inner = std::max(mask.radius - mask.softness, 0.0f), outer = std::max(mask.radius, 0.0f);
+    for (int i = 0; i <= kRings; ++i) radii.push_back(inner + (outer - inner) * static_cast<float>(i) / kRings);
+    radii.push_back(std::max(outer, 1.0f) * 1.5f + 0.1f);
+    std::sort(radii.begin(), radii.end());
+    auto vertex = [&](float r, int seg) {
+        float ang = 2 * 3.14159265f * static_cast<float>(seg) / kSegments;
+        float x = cx + std::cos(ang) * r * unit, y = cy + std::sin(ang) * r * unit;
+        auto alpha = static_cast<Uint8>(std::clamp(mask.Coverage(r), 0.0f, 1.0f) * 255.0f + 0.5f);
+        return SDL_Vertex{{x, y}, {255, 255, 255, alpha}, {x / static_cast<float>(w_), y / static_cast<float>(h_)}};
+    };
+    std::vector<SDL_Vertex> tris;
+    for (std::size_t ring = 0; ring + 1 < radii.size(); ++ring) {
+        float r0 = radii[ring], r1 = radii[ring + 1];
+        if (r1 <= r0) continue;
+        if (mask.Coverage(r0) <= 0 && mask.Coverage(r1) <= 0) continue;
+        for (int seg = 0; seg < kSegments; ++seg) {
+            SDL_Vertex a = vertex(r0, seg), b = vertex(r0, seg + 1), c = vertex(r1, seg + 1), d = vertex(r1, seg);
+            tris.insert(tris.end(), {a, b, c, a, c, d});
+        }
+    }
+    if (!tris.empty())
+        SDL_RenderGeometry(renderer_, layerTexture_, tris.data(), static_cast<int>(tris.size()), nullptr, 0);
 }
 
 void SdlRenderer::DrawWorld(Scene& scene, const Camera& cam) {

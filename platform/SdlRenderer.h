@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Camera.h"
 #include "platform/Render.h"
 #include "platform/Scene.h"
 #include "platform/UI.h"
@@ -84,6 +85,11 @@ private:
     void Clear(SDL_Color c);
     void Flush();
     void DrawWorld(Scene& scene, const Camera& cam);
+    // A camera with its circle mask on: drawn into a layer of its own, then laid over the frame
+    // through the circle.
+    void DrawMasked(Scene& scene, const Camera& cam);
+    void BlendLayerRaster(const CircleMask& mask);
+    void BlendLayerTexture(const CircleMask& mask);
     void DrawCanvases(Scene& scene, const Camera* cam);
     void DrawUiTree(SceneObject& o, const eng::Rect& parentLocal, const eng::Rect& canvasLocal, float scale, bool isRoot);
     void DrawText(const std::string& text, Vec2 pos, float height, Color color, TextAlign align, bool bold);
@@ -112,6 +118,10 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Item> items_;
     std::vector<Canvas*> canvases_;
+    // The layer of a masked camera: pixels (surface mode) or a target texture (renderer mode).
+    std::vector<std::uint32_t> layerPixels_;
+    SDL_Texture* layerTexture_ = nullptr;
+    int layerW_ = 0, layerH_ = 0;
 
     // Fonts (opened on first use) and rendered text, most recently used first.
     bool ttfStarted_ = false;

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/Audio.h"
 #include "platform/Camera.h"
+#include "platform/camera/CameraTransition.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/UI.h"
@@ -14,7 +16,47 @@ void DumpBegin(JsonWriter& w, const Scene& scene) {
     w.BeginObject();
     w.Field("frame", static_cast<long long>(scene.FrameCount()));
     w.Field("time", scene.Time());
+    w.Field("scene", scene.Name());
 }
+
+namespace {
+
+// The running camera transitions of the scene.
+std::vector<const CameraTransition*> Transitions(const Scene& scene) {
+    std::vector<const CameraTransition*> out;
+    for (auto& o : scene.Objects())
+        if (auto* t = o->Get<CameraTransition>(); t && t->IsRunning()) out.push_back(t);
+    return out;
+}
+
+void DumpAudio(JsonWriter& w, const Scene& scene) {
+    const MusicPlayer* player = nullptr;
+    for (auto& o : scene.Objects())
+        if ((player = o->Get<MusicPlayer>())) break;
+    w.Key("audio").BeginObject();
+    w.Key("clip");
+    if (player && player->clip)
+        w.String(player->clip->name);
+    else
+        w.Null();
+    w.Field("playing", player && player->IsPlaying());
+    w.Field("loop", player && player->loop);
+    w.Field("paused", Audio::Paused());
+    w.EndObject();
+}
+
+void DumpCanvases(JsonWriter& w, const Scene& scene) {
+    w.Key("canvases").BeginObject();
+    for (const Canvas* c : const_cast<Scene&>(scene).Canvases()) {
+        w.Key(c->Object().name).BeginObject();
+        w.Field("mode", std::string(c->scaleMode == ScaleMode::Expand ? "expand" : "matchWidthOrHeight"));
+        w.Key("reference").Vec({c->referenceResolution.x, c->referenceResolution.y});
+        w.EndObject();
+    }
+    w.EndObject();
+}
+
+}  // namespace
 
 void DumpEnd(JsonWriter& w, Scene& scene) {
     w.Key("cameras").BeginArray();
@@ -22,9 +64,18 @@ void DumpEnd(JsonWriter& w, Scene& scene) {
         Vec3 p = c->GetTransform().Position();
         w.BeginObject().Field("name", c->Object().name);
         w.Key("position").Vec({p.x, p.y, p.z});
+        for (const CameraTransition* t : Transitions(scene)) {
+            if (t->From() != c && t->To() != c) continue;
+            w.Key("wipe").BeginObject();
+            w.Field("from", t->From()->Object().name).Field("to", t->To()->Object().name);
+            w.Field("progress", t->Progress());
+            w.EndObject();
+        }
         w.EndObject();
     }
     w.EndArray();
+    DumpAudio(w, scene);
+    DumpCanvases(w, scene);
 
     // Texts by object name; a repeated name gets "#2", "#3", ... in creation order.
     w.Key("texts").BeginObject();

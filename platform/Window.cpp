@@ -8,6 +8,7 @@
 #include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/SdlRenderer.h"
+#include "platform/scenes/SceneDirector.h"
 
 namespace eng {
 namespace {
@@ -47,7 +48,7 @@ struct Screen {
         return canvas;
     }
 
-    void Refresh(Scene& scene, SdlRenderer* drawer) {
+    void Refresh(SceneDirector& director, SdlRenderer* drawer) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window, &ww, &wh);
         if (renderer) {
@@ -61,7 +62,8 @@ struct Screen {
         // On a high-density display a point covers several pixels; the game works in pixels.
         pointToPixelX = ww > 0 ? static_cast<float>(pixelW) / static_cast<float>(ww) : 1.0f;
         pointToPixelY = wh > 0 ? static_cast<float>(pixelH) / static_cast<float>(wh) : 1.0f;
-        scene.SetScreenSize(pixelW, pixelH);
+        // A resized window is a change of the screen's resolution, which the game's canvases watch.
+        director.SetScreenSize(pixelW, pixelH);
     }
 
     void Present() {
@@ -174,13 +176,13 @@ struct Display {
 // One run of the scene in an open window: input, step and present, one frame at a time.
 class WindowLoop {
 public:
-    WindowLoop(Scene& scene, Display& display, const WindowOptions& options,
+    WindowLoop(SceneDirector& director, Display& display, const WindowOptions& options,
                const std::function<bool(InputCollector&)>& beforeFrame)
-        : scene_(scene), display_(display), options_(options), beforeFrame_(beforeFrame) {
+        : director_(director), display_(display), options_(options), beforeFrame_(beforeFrame) {
         screen_.window = display.window;
         screen_.renderer = display.renderer;
         drawer_ = MakeDrawer();
-        screen_.Refresh(scene_, drawer_.get());
+        screen_.Refresh(director_, drawer_.get());
     }
 
     void Run() {
@@ -194,7 +196,7 @@ public:
         }
         // However the run ends, the game gets its pause, where it saves (once: in the background
         // it has had it already, and nothing has run since).
-        if (!background_) scene_.SendAppPaused(true);
+        if (!background_) scene().SendAppPaused(true);
         if (background_) Audio::SetPaused(audioWasPaused_);
     }
 
@@ -250,7 +252,7 @@ private:
             case SDL_RENDER_DEVICE_RESET:
                 // The device's textures are gone: start the text cache afresh.
                 drawer_ = MakeDrawer();
-                screen_.Refresh(scene_, drawer_.get());
+                screen_.Refresh(director_, drawer_.get());
                 break;
             default: break;
         }
@@ -258,7 +260,7 @@ private:
 
     void HandleWindowEvent(const SDL_WindowEvent& ev) {
         switch (ev.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: screen_.Refresh(scene_, drawer_.get()); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: screen_.Refresh(director_, drawer_.get()); break;
             // Keys let go while another window has the keyboard send no key-up here.
             case SDL_WINDOWEVENT_FOCUS_LOST: input_.ReleaseKeys(); break;
             case SDL_WINDOWEVENT_MINIMIZED: EnterBackground(); break;
@@ -271,7 +273,7 @@ private:
         if (background_) return;
         background_ = true;
         audioWasPaused_ = Audio::Paused();
-        scene_.SendAppPaused(true);
+        scene().SendAppPaused(true);
         Audio::SetPaused(true);
     }
 
@@ -279,7 +281,7 @@ private:
         if (!background_) return;
         background_ = false;
         Audio::SetPaused(audioWasPaused_);
-        scene_.SendAppPaused(false);
+        scene().SendAppPaused(false);
         last_ = 0;  // the time away is not a frame
     }
 
@@ -289,16 +291,18 @@ private:
         double dt = last_ == 0 ? 1.0 / kDefaultFrameRate : static_cast<double>(frameStart_ - last_) / Frequency();
         last_ = frameStart_;
         if (beforeFrame_ && !beforeFrame_(input_)) return false;
-        scene_.RunFrame(dt, input_.NextFrame());
+        // A scene that has finished loading takes over before the frame.
+        director_.Update();
+        scene().RunFrame(dt, input_.NextFrame());
         return true;
     }
 
     // Present: draw, show, and without vsync wait out the rest of the frame's budget.
     void Present() {
-        drawer_->DrawScene(scene_);
+        drawer_->DrawScene(scene());
         screen_.Present();
         if (display_.vsyncOn) return;
-        int fps = scene_.TargetFrameRate() > 0 ? scene_.TargetFrameRate() : kDefaultFrameRate;
+        int fps = scene().TargetFrameRate() > 0 ? scene().TargetFrameRate() : kDefaultFrameRate;
         double budget = 1.0 / fps;
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / Frequency();
         if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
@@ -306,7 +310,9 @@ private:
 
     static double Frequency() { return static_cast<double>(SDL_GetPerformanceFrequency()); }
 
-    Scene& scene_;
+    Scene& scene() { return director_.Current(); }
+
+    SceneDirector& director_;
     Display& display_;
     const WindowOptions& options_;
     const std::function<bool(InputCollector&)>& beforeFrame_;
@@ -323,12 +329,23 @@ private:
 
 }  // namespace
 
-int RunWindow(Scene& scene, const WindowOptions& options, const std::function<bool(InputCollector&)>& beforeFrame) {
+int RunWindow(SceneDirector& director, const WindowOptions& options,
+              const std::function<bool(InputCollector&)>& beforeFrame) {
     Display display;
     if (!display.Open(options)) return 2;
     Audio::OpenDevice();  // a failure is logged inside; the game runs silent
-    WindowLoop(scene, display, options, beforeFrame).Run();
+    WindowLoop(director, display, options, beforeFrame).Run();
     return 0;
+}
+
+}  // namespace eng
+
+namespace eng {
+
+int RunWindow(Scene& scene, const WindowOptions& options, const std::function<bool(InputCollector&)>& beforeFrame) {
+    SceneDirector director;
+    director.Adopt(scene);
+    return RunWindow(director, options, beforeFrame);
 }
 
 }  // namespace eng

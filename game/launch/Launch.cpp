@@ -40,7 +40,8 @@ void Launch::Started() {
 
     if (currentMoneyThisRoundText) currentMoneyThisRoundText->text = "$0.00";
     ApplyBandMaterial();
-    SpawnItems();
+    // The scene lays the field out while it loads; a scene built without it gets it now.
+    if (spawnItemList.empty()) SpawnItems();
     SetFuel();
 
     eBoostThisRound = static_cast<int>(GameManager::eBoost);
@@ -52,6 +53,13 @@ void Launch::Started() {
     SetCheeseActive(GameManager::cheeseLevel);
     SetRadarActive(GameManager::radar);
     SetMagnetActive(GameManager::magnetLevel);
+
+    // The menu's music, as the scene starts; it runs on through the slingshot.
+    if (audioSource && !audioSource->IsPlaying()) {
+        audioSource->loop = true;
+        audioSource->clip = launchWaitingMusic;
+        audioSource->Play();
+    }
 }
 
 void Launch::FrameStep() {

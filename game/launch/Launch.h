@@ -238,7 +238,17 @@ public:
     eng::Routine TypeTextEndGame(std::vector<std::string> messages);
 
     // --- sound (presentation/Sound.cpp) ------------------------------------------------------------------------
+    void Mute();
     void SetSound();
+
+    // --- scene flow and the ending (presentation/SceneFlow.cpp) ------------------------------------------------------
+    void CompleteGame();
+    void StartNewGameFromEnd();
+    void ReturnHome();
+
+    // --- new game and continue (state/NewGame.cpp) -------------------------------------------------------------------
+    void NewGame();
+    void ContinueGame();
 
     // --- game services (services/Achievements.cpp, services/Leaderboards.cpp) ---------------------------------------
     void CheckAchievement(const std::string& achId, double currentAmount, double amountRequired);

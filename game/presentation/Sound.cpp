@@ -2,6 +2,13 @@
 #include "game/launch/Launch.h"
 #include "game/state/GameManager.h"
 
+void Launch::Mute() {
+    // The button flips what it shows: the "on" face hidden means sound was off.
+    GameManager::sound = soundOn ? !soundOn->ActiveSelf() : !GameManager::sound;
+    saveGame();
+    SetSound();
+}
+
 void Launch::SetSound() {
     eng::Audio::SetPaused(!GameManager::sound);
     if (soundOn) soundOn->SetActive(GameManager::sound);

@@ -11,6 +11,11 @@ float To8Bit(float c) { return std::round(c * 255.0f) / 255.0f; }
 }  // namespace
 
 void Starfield::Created() {
+    if (!laidOut_) LayOut();
+}
+
+void Starfield::LayOut() {
+    laidOut_ = true;
     Stars.assign(static_cast<std::size_t>(std::max(MaxStars, 0)), {});
     Particles = Object().Get<eng::ParticleSystem>();
     xOffset = FieldWidth * 0.5f;

@@ -20,4 +20,9 @@ public:
     eng::Camera* theCamera = nullptr;  // kept for the scene's wiring; the stars do not need it
 
     void Created() override;
+    // Scatters the stars (Created does it, unless the scene already did while it was loading).
+    void LayOut();
+
+private:
+    bool laidOut_ = false;
 };

@@ -9,11 +9,14 @@
 
 #include "game/launch/Launch.h"
 #include "game/scene/ObjectDump.h"
+#include "game/presentation/LoadScene.h"
 #include "game/state/GameManager.h"
 #include "game/state/RecordFields.h"
 #include "game/upgrades/ShopDump.h"
 #include "game/world/ItemDump.h"
+#include "platform/Log.h"
 #include "platform/StateDump.h"
+#include "platform/UI.h"
 
 namespace {
 
@@ -93,11 +96,29 @@ void SetLaunchValue(Launch& launch, const LaunchField& field, const std::string&
 
 float SignedAngle(float deg) { return deg > 180 ? deg - 360 : deg; }
 
+// The loading scene's figures, while it runs.
+void DumpLoading(eng::JsonWriter& w, eng::Scene& scene) {
+    for (auto& o : scene.Objects()) {
+        auto* loader = o->Get<LoadScene>();
+        if (!loader) continue;
+        float progress = loader->async ? loader->async->Progress() : 0.0f;
+        w.Key("loading").BeginObject();
+        w.Field("progress", progress);
+        w.Field("text", loader->loadingText ? loader->loadingText->text : std::string());
+        w.EndObject();
+        return;
+    }
+}
+
+    w.EndObject();
+}
+
 }  // namespace
 
-std::string DumpGameState(eng::Scene& scene, Launch& launch) {
+std::string DumpGameState(eng::Scene& scene, Launch* running) {
     eng::JsonWriter w;
     eng::DumpBegin(w, scene);
+    DumpLoading(w, scene);
 
     w.Key("record").BeginObject();
     for (const FieldRef& f : AllRecordFields()) {
@@ -108,6 +129,11 @@ std::string DumpGameState(eng::Scene& scene, Launch& launch) {
     }
     w.EndObject();
 
+    if (!running) {
+        eng::DumpEnd(w, scene);
+        return w.Str();
+    }
+    Launch& launch = *running;
     w.Key("launch").BeginObject();
     w.Field("notLaunched", launch.notLaunched)
         .Field("startedLaunch", launch.startedLaunch)
@@ -148,7 +174,7 @@ std::string DumpGameState(eng::Scene& scene, Launch& launch) {
     return w.Str();
 }
 
-void AddGameScriptCommands(eng::ScriptRunner& runner, Launch& launch) {
+void AddGameScriptCommands(eng::ScriptRunner& runner, std::function<Launch*()> running) {
     runner.AddCommand(
         "set",
         [](const std::vector<std::string>& a) -> std::string {
@@ -187,11 +213,15 @@ void AddGameScriptCommands(eng::ScriptRunner& runner, Launch& launch) {
                 if (!eng::ScriptRunner::Number(s)) return "'place-mouse' takes numbers";
             return "";
         },
-        [&launch](const std::vector<std::string>& a) {
+        [running](const std::vector<std::string>& a) {
             auto num = [&](std::size_t i) { return static_cast<float>(*eng::ScriptRunner::Number(a[i])); };
-            if (!launch.rb) return;
-            launch.rb->SetPosition({num(0), num(1)});
-            if (a.size() == 4) launch.rb->SetVelocity({num(2), num(3)});
-            launch.rb->WakeUp();
+            Launch* launch = running ? running() : nullptr;
+            if (!launch || !launch->rb) {
+                eng::Log::Write("place-mouse: the game scene is not running yet");
+                return;
+            }
+            launch->rb->SetPosition({num(0), num(1)});
+            if (a.size() == 4) launch->rb->SetVelocity({num(2), num(3)});
+            launch->rb->WakeUp();
         });
 }

@@ -1,10 +1,13 @@
 #include "game/scene/GameScene.h"
 
 #include <array>
+#include <functional>
 
 #include "game/launch/Launch.h"
 #include "game/presentation/CameraFollow.h"
 #include "game/scene/HintArt.h"
+#include "game/presentation/CanvasHelper.h"
+#include "game/scene/MenuScene.h"
 #include "game/scene/MouseArt.h"
 #include "game/scene/ItemTemplates.h"
 #include "game/scene/PayoutPanel.h"
@@ -146,7 +149,11 @@ void BuildFlightDisplays(eng::Scene& scene, Launch& launch, eng::Camera& camera)
     auto& canvas = mainUi.Add<eng::Canvas>();
     canvas.camera = &camera;
     canvas.sortOrder = 10;
+    canvas.matchWidthOrHeight = 1;  // in landscape the 1136-tall layout fits the height
     mainUi.Add<eng::RectTransform>();
+    // Made after every other canvas, so that its helper is the last created: the one whose
+    // scaling follows the screen's orientation.
+    mainUi.Add<CanvasHelper>();
     launch.MainUI = &mainUi;
     launch.MainUIScaler = &canvas;
 
@@ -178,7 +185,10 @@ void BuildFlightDisplays(eng::Scene& scene, Launch& launch, eng::Camera& camera)
 
 }  // namespace
 
-GameSceneRefs BuildGameScene(eng::Scene& scene) {
+GameSceneRefs BuildGameScene(eng::Scene& scene, const std::function<void(float)>& progress) {
+    auto report = [&](float fraction) {
+        if (progress) progress(fraction);
+    };
     GameSceneRefs refs;
 
     eng::SceneObject& camObj = scene.Create("MainCam");
@@ -213,16 +223,30 @@ GameSceneRefs BuildGameScene(eng::Scene& scene) {
     auto& follow = camObj.Add<CameraFollow>();
     follow.player = &mouse;
     launch.cameraFollow = &follow;
+    report(0.1f);
 
-    BuildFlightDisplays(scene, launch, camera);
     BuildSky(scene, mouse, camObj, camera);
+    BuildGoals(scene, launch, mouse);
+    report(0.2f);
     BuildUpgradeScreen(scene, launch);
+    BuildMainMenu(scene, launch);
+    BuildGameCompleteScreen(scene, launch);
+    report(0.3f);
     BuildItemTemplates(scene, launch);
-    BuildEndingStoryBox(scene, launch);
 
     eng::SceneObject& music = scene.Create("Music");
     launch.audioSource = &music.Add<eng::MusicPlayer>();
 
-    scene.Begin();
+    BuildFlightDisplays(scene, launch, camera);
+    if (launch.collectButton) launch.collectButton->onClick = [&launch] { launch.TransistionToUpgradeScreen(); };
+    report(0.4f);
+
+    // The game opens on the main menu; the flight camera comes on when a game starts.
+    camObj.SetActive(false);
+
+    // The item field is the heaviest part of the scene: it is laid out here, while the scene is
+    // loading, rather than in the first frame. Coins first, then platforms, then the spaceman.
+    launch.SpawnItems();
+    report(1.0f);
     return refs;
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/launch/Launch.h"
+#include "platform/UI.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ const std::pair<const char*, eng::SceneObject* Launch::*> kObjects[] = {
 };
 // clang-format on
 
+// Objects found by name: the goals and the buttons of the views, each button with whether it can
+// be pressed.
+constexpr const char* kByName[] = {"Moon",          "Mars",       "btnNewGame",    "btnContinueGame", "SoundButton",
+                                   "HomeButton",    "SummaryButton", "LaunchButton", "collectButton"};
+
 }  // namespace
 
 void DumpObjects(eng::JsonWriter& w, Launch& launch) {
@@ -52,6 +58,17 @@ void DumpObjects(eng::JsonWriter& w, Launch& launch) {
         w.Key(name).BeginObject().Field("shown", o->ActiveInHierarchy());
         w.Key("position").Vec({p.x, p.y});
         w.Key("local").Vec({l.x, l.y});
+        w.EndObject();
+    }
+    for (const char* name : kByName) {
+        const eng::SceneObject* o = launch.GetScene().FindAnyByName(name);
+        if (!o) continue;
+        eng::Vec3 p = o->transform().Position();
+        eng::Vec3 l = o->transform().LocalPosition();
+        w.Key(name).BeginObject().Field("shown", o->ActiveInHierarchy());
+        w.Key("position").Vec({p.x, p.y});
+        w.Key("local").Vec({l.x, l.y});
+        if (const auto* b = o->Get<eng::Button>()) w.Field("usable", b->interactable);
         w.EndObject();
     }
     w.EndObject();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/launch/Launch.h"
+#include "game/presentation/CanvasHelper.h"
 #include "game/scene/UiKit.h"
 #include "game/upgrades/ItemManager.h"
 #include "game/upgrades/SkipDragHandler.h"
@@ -138,6 +139,7 @@ void BuildUpgradeScreen(eng::Scene& scene, Launch& launch) {
     canvas.camera = &camera;
     canvas.sortOrder = 20;
     screen.Add<eng::RectTransform>();
+    screen.Add<CanvasHelper>();
     // A backdrop that takes every press that misses a card.
     eng::SceneObject& backdrop = scene.Create("UpgradeBackdrop", &screen);
     backdrop.Add<eng::RectTransform>().Stretch();
@@ -164,15 +166,15 @@ void BuildUpgradeScreen(eng::Scene& scene, Launch& launch) {
         ++index;
     }
 
-    // Home leads to the main menu, which is not built yet: for now its click does nothing.
-    ui::ButtonWithLabel(screen, "HomeButton", {0.5f, 0}, {-215, 70}, {170, 96}, "Home", Color::Rgb(70, 90, 140), 32);
+    eng::Button& home =
+        ui::ButtonWithLabel(screen, "HomeButton", {0.5f, 0}, {-215, 70}, {170, 96}, "Home", Color::Rgb(70, 90, 140), 32);
+    home.onClick = [&launch] { launch.ReturnHome(); };
     eng::Button& go =
         ui::ButtonWithLabel(screen, "LaunchButton", {0.5f, 0}, {95, 70}, {410, 100}, "Launch", Color::Rgb(220, 90, 40), 44);
     go.interactable = false;
     go.onClick = [&launch] { launch.TransistionBackToMainCamera(); };
     launch.LaunchButton = &go;
 
-    if (launch.collectButton) launch.collectButton->onClick = [&launch] { launch.TransistionToUpgradeScreen(); };
 
     camObj.SetActive(false);
 }

@@ -139,4 +139,6 @@ void BuildSky(eng::Scene& scene, eng::SceneObject& mouse, eng::SceneObject& main
     field.FieldWidth = kStarFieldWidth;
     field.FieldHeight = kStarFieldTop - kStarFieldBottom;
     field.theCamera = &backgroundCamera;
+    // Twenty thousand stars: scattered now, while the scene loads, not in its first frame.
+    field.LayOut();
 }

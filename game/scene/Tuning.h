@@ -42,6 +42,19 @@ inline constexpr int kDefaultScreenH = 1136;
 inline constexpr float kGroundHalfWidth = 4600;
 inline constexpr float kGroundDepth = 60;
 
+// --- the goals ----------------------------------------------------------------------------------
+// The Moon stands in the middle of the item field, straight above the slingshot: a strong day's
+// flight passes through it on the way up. Radius in world units (feet).
+inline constexpr eng::Vec2 kMoonPosition{0, 5000};
+inline constexpr float kMoonRadius = 220;
+// Mars floats well above the top of the item field (9500) and the last stars (12000 at its centre):
+// reaching its lower edge at 11100 takes most of the shop. It is wide, so a flight that drifts a
+// few hundred feet sideways still gets in.
+inline constexpr eng::Vec2 kMarsPosition{0, 12000};
+inline constexpr float kMarsRadius = 900;
+// The end-of-game camera frames the whole of Mars with some space round it.
+inline constexpr float kGameCompleteCameraSize = 1150;
+
 // --- colours ---------------------------------------------------------------------------------------
 inline constexpr eng::Color kSkyColor = eng::Color::Rgb(120, 190, 245);
 inline constexpr eng::Color kSpaceColor = eng::Color::Rgb(8, 10, 30);

@@ -1,6 +1,8 @@
 #include "support/Harness.h"
 
+#include "game/presentation/CanvasHelper.h"
 #include "game/state/GameManager.h"
+#include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
@@ -11,6 +13,10 @@ GameHarness::GameHarness() : store_(eng::KeyValueStore::InMemory()) {
     GameManager::ResetToInitial();
     eng::Prefs::Use(store_.get());
     eng::Random::Seed(1234);
+    CanvasHelper::helpers.clear();
+    CanvasHelper::screenChangeVarsInitialized = false;
+    CanvasHelper::MainUIScaler = nullptr;
+    eng::Audio::SetPaused(false);
     eng::CryptoSource::UseSeeded(1234);
 }
 
@@ -20,10 +26,13 @@ GameHarness::~GameHarness() {
     eng::CryptoSource::Replace({});
 }
 
-void GameHarness::Build() {
+void GameHarness::Build(View view) {
     scene_ = std::make_unique<eng::Scene>();
     scene_->SetScreenSize(640, 1136);
     refs_ = BuildGameScene(*scene_);
+    scene_->Begin();
+    // As the continue button does: the saved game loads in the first frame, in the flight view.
+    if (view == View::Flight) refs_.launch->ContinueGame();
 }
 
 void GameHarness::Frames(int n) {

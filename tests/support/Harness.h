@@ -16,7 +16,10 @@ public:
     ~GameHarness();
 
     // Builds the scene (the first frame starts it). Set record fields or store keys before this.
-    void Build();
+    // Flight: the flight view, as after the continue button (no reset); Menu: the main menu, as
+    // the game opens.
+    enum class View { Flight, Menu };
+    void Build(View view = View::Flight);
     void Frames(int n);
     // Pointer in world units, through the main camera.
     void PointerDown(eng::Vec2 world);

@@ -1,0 +1,218 @@
+#include "game/scene/MenuScene.h"
+
+#include <string>
+
+#include "game/launch/Launch.h"
+#include "game/presentation/CameraFollow.h"
+#include "game/presentation/CanvasHelper.h"
+#include "game/scene/Tuning.h"
+#include "game/scene/UiKit.h"
+#include "game/world/GameComplete.h"
+#include "game/world/MoonReached.h"
+#include "game/world/RadarScript.h"
+#include "platform/Camera.h"
+#include "platform/Physics.h"
+#include "platform/Render.h"
+#include "platform/UI.h"
+#include "platform/camera/CameraTransition.h"
+
+namespace {
+using eng::Color;
+using eng::TextAlign;
+using eng::Vec2;
+
+const Vec2 kCentre{0.5f, 0.5f};
+const Color kGold = Color::Rgb(255, 215, 80);
+const Color kCaption{0.75f, 0.82f, 0.95f, 1};
+const Color kPanel{0.04f, 0.06f, 0.12f, 0.88f};
+
+// Goals are drawn far behind the items and the mouse, in front of the sky tiles and stars.
+constexpr float kGoalZ = 8;
+constexpr int kGoalOrder = -80;
+
+// A screen canvas for one camera, with the same reference and helper as every canvas.
+eng::SceneObject& Canvas(eng::Scene& scene, const std::string& name, eng::Camera& camera, int sortOrder) {
+    eng::SceneObject& o = scene.Create(name);
+    auto& canvas = o.Add<eng::Canvas>();
+    canvas.camera = &camera;
+    canvas.sortOrder = sortOrder;
+    canvas.matchWidthOrHeight = 1;  // in landscape the 1136-tall layout fits the height
+    o.Add<eng::RectTransform>();
+    o.Add<CanvasHelper>();
+    return o;
+}
+
+// A transparent sheet over the whole canvas that takes every press: nothing behind a menu is
+// touched through it.
+void PressCatcher(eng::Scene& scene, eng::SceneObject& canvas, const std::string& name) {
+    eng::SceneObject& sheet = scene.Create(name, &canvas);
+    sheet.Add<eng::RectTransform>().Stretch();
+    sheet.Add<eng::Image>().color = {0, 0, 0, 0};
+}
+
+void MoonArt(eng::ShapeRenderer& art, float r) {
+    art.AddCircle({0, 0}, r * 1.12f, Color::Rgb(230, 230, 215, 40));  // a faint glow
+    art.AddCircle({0, 0}, r, Color::Rgb(214, 214, 200));
+    art.AddCircle({r * 0.12f, -r * 0.1f}, r * 0.9f, Color::Rgb(228, 228, 214));
+    const struct { float x, y, s; } craters[] = {{-0.35f, 0.3f, 0.2f}, {0.3f, 0.45f, 0.12f}, {0.1f, -0.35f, 0.24f},
+                                                 {-0.45f, -0.3f, 0.1f}, {0.5f, -0.05f, 0.09f}};
+    for (const auto& c : craters) {
+        art.AddCircle({c.x * r, c.y * r}, c.s * r, Color::Rgb(180, 180, 168));
+        art.AddCircle({c.x * r + c.s * r * 0.15f, c.y * r - c.s * r * 0.15f}, c.s * r * 0.75f, Color::Rgb(196, 196, 184));
+    }
+}
+
+void MarsArt(eng::ShapeRenderer& art, float r) {
+    art.AddCircle({0, 0}, r * 1.1f, Color::Rgb(255, 140, 90, 45));  // thin dusty air
+    art.AddCircle({0, 0}, r, Color::Rgb(196, 84, 44));
+    art.AddCircle({-r * 0.1f, r * 0.1f}, r * 0.88f, Color::Rgb(214, 104, 58));
+    // Dark plains and the white polar cap.
+    art.AddEllipse({-r * 0.3f, -r * 0.15f}, {r * 0.35f, r * 0.16f}, 15, Color::Rgb(150, 62, 36));
+    art.AddEllipse({r * 0.35f, r * 0.25f}, {r * 0.22f, r * 0.1f}, -20, Color::Rgb(160, 70, 40));
+    art.AddEllipse({r * 0.1f, -r * 0.55f}, {r * 0.3f, r * 0.09f}, 5, Color::Rgb(165, 72, 42));
+    art.AddEllipse({0, r * 0.86f}, {r * 0.32f, r * 0.1f}, 0, Color::Rgb(250, 245, 240));
+}
+
+}  // namespace
+
+void BuildGoals(eng::Scene& scene, Launch& launch, eng::SceneObject& mouse) {
+    eng::SceneObject& moon = scene.Create("Moon");
+    moon.transform().SetPosition({tuning::kMoonPosition.x, tuning::kMoonPosition.y, kGoalZ});
+    auto& moonArt = moon.Add<eng::ShapeRenderer>();
+    moonArt.sortingOrder = kGoalOrder;
+    MoonArt(moonArt, tuning::kMoonRadius);
+    eng::Collider::AddCircle(moon, tuning::kMoonRadius, {}, true);
+    moon.Add<MoonReached>().mouseLaunch = &launch;
+
+    eng::SceneObject& mars = scene.Create("Mars");
+    mars.transform().SetPosition({tuning::kMarsPosition.x, tuning::kMarsPosition.y, kGoalZ});
+    auto& marsArt = mars.Add<eng::ShapeRenderer>();
+    marsArt.sortingOrder = kGoalOrder;
+    MarsArt(marsArt, tuning::kMarsRadius);
+    eng::Collider::AddCircle(mars, tuning::kMarsRadius, {}, true);
+    mars.Add<GameComplete>().mouseLaunch = &launch;
+
+    // The radar: an arrow riding the edge of the view round the mouse, toward Mars.
+    eng::SceneObject& radar = scene.Create("radarGameObject");
+    auto& script = radar.Add<RadarScript>();
+    script.player = &mouse.transform();
+    script.target = &mars.transform();
+    eng::SceneObject& arrow = scene.Create("RadarArrow", &radar);
+    auto& arrowArt = arrow.Add<eng::ShapeRenderer>();
+    arrowArt.sortingOrder = 40;
+    arrowArt.AddPolygon({{6, 0}, {-4, 5}, {-2, 0}, {-4, -5}}, Color::Rgb(255, 90, 60));
+    arrowArt.AddLine({-2, 0}, {4, 0}, 0.8f, Color::Rgb(255, 220, 200));
+    script.arrow = &arrow.transform();
+    eng::SceneObject& label = scene.Create("RadarDistance", &radar);
+    auto& text = label.Add<eng::TextMesh>();
+    text.sortingOrder = 41;
+    text.height = 5;
+    text.color = Color::Rgb(255, 230, 210);
+    script.distanceText = &text;
+    launch.radarGameObject = &radar;
+    radar.SetActive(false);  // shown by the radar upgrade
+}
+
+void BuildMainMenu(eng::Scene& scene, Launch& launch) {
+    // The menu looks at the launch site, where Tobin waits on the slingshot.
+    eng::SceneObject& camObj = scene.Create("MainMenuCamera");
+    camObj.transform().SetPosition(kCameraHome);
+    auto& camera = camObj.Add<eng::Camera>();
+    camera.orthographicSize = tuning::kCameraSize;
+    camera.clearColor = tuning::kSkyColor;
+    camera.depth = 2;
+    launch.MainMenuCamera = &camObj;
+
+    eng::SceneObject& menu = Canvas(scene, "MainMenuUI", camera, 30);
+    PressCatcher(scene, menu, "MainMenuBackdrop");
+    eng::SceneObject& safe = scene.Create("SafeArea", &menu);
+    safe.Add<eng::RectTransform>().Stretch();
+
+    eng::SceneObject& banner = ui::Panel(safe, "TitleBanner", {0.5f, 1}, {0, -150}, {600, 200}, {0.05f, 0.08f, 0.2f, 0.7f}, 28);
+    banner.Get<eng::Image>()->raycastTarget = false;
+    eng::Text& title = ui::Label(banner, "Title", kCentre, {0, 26}, {580, 96}, 78, kGold, TextAlign::Center, "Tobin to Mars");
+    title.bold = true;
+    ui::Label(banner, "Subtitle", kCentre, {0, -56}, {580, 40}, 28, {1, 1, 1, 1}, TextAlign::Center,
+              "Help Tobin Mouse fly all the way to Mars");
+
+    eng::Button& newGame = ui::ButtonWithLabel(safe, "btnNewGame", kCentre, {0, 250}, {380, 100}, "New Game",
+                                               Color::Rgb(220, 90, 40), 44);
+    newGame.onClick = [&launch] { launch.NewGame(); };
+    launch.btnNewGame = &newGame;
+    eng::Button& cont = ui::ButtonWithLabel(safe, "btnContinueGame", kCentre, {0, 130}, {380, 100}, "Continue",
+                                            Color::Rgb(60, 150, 80), 44);
+    cont.onClick = [&launch] { launch.ContinueGame(); };
+    launch.btnContinueGame = &cont;
+    cont.Object().SetActive(false);  // offered only when a started game is saved
+
+    // The sound button: one face shown at a time, the saved choice picks which.
+    eng::Button& sound = ui::ButtonWithLabel(safe, "SoundButton", {1, 1}, {-110, -300}, {180, 70}, "",
+                                             Color::Rgb(70, 90, 140), 28);
+    sound.onClick = [&launch] { launch.Mute(); };
+    launch.soundOn = &ui::Label(sound.Object(), "soundOn", kCentre, {0, 0}, {170, 60}, 28, {1, 1, 1, 1},
+                                TextAlign::Center, "Sound: On").Object();
+    launch.soundOff = &ui::Label(sound.Object(), "soundOff", kCentre, {0, 0}, {170, 60}, 28, {1, 0.8f, 0.75f, 1},
+                                 TextAlign::Center, "Sound: Off").Object();
+    launch.soundOff->SetActive(false);
+}
+
+void BuildGameCompleteScreen(eng::Scene& scene, Launch& launch) {
+    // The end of the game looks at Mars from a little way off, against the dark of space.
+    eng::SceneObject& camObj = scene.Create("GameCompleteCamera");
+    camObj.transform().SetPosition({tuning::kMarsPosition.x, tuning::kMarsPosition.y, -2});
+    auto& camera = camObj.Add<eng::Camera>();
+    camera.orthographicSize = tuning::kGameCompleteCameraSize;
+    camera.clearColor = tuning::kSpaceColor;
+    camera.depth = 3;
+    launch.GameCompleteCamera = &camObj;
+
+    eng::SceneObject& screen = Canvas(scene, "GameCompleteUI", camera, 40);
+    PressCatcher(scene, screen, "GameCompleteBackdrop");
+    eng::SceneObject& safe = scene.Create("SafeArea", &screen);
+    safe.Add<eng::RectTransform>().Stretch();
+
+    // The ending story, at the bottom of the screen below Mars.
+    eng::SceneObject& chat = ui::Panel(safe, "ChatBoxEndGame", {0.5f, 0}, {0, 150}, {600, 200}, kPanel, 24);
+    chat.Get<eng::Image>()->outline = {1, 1, 1, 0.6f};
+    chat.Get<eng::Image>()->outlineWidth = 3;
+    ui::Label(chat, "ChatNameEndGame", {0, 1}, {90, -24}, {160, 36}, 24, kGold, TextAlign::Left, "Tobin").bold = true;
+    launch.textCompEndGame = &ui::Label(chat, "textCompEndGame", kCentre, {0, -14}, {560, 150}, 30, {1, 1, 1, 1},
+                                        TextAlign::Left, "");
+    launch.ChatBoxEndGame = &chat;
+    chat.SetActive(false);
+
+    // The summary of the whole game, with its way back to the menu.
+    eng::SceneObject& panel = ui::Panel(safe, "gameCompleteSummary", kCentre, {0, 40}, {560, 660}, kPanel, 28);
+    panel.Get<eng::Image>()->outline = {1, 1, 1, 0.6f};
+    panel.Get<eng::Image>()->outlineWidth = 3;
+    ui::Label(panel, "SummaryTitle", kCentre, {0, 270}, {500, 60}, 46, kGold, TextAlign::Center, "We made it to Mars!")
+        .bold = true;
+    struct Row {
+        const char* caption;
+        const char* name;
+        eng::Text* Launch::*field;
+    };
+    const Row rows[] = {{"Days", "totalDaysText", &Launch::totalDaysText},
+                        {"Total cash", "totalCashText", &Launch::totalCashText},
+                        {"Coins collected", "totalCoinsText", &Launch::totalCoinsText},
+                        {"Platforms hit", "totalPlatformsText", &Launch::totalPlatformsText},
+                        {"Time in the air", "totalFlightTimeText", &Launch::totalFlightTimeText}};
+    float y = 180;
+    for (const Row& r : rows) {
+        ui::Label(panel, std::string(r.name) + "Caption", kCentre, {-120, y}, {260, 50}, 28, kCaption,
+                  TextAlign::Left, r.caption);
+        eng::Text& figure = ui::Label(panel, r.name, kCentre, {140, y}, {220, 50}, 32, {1, 1, 1, 1}, TextAlign::Right, "");
+        figure.bold = true;
+        launch.*r.field = &figure;
+        y -= 72;
+    }
+    eng::Button& back = ui::ButtonWithLabel(panel, "SummaryButton", kCentre, {0, -250}, {340, 90}, "Main Menu",
+                                            Color::Rgb(220, 90, 40), 38);
+    back.onClick = [&launch] { launch.StartNewGameFromEnd(); };
+    launch.gameCompleteSummary = &panel;
+    panel.SetActive(false);
+
+    scene.Create("CamTransition").Add<eng::CameraTransition>();
+    camObj.SetActive(false);
+}
+

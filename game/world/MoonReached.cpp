@@ -1,0 +1,10 @@
+#include "game/world/MoonReached.h"
+
+#include "game/launch/Launch.h"
+#include "platform/Log.h"
+
+void MoonReached::TriggerEntered(eng::Collider& other) {
+    if (other.Object().tag != "MouseTag") return;
+    eng::Log::Write("Reached The Moon");
+    if (mouseLaunch) mouseLaunch->CheckAchievement("ReachMoon", 100, 100);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The Moon: a milestone on the way up. Every entry of the mouse reports the achievement; the flight
+// goes on.
+#include "platform/Physics.h"
+#include "platform/Scene.h"
+
+class Launch;
+
+class MoonReached : public eng::Behaviour {
+public:
+    Launch* mouseLaunch = nullptr;
+    void TriggerEntered(eng::Collider& other) override;
+};

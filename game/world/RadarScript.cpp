@@ -1,0 +1,39 @@
+#include "game/world/RadarScript.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Format.h"
+
+namespace {
+// The flight camera never goes below this height, so neither does the radar.
+constexpr float kLowestY = 75;
+constexpr float kRadarZ = -2;
+}  // namespace
+
+void RadarScript::LateFrameStep() {
+    if (!player) return;
+    const eng::Vec3 p = player->Position();
+    GetTransform().SetPosition({p.x, std::max(p.y, kLowestY), kRadarZ});
+    if (!target) return;
+
+    // The arrow sits on a circle round the mouse, turned toward Mars.
+    const eng::Vec3 goal = target->Position();
+    const eng::Vec2 to{goal.x - p.x, goal.y - p.y};
+    const float distance = std::sqrt(to.x * to.x + to.y * to.y);
+    const float angle = std::atan2(to.y, to.x) * 180.0f / 3.14159265f;
+    const eng::Vec2 dir = distance > 0 ? eng::Vec2{to.x / distance, to.y / distance} : eng::Vec2{0, 1};
+    const eng::Vec3 centre = GetTransform().Position();
+    // Out along the direction to the first side of the box it meets.
+    const float reach = std::min(std::fabs(dir.x) > 1e-4f ? edge.x / std::fabs(dir.x) : 1e9f,
+                                 std::fabs(dir.y) > 1e-4f ? edge.y / std::fabs(dir.y) : 1e9f);
+    const eng::Vec2 offset{p.x - centre.x + dir.x * reach, p.y - centre.y + dir.y * reach};
+    if (arrow) {
+        arrow->SetLocalPosition({offset.x, offset.y, 0});
+        arrow->SetLocalRotation(angle);
+    }
+    if (distanceText) {
+        distanceText->GetTransform().SetLocalPosition({offset.x - dir.x * 16, offset.y - dir.y * 16 - 3, 0});
+        distanceText->text = eng::fmt::Count(distance) + " ft";
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The radar: travels with the mouse, never lower than the flight camera's lowest height, and points
+// from the mouse to Mars with the distance left.
+#include "platform/Render.h"
+#include "platform/Scene.h"
+
+class RadarScript : public eng::Behaviour {
+public:
+    eng::Transform* player = nullptr;
+    // The arrow's art and its distance label (children of the radar object), and what it points at.
+    eng::Transform* arrow = nullptr;
+    eng::TextMesh* distanceText = nullptr;
+    eng::Transform* target = nullptr;
+    // Half the box round the mouse on whose edge the arrow rides (world units): inside the flight
+    // camera's view (about 113 x 200 in portrait) with room for the label.
+    eng::Vec2 edge{42, 82};
+
+    void LateFrameStep() override;
+};
