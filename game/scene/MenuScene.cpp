@@ -130,23 +130,23 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
 
     eng::SceneObject& banner = ui::Panel(safe, "TitleBanner", {0.5f, 1}, {0, -150}, {600, 200}, {0.05f, 0.08f, 0.2f, 0.7f}, 28);
     banner.Get<eng::Image>()->raycastTarget = false;
-    eng::Text& title = ui::Label(banner, "Title", kCentre, {0, 26}, {580, 96}, 78, kGold, TextAlign::Center, "Tobin to Mars");
+    eng::Text& title = ui::Label(banner, "Title", kCentre, {0, 26}, {580, 96}, 66, kGold, TextAlign::Center, "Tobin to Mars");
     title.bold = true;
     ui::Label(banner, "Subtitle", kCentre, {0, -56}, {580, 40}, 28, {1, 1, 1, 1}, TextAlign::Center,
               "Help Tobin Mouse fly all the way to Mars");
 
-    eng::Button& newGame = ui::ButtonWithLabel(safe, "btnNewGame", kCentre, {0, 250}, {380, 100}, "New Game",
+    eng::Button& newGame = ui::ButtonWithLabel(safe, "btnNewGame", kCentre, {0, 225}, {380, 100}, "New Game",
                                                Color::Rgb(220, 90, 40), 44);
     newGame.onClick = [&launch] { launch.NewGame(); };
     launch.btnNewGame = &newGame;
-    eng::Button& cont = ui::ButtonWithLabel(safe, "btnContinueGame", kCentre, {0, 130}, {380, 100}, "Continue",
+    eng::Button& cont = ui::ButtonWithLabel(safe, "btnContinueGame", kCentre, {0, 105}, {380, 100}, "Continue",
                                             Color::Rgb(60, 150, 80), 44);
     cont.onClick = [&launch] { launch.ContinueGame(); };
     launch.btnContinueGame = &cont;
     cont.Object().SetActive(false);  // offered only when a started game is saved
 
     // The sound button: one face shown at a time, the saved choice picks which.
-    eng::Button& sound = ui::ButtonWithLabel(safe, "SoundButton", {1, 1}, {-110, -300}, {180, 70}, "",
+    eng::Button& sound = ui::ButtonWithLabel(safe, "SoundButton", {1, 0}, {-115, 60}, {190, 70}, "",
                                              Color::Rgb(70, 90, 140), 28);
     sound.onClick = [&launch] { launch.Mute(); };
     launch.soundOn = &ui::Label(sound.Object(), "soundOn", kCentre, {0, 0}, {170, 60}, 28, {1, 1, 1, 1},

@@ -17,6 +17,8 @@ click collectButton
 wait 5
 SCRIPT
 {
+  echo "wait 60"
+  echo "click btnNewGame"
   echo "wait 1"
   echo "set money 120"
   cat "$work/day.inc"
@@ -29,7 +31,7 @@ SCRIPT
   echo "dump first.json"
   echo "quit"
 } > "$work/first.txt"
-printf 'wait 2\ndump second.json\n' > "$work/second.txt"
+printf 'wait 60\nclick btnContinueGame\nwait 2\ndump second.json\n' > "$work/second.txt"
 
 (cd "$work" && "$bin" --headless --seed 11 --save-dir "$work/save" --script "$work/first.txt")
 (cd "$work" && "$bin" --headless --seed 12 --save-dir "$work/save" --script "$work/second.txt")

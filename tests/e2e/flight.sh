@@ -7,6 +7,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 cat > "$work/flight.txt" <<'SCRIPT'
+wait 60
+click btnNewGame
 wait 5
 pointer-down w:0 54.5
 wait 1

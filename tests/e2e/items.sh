@@ -9,14 +9,15 @@ trap 'rm -rf "$work"' EXIT
 run() { (cd "$work" && "$bin" --headless --seed 21 --save-dir "$work/save-$1" --script "$work/$1.txt"); }
 
 # First run: where the field put its first items (the same seed lays the same field).
-printf 'wait 1\ndump field.json\n' > "$work/field.txt"
+# A new game rearranges the field, so the dump comes after the same start as the flight's.
+printf 'wait 60\nclick btnNewGame\nwait 1\ndump field.json\n' > "$work/field.txt"
 run field
 
 python3 - "$work" <<'PY'
 import json, os, sys
 w = sys.argv[1]
 first = json.load(open(os.path.join(w, "field.json")))["items"]["first"]
-lines = ["wait 5", "pointer-down w:0 54.5", "wait 1", "pointer-move w:0 12", "wait 3", "pointer-up w:0 12", "wait 30"]
+lines = ["wait 60", "click btnNewGame", "wait 5", "pointer-down w:0 54.5", "wait 1", "pointer-move w:0 12", "wait 3", "pointer-up w:0 12", "wait 30"]
 # Carry the mouse up through three coins, one after another.
 for x, y in first[:3]:
     lines += ["place-mouse %g %g 0 400" % (x, y - 30), "wait 20"]

@@ -8,7 +8,10 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 cat > "$work/launch.txt" <<'SCRIPT'
-# Press on the mouse in its pouch, pull it down, let go.
+# From the loading screen and the menu into a new game; then press on the mouse in its pouch,
+# pull it down, let go.
+wait 60
+click btnNewGame
 wait 5
 pointer-down w:0 54.5
 wait 1
