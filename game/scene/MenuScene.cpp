@@ -185,7 +185,7 @@ void BuildGameCompleteScreen(eng::Scene& scene, Launch& launch) {
     eng::SceneObject& panel = ui::Panel(safe, "gameCompleteSummary", kCentre, {0, 40}, {560, 660}, kPanel, 28);
     panel.Get<eng::Image>()->outline = {1, 1, 1, 0.6f};
     panel.Get<eng::Image>()->outlineWidth = 3;
-    ui::Label(panel, "SummaryTitle", kCentre, {0, 270}, {500, 60}, 46, kGold, TextAlign::Center, "We made it to Mars!")
+    ui::Label(panel, "SummaryTitle", kCentre, {0, 270}, {520, 60}, 40, kGold, TextAlign::Center, "We made it to Mars!")
         .bold = true;
     struct Row {
         const char* caption;

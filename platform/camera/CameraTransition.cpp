@@ -41,8 +41,11 @@ void CameraTransition::Apply() {
 void CameraTransition::FrameStep() {
     if (!IsRunning()) return;
     elapsed_ += GetScene().DeltaTime();
-    progress_ = seconds_ > 0 ? std::min(elapsed_ / seconds_, 1.0f) : 1.0f;
-    if (progress_ >= 1) {
+    // Sixty frames of 1/60 s add up to a hair under 1 s: that is the whole second.
+    constexpr double kTimeSlack = 1e-6;
+    const bool over = elapsed_ + kTimeSlack >= seconds_;
+    progress_ = over ? 1.0f : static_cast<float>(elapsed_ / seconds_);
+    if (over) {
         Finish();
         return;
     }

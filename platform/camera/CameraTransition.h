@@ -41,7 +41,7 @@ private:
     Camera* to_ = nullptr;
     Camera* masked_ = nullptr;
     float seconds_ = 1;
-    float elapsed_ = 0;
+    double elapsed_ = 0;
     float progress_ = 0;
     Circle circle_;
 };

@@ -1,0 +1,352 @@
+// The views around the flight: the main menu, new game and continue, the sound switch, the way home
+// from the shop, the goals in the sky, the end of the game and its summary, and the screen's shape.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "game/presentation/CanvasHelper.h"
+#include "game/state/GameManager.h"
+#include "game/world/MoonReached.h"
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/Prefs.h"
+#include "platform/UI.h"
+#include "support/Harness.h"
+
+namespace {
+
+int LogCount(const std::string& line) {
+    const auto& log = eng::Log::Recent();
+    return static_cast<int>(std::count(log.begin(), log.end(), line));
+}
+
+bool On(eng::SceneObject* camera) { return camera && camera->ActiveInHierarchy(); }
+bool Shown(eng::Button* b) { return b && b->Object().ActiveInHierarchy(); }
+bool Usable(eng::Button* b) { return b && b->interactable; }
+
+// Runs frames until `done` holds, at most `limit`.
+template <class F>
+void FramesUntil(GameHarness& h, F done, int limit = 600) {
+    for (int i = 0; i < limit && !done(); ++i) h.Frames(1);
+}
+
+}  // namespace
+
+TEST(MainMenu, ButtonStatesFollowTheWayIntoAndOutOfTheGame) {
+    // Scene start: continue is offered only when a started game is saved.
+    for (bool saved : {false, true}) {
+        GameHarness h;
+        if (saved) h.store().SetString("GameStarted", "True");
+        h.Build(GameHarness::View::Menu);
+        h.Frames(1);
+        Launch& l = h.launch();
+        EXPECT_TRUE(On(l.MainMenuCamera));
+        EXPECT_FALSE(On(l.MainCam));
+        EXPECT_EQ(Shown(l.btnContinueGame), saved);
+        EXPECT_TRUE(Usable(l.btnNewGame) && Shown(l.btnNewGame));
+    }
+
+    GameHarness h;
+    h.store().SetString("GameStarted", "True");
+    h.store().SetString("Days", "5");
+    h.Build(GameHarness::View::Menu);
+    h.Frames(1);
+    Launch& l = h.launch();
+    l.ContinueGame();
+    EXPECT_FALSE(Usable(l.btnNewGame));
+    EXPECT_FALSE(Usable(l.btnContinueGame));
+    EXPECT_TRUE(On(l.MainCam));
+    EXPECT_FALSE(On(l.MainMenuCamera));
+    EXPECT_EQ(GameManager::days, 5) << "continuing loads nothing and resets nothing";
+
+    // Home from the upgrade screen: the next day, both buttons usable.
+    l.MainCam->SetActive(false);
+    l.UpgradeCam->SetActive(true);
+    l.ReturnHome();
+    EXPECT_EQ(GameManager::days, 6);
+    EXPECT_TRUE(On(l.MainMenuCamera));
+    EXPECT_FALSE(On(l.UpgradeCam));
+    EXPECT_TRUE(Usable(l.btnNewGame));
+    EXPECT_TRUE(Usable(l.btnContinueGame) && Shown(l.btnContinueGame));
+    EXPECT_TRUE(l.MainUI->ActiveSelf());
+
+    // Back from the summary: only a new game.
+    l.MainMenuCamera->SetActive(false);
+    l.GameCompleteCamera->SetActive(true);
+    l.gameCompleteSummary->SetActive(true);
+    l.StartNewGameFromEnd();
+    EXPECT_TRUE(On(l.MainMenuCamera));
+    EXPECT_FALSE(On(l.GameCompleteCamera));
+    EXPECT_FALSE(l.gameCompleteSummary->ActiveSelf());
+    EXPECT_TRUE(Usable(l.btnNewGame));
+    EXPECT_FALSE(Usable(l.btnContinueGame));
+    EXPECT_FALSE(Shown(l.btnContinueGame));
+}
+
+TEST(MainMenu, TheFirstNewGameTellsTheStoryAndLaterOnesDoNot) {
+    GameHarness h;
+    h.Build(GameHarness::View::Menu);
+    h.Frames(1);
+    Launch& l = h.launch();
+    GameManager::money = 40;
+    h.scene().ClickUi(l.btnNewGame->Object());
+    EXPECT_EQ(LogCount("Achievement reached: DayOne"), 1);
+    EXPECT_TRUE(l.ChatBox->ActiveSelf());
+    EXPECT_EQ(l.textComp->text, "H") << "typing starts at once";
+    EXPECT_EQ(GameManager::money, 0);
+    EXPECT_EQ(GameManager::days, 1);
+    EXPECT_TRUE(On(l.MainCam));
+
+    // The first release ends the first game's story (firstGame false); a second new game is quiet.
+    GameManager::firstGame = false;
+    GameManager::days = 4;
+    l.btnNewGame->interactable = true;
+    l.NewGame();
+    EXPECT_EQ(LogCount("Achievement reached: DayOne"), 1);
+    EXPECT_EQ(GameManager::days, 1) << "the game is reset all the same";
+}
+
+TEST(Dialogue, TypesEachLetterThenClearsAndHidesTheBox) {
+    GameHarness h;
+    h.Build();
+    h.Frames(1);
+    Launch& l = h.launch();
+    l.letterPause = 0.1f;
+    l.StartRoutine(l.TypeTextEndGame({"Hi"}));
+    EXPECT_TRUE(l.ChatBoxEndGame->ActiveSelf());
+    EXPECT_EQ(l.textCompEndGame->text, "H");
+    FramesUntil(h, [&] { return l.textCompEndGame->text == "Hi"; });
+    EXPECT_EQ(l.textCompEndGame->text, "Hi");
+    FramesUntil(h, [&] { return !l.ChatBoxEndGame->ActiveSelf(); });
+    EXPECT_FALSE(l.ChatBoxEndGame->ActiveSelf());
+    EXPECT_EQ(l.textCompEndGame->text, "");
+
+    l.StartRoutine(l.TypeText({}));  // nothing to say: the box comes and goes at once
+    EXPECT_FALSE(l.ChatBox->ActiveSelf());
+}
+
+TEST(Sound, TwoPressesRestoreTheStateAndEachSaves) {
+    GameHarness h;
+    h.Build(GameHarness::View::Menu);
+    h.Frames(1);
+    Launch& l = h.launch();
+    ASSERT_TRUE(GameManager::sound);
+    eng::SceneObject& button = *h.scene().Find("SoundButton");
+
+    h.scene().ClickUi(button);
+    EXPECT_FALSE(GameManager::sound);
+    EXPECT_TRUE(eng::Audio::Paused());
+    EXPECT_FALSE(l.soundOn->ActiveSelf());
+    EXPECT_TRUE(l.soundOff->ActiveSelf());
+    EXPECT_EQ(h.store().GetString("Sound", ""), "False");
+
+    h.scene().ClickUi(button);
+    EXPECT_TRUE(GameManager::sound);
+    EXPECT_FALSE(eng::Audio::Paused());
+    EXPECT_TRUE(l.soundOn->ActiveSelf());
+    EXPECT_FALSE(l.soundOff->ActiveSelf());
+    EXPECT_EQ(h.store().GetString("Sound", ""), "True");
+}
+
+TEST(Sound, TheSavedChoiceIsAppliedAtStart) {
+    GameHarness h;
+    h.store().SetString("Sound", "False");
+    h.Build(GameHarness::View::Menu);
+    h.Frames(1);
+    EXPECT_TRUE(eng::Audio::Paused());
+    EXPECT_TRUE(h.launch().soundOff->ActiveSelf());
+    EXPECT_FALSE(h.launch().soundOn->ActiveSelf());
+}
+
+// ------------------------------------------------------------------------------------------------
+// The goals
+
+class Goals : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.Build();
+        h.Frames(2);
+        h.DragAndRelease(h.launch().hook->Position() + eng::Vec2{0, -30}, 20);
+    }
+    // Puts the mouse just below `object` moving up fast, so that it flies into it.
+    void FlyInto(const char* object, float below = 30) {
+        eng::Vec3 p = h.scene().FindAnyByName(object)->transform().Position();
+        float r = object == std::string("Moon") ? 220.0f : 900.0f;
+        h.launch().rb->SetPosition({p.x, p.y - r - below});
+        h.launch().rb->SetVelocity({0, 600});
+        h.Frames(10);
+    }
+    GameHarness h;
+};
+
+TEST_F(Goals, TheMoonReportsAtEveryEntryAndOnlyForTheMouse) {
+    FlyInto("Moon");
+    EXPECT_EQ(LogCount("Reached The Moon"), 1);
+    EXPECT_EQ(LogCount("Achievement reached: ReachMoon"), 1);
+    FlyInto("Moon");  // out below and in again within the same flight
+    EXPECT_EQ(LogCount("Reached The Moon"), 2);
+    EXPECT_FALSE(h.launch().collecting) << "the flight goes on";
+
+    eng::SceneObject& rock = h.scene().Create("Rock");
+    auto& shape = eng::Collider::AddCircle(rock, 2);
+    h.scene().FindAnyByName("Moon")->Get<MoonReached>()->TriggerEntered(shape);
+    EXPECT_EQ(LogCount("Reached The Moon"), 2);
+}
+
+TEST_F(Goals, MarsChecksItsThreeAchievementsByDayAndBounce) {
+    struct Case {
+        double days;
+        bool bounced;
+        bool tenDays, noBounce;
+    };
+    for (Case c : {Case{10, false, true, true}, Case{11, false, false, true}, Case{3, true, true, false}}) {
+        SCOPED_TRACE(c.days);
+        GameHarness g;
+        g.Build();
+        g.Frames(2);
+        g.DragAndRelease(g.launch().hook->Position() + eng::Vec2{0, -30}, 20);
+        GameManager::days = c.days;
+        GameManager::didBounce = c.bounced;
+        eng::Vec3 mars = g.scene().FindAnyByName("Mars")->transform().Position();
+        g.launch().rb->SetPosition({mars.x, mars.y - 930});
+        g.launch().rb->SetVelocity({0, 600});
+        g.Frames(10);
+        EXPECT_EQ(LogCount("Game Won!"), 1);
+        EXPECT_EQ(LogCount("Achievement reached: GameComplete"), 1);
+        EXPECT_EQ(LogCount("Achievement reached: TenDays"), c.tenDays ? 1 : 0);
+        EXPECT_EQ(LogCount("Achievement reached: NoBounce"), c.noBounce ? 1 : 0);
+        EXPECT_TRUE(g.launch().collecting);
+    }
+}
+
+TEST_F(Goals, TheRadarFollowsTheMouseButNeverBelowTheCameraFloor) {
+    eng::SceneObject& radar = *h.launch().radarGameObject;
+    radar.SetActive(true);
+    for (auto [y, expected] : {std::pair{20.0f, 75.0f}, std::pair{5000.0f, 5000.0f}}) {
+        h.launch().rb->SetKinematic(true);
+        h.launch().rb->SetPosition({-30, y});
+        h.Frames(1);
+        eng::Vec3 p = radar.transform().Position();
+        EXPECT_FLOAT_EQ(p.x, -30);
+        EXPECT_FLOAT_EQ(p.y, expected);
+        EXPECT_FLOAT_EQ(p.z, -2);
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// The end of the game
+
+TEST(Ending, SummaryTextsAreFormatted) {
+    struct Case {
+        double days, cashAllDays, cashThisRound, coins, platforms, flightTime;
+        const char *daysText, *cashText, *coinsText, *platformsText, *timeText;
+    };
+    const Case cases[] = {
+        {12, 7.25, 0, 1000, 12, 100000, "12", "$7.25", "1,000", "12", "27:46:40"},
+        {1, 0.25, 0.25, 0, 0, 65, "1", "$.50", "0", "0", "0:01:05"},
+        {1234, 1234.5, 0, 1234567, 999.5, 59.9996, "1,234", "$1234.50", "1,234,567", "1,000", "0:01:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cashText);
+        GameHarness h;
+        h.Build();
+        h.Frames(1);
+        GameManager::days = c.days;
+        GameManager::totalCashAllDays = c.cashAllDays;
+        GameManager::moneyCollectedThisRound = c.cashThisRound;
+        GameManager::totalCoinsCollected = c.coins;
+        GameManager::totalPlatformsHit = c.platforms;
+        GameManager::totalFlightTime = c.flightTime;
+        Launch& l = h.launch();
+        l.currentTime = 0;
+        l.CompleteGame();
+        EXPECT_EQ(l.totalDaysText->text, c.daysText);
+        EXPECT_EQ(l.totalCashText->text, c.cashText);
+        EXPECT_EQ(l.totalCoinsText->text, c.coinsText);
+        EXPECT_EQ(l.totalPlatformsText->text, c.platformsText);
+        EXPECT_EQ(l.totalFlightTimeText->text, c.timeText);
+    }
+}
+
+TEST(Ending, CompleteGameSavesWipesReportsAndShowsTheSummaryAfter24Seconds) {
+    GameHarness h;
+    h.Build();
+    h.Frames(1);
+    Launch& l = h.launch();
+    GameManager::days = 7;
+    GameManager::totalCashAllDays = 100.9;
+    GameManager::moneyCollectedThisRound = 20;
+    l.currentTime = 30;
+    l.CompleteGame();
+    EXPECT_TRUE(l.collecting);
+    EXPECT_EQ(h.store().GetString("Days", ""), "7") << "saved before anything is cleared";
+    EXPECT_TRUE(On(l.MainCam));
+    EXPECT_TRUE(On(l.GameCompleteCamera));
+
+    // The four scores, in order, the cash including the unfinished round's.
+    std::vector<std::string> scores;
+    for (const std::string& line : eng::Log::Recent())
+        if (line.rfind("Score ", 0) == 0) scores.push_back(line);
+    EXPECT_EQ(scores, (std::vector<std::string>{"Score 7 for DaysToComplete", "Score 120 for MaxCash",
+                                                "Score 0 for TotalCoins", "Score 0 for TotalPlatforms"}));
+
+    h.Frames(61);
+    EXPECT_FALSE(On(l.MainCam)) << "the wipe is over after a second";
+    EXPECT_TRUE(On(l.GameCompleteCamera));
+
+    h.Frames(60 * 2);  // 3 s in: the game has been cleared and the ending story has begun
+    EXPECT_EQ(GameManager::days, 1);
+    EXPECT_TRUE(l.ChatBoxEndGame->ActiveSelf());
+    EXPECT_FALSE(l.gameCompleteSummary->ActiveSelf());
+    h.Frames(60 * 21 - 2);
+    EXPECT_FALSE(l.gameCompleteSummary->ActiveSelf());
+    h.Frames(3);
+    EXPECT_TRUE(l.gameCompleteSummary->ActiveSelf());
+}
+
+// ------------------------------------------------------------------------------------------------
+// The screen's shape
+
+TEST(CanvasHelper, TheMainUiScalesByTheScreensShapeAndOnlyOneCanvasWatches) {
+    GameHarness h;
+    h.Build();
+    h.Frames(1);
+    eng::Canvas* main = h.launch().MainUIScaler;
+    ASSERT_EQ(CanvasHelper::MainUIScaler, main) << "the flight view's canvas is made last";
+    ASSERT_GE(CanvasHelper::helpers.size(), 4u);
+    for (eng::Canvas* c : h.scene().Canvases()) EXPECT_EQ(c->referenceResolution.y, 1136);
+
+    h.scene().SetScreenSize(1136, 640);
+    h.Frames(1);
+    EXPECT_TRUE(CanvasHelper::isLandscape);
+    EXPECT_EQ(main->scaleMode, eng::ScaleMode::MatchWidthOrHeight);
+    for (eng::Canvas* c : h.scene().Canvases()) {
+        if (c == main) continue;
+        EXPECT_EQ(c->scaleMode, eng::ScaleMode::Expand) << c->Object().name;
+    }
+
+    int heard = 0;
+    CanvasHelper::onResolutionChange.push_back([&] { ++heard; });
+    h.scene().SetScreenSize(640, 1136);
+    h.Frames(2);
+    CanvasHelper::onResolutionChange.clear();
+    EXPECT_FALSE(CanvasHelper::isLandscape);
+    EXPECT_EQ(main->scaleMode, eng::ScaleMode::Expand);
+    EXPECT_EQ(heard, 1) << "one change, handled once however many canvases there are";
+
+    // The "SafeArea" children cover the whole window.
+    eng::SceneObject* safe = h.scene().FindAnyByName("SafeArea");
+    ASSERT_NE(safe, nullptr);
+    EXPECT_EQ(safe->Get<eng::RectTransform>()->anchorMin.x, 0);
+    EXPECT_EQ(safe->Get<eng::RectTransform>()->anchorMax.y, 1);
+}
+
+TEST(CanvasHelper, AWideScreenAtStartUsesTheLandscapeSetting) {
+    GameHarness h;
+    h.Build();
+    h.scene().SetScreenSize(1136, 640);
+    h.Frames(1);
+    EXPECT_EQ(h.launch().MainUIScaler->scaleMode, eng::ScaleMode::MatchWidthOrHeight);
+}
