@@ -730,31 +730,30 @@ void SdlRenderer::BlendLayerRaster(const CircleMask& mask) {
 }
 
 void SdlRenderer::BlendLayerTexture(const CircleMask& mask) {
-    // The circle as rings of triangles whose corners carry the mask's coverage; between rings the
-    // GPU blends linearly, close enough to the smooth edge at this many rings.
-    constexpr int kSegments = 96, kRings = 10;
+    // A grid of cells over the screen whose corners carry the mask's coverage; the GPU blends
+    // linearly across a cell, which at this size follows the soft edge closely. The grid stays on
+    // the screen: texture coordinates outside the texture are refused.
+    constexpr float kCell = 16;  // pixels
+    const int cols = std::max(1, static_cast<int>(std::ceil(static_cast<float>(w_) / kCell)));
+    const int rows = std::max(1, static_cast<int>(std::ceil(static_cast<float>(h_) / kCell)));
     const float cx = mask.centre.x * static_cast<float>(w_), cy = (1 - mask.centre.y) * static_cast<float>(h_);
-    const float unit = std::sqrt(std::max(cx, w_ - cx) * std::max(cx, w_ - cx) +
-                                 std::max(cy, h_ - cy) * std::max(cy, h_ - cy));
-    // Radii (in units) from the centre out past the corners, finest across the soft edge.
-    std::vector<float> radii{0};
-    const float inner = std::max(mask.radius - mask.softness, 0.0f), outer = std::max(mask.radius, 0.0f);
-    for (int i = 0; i <= kRings; ++i) radii.push_back(inner + (outer - inner) * static_cast<float>(i) / kRings);
-    radii.push_back(std::max(outer, 1.0f) * 1.5f + 0.1f);
-    std::sort(radii.begin(), radii.end());
-    auto vertex = [&](float r, int seg) {
-        float ang = 2 * 3.14159265f * static_cast<float>(seg) / kSegments;
-        float x = cx + std::cos(ang) * r * unit, y = cy + std::sin(ang) * r * unit;
-        auto alpha = static_cast<Uint8>(std::clamp(mask.Coverage(r), 0.0f, 1.0f) * 255.0f + 0.5f);
+    const float unit = std::max(std::sqrt(std::max(cx, w_ - cx) * std::max(cx, w_ - cx) +
+                                          std::max(cy, h_ - cy) * std::max(cy, h_ - cy)),
+                                1.0f);
+    auto vertex = [&](int col, int row) {
+        float x = std::min(static_cast<float>(col) * kCell, static_cast<float>(w_));
+        float y = std::min(static_cast<float>(row) * kCell, static_cast<float>(h_));
+        float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) / unit;
+        auto alpha = static_cast<Uint8>(std::clamp(mask.Coverage(d), 0.0f, 1.0f) * 255.0f + 0.5f);
         return SDL_Vertex{{x, y}, {255, 255, 255, alpha}, {x / static_cast<float>(w_), y / static_cast<float>(h_)}};
     };
     std::vector<SDL_Vertex> tris;
-    for (std::size_t ring = 0; ring + 1 < radii.size(); ++ring) {
-        float r0 = radii[ring], r1 = radii[ring + 1];
-        if (r1 <= r0) continue;
-        if (mask.Coverage(r0) <= 0 && mask.Coverage(r1) <= 0) continue;
-        for (int seg = 0; seg < kSegments; ++seg) {
-            SDL_Vertex a = vertex(r0, seg), b = vertex(r0, seg + 1), c = vertex(r1, seg + 1), d = vertex(r1, seg);
+    tris.reserve(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows) * 6);
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            SDL_Vertex a = vertex(col, row), b = vertex(col + 1, row), c = vertex(col + 1, row + 1),
+                       d = vertex(col, row + 1);
+            if (a.color.a == 0 && b.color.a == 0 && c.color.a == 0 && d.color.a == 0) continue;
             tris.insert(tris.end(), {a, b, c, a, c, d});
         }
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Camera.h"
+#include "platform/Offscreen.h"
 #include "platform/Scene.h"
 #include "platform/camera/CameraTransition.h"
 
@@ -62,4 +63,29 @@ TEST(CameraTransition, TheSoftEdgeFadesAcrossItsWidth) {
     EXPECT_FLOAT_EQ(m.Coverage(0.51f), 0.0f);
     m.showInside = false;
     EXPECT_FLOAT_EQ(m.Coverage(0.39f), 0.0f);
+}
+
+// Both ways of drawing show the masked camera inside its circle and the other one outside it.
+TEST(CameraTransition, TheMaskedCameraShowsOnlyThroughItsCircle) {
+    for (auto backend : {eng::OffscreenRenderer::Backend::Raster, eng::OffscreenRenderer::Backend::SdlGeometry}) {
+        for (float radius : {1.05f, 0.5f}) {
+            eng::Scene scene;
+            scene.SetScreenSize(64, 64);
+            auto& under = scene.Create("Under").Add<eng::Camera>();
+            under.clearColor = {0, 0, 1, 1};
+            auto& over = scene.Create("Over").Add<eng::Camera>();
+            over.clearColor = {1, 0, 0, 1};
+            over.depth = -1;  // drawn first by depth: the mask alone puts it on top
+            over.mask.on = true;
+            over.mask.radius = radius;
+            over.mask.softness = 0.05f;
+            scene.Begin();
+            eng::OffscreenRenderer out(64, 64, backend);
+            ASSERT_TRUE(out.Ok());
+            out.Draw(scene);
+            SCOPED_TRACE(radius);
+            EXPECT_EQ(out.PixelRGBA(32, 32) >> 8, 0xFF0000u) << "the centre shows the masked camera";
+            EXPECT_EQ(out.PixelRGBA(0, 0) >> 8, radius > 1 ? 0xFF0000u : 0x0000FFu);
+        }
+    }
 }
