@@ -110,9 +110,6 @@ void DumpLoading(eng::JsonWriter& w, eng::Scene& scene) {
     }
 }
 
-    w.EndObject();
-}
-
 }  // namespace
 
 std::string DumpGameState(eng::Scene& scene, Launch* running) {
@@ -192,9 +189,14 @@ void AddGameScriptCommands(eng::ScriptRunner& runner, std::function<Launch*()> r
             }
             return "no record field named '" + a[0] + "'";
         },
-        [&launch](const std::vector<std::string>& a) {
+        [running](const std::vector<std::string>& a) {
             if (a[0].rfind("launch.", 0) == 0) {
-                SetLaunchValue(launch, *FindLaunchField(a[0].substr(7)), a[1]);
+                Launch* launch = running ? running() : nullptr;
+                if (!launch) {
+                    eng::Log::Write("set: the game scene is not running yet");
+                    return;
+                }
+                SetLaunchValue(*launch, *FindLaunchField(a[0].substr(7)), a[1]);
                 return;
             }
             for (const FieldRef& f : AllRecordFields()) {

@@ -41,7 +41,7 @@ import json, os, sys
 w = sys.argv[1]
 d = lambda n: json.load(open(os.path.join(w, n + ".json")))
 cams = lambda j: [c["name"] for c in j["cameras"]]
-obj = lambda j, n: j["objects"][n]
+obj = lambda j, n: {k: v for k, v in j["objects"][n].items() if k in ("shown", "usable")}
 
 loading = d("loading")
 assert loading["scene"] == "Loading" and loading["loading"] == {"progress": 0, "text": "0%"}, loading.get("loading")

@@ -8,6 +8,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 cat > "$work/powers.txt" <<'SCRIPT'
+wait 60
+click btnNewGame
 wait 5
 pointer-down w:0 54.5
 wait 1
