@@ -16,6 +16,7 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/LoadingScene.h"
 #include "game/scene/Tuning.h"
+#include "game/services/ServicesConsole.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/Offscreen.h"
@@ -25,6 +26,7 @@
 #include "platform/Store.h"
 #include "platform/Window.h"
 #include "platform/scenes/SceneDirector.h"
+#include "platform/services/LocalGameServices.h"
 
 namespace {
 
@@ -40,6 +42,8 @@ constexpr const char* kUsage =
     "                     else ~/.local/share/tobin-to-mars)\n"
     "  --seed N           seed the random generators so that a run repeats exactly\n"
     "  --size WxH         screen size in pixels (default 640x1136)\n"
+    "  --services MODE    game services: 'local' (default; kept in services.db in the save folder)\n"
+    "                     or 'offline' (sign-in is refused, every report fails)\n"
     "  --bench            fly a scripted flight offscreen and print frame-time percentiles\n";
 
 struct Options {
@@ -48,6 +52,7 @@ struct Options {
     std::string script;
     std::string saveDir;
     std::optional<std::uint32_t> seed;
+    bool servicesOffline = false;
     int width = tuning::kDefaultScreenW;
     int height = tuning::kDefaultScreenH;
 };
@@ -102,6 +107,9 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
                 return Fail("--size needs WxH in pixels, each 64-8192, e.g. 640x1136");
             o.width = w;
             o.height = h;
+        } else if (a == "--services") {
+            if (!value(v) || (v != "local" && v != "offline")) return Fail("--services needs 'local' or 'offline'");
+            o.servicesOffline = v == "offline";
         } else {
             return Fail("unknown option '" + a + "'");
         }
@@ -172,12 +180,16 @@ int main(int argc, char** argv) {
         eng::Random::Seed(std::random_device{}());
     }
 
+    const std::string saveDir = o.saveDir.empty() ? DefaultSaveDir() : o.saveDir;
     std::unique_ptr<eng::KeyValueStore> store;
     auto openStore = [&] {
-        std::string dir = o.saveDir.empty() ? DefaultSaveDir() : o.saveDir;
-        store = std::make_unique<eng::KeyValueStore>((std::filesystem::path(dir) / "save.db").string());
+        store = std::make_unique<eng::KeyValueStore>((std::filesystem::path(saveDir) / "save.db").string());
         eng::Prefs::Use(store.get());
     };
+    // The services open their file at sign-in, in the first frame, after the store.
+    eng::LocalGameServices services(GameServicesConsole(), (std::filesystem::path(saveDir) / "services.db").string(),
+                                    o.servicesOffline);
+    eng::GameServices::Use(&services);
 
     // The game opens on the loading scene, which loads the game scene. Building a scene reads
     // nothing from the store; the game scene's first frame loads the saved game.
@@ -201,5 +213,6 @@ int main(int argc, char** argv) {
         code = eng::RunWindow(director, w);
     }
     eng::Prefs::Use(nullptr);
+    eng::GameServices::Use(nullptr);
     return code;
 }

@@ -61,8 +61,16 @@ static void SendClick(SceneObject& o) {
 bool Scene::ClickUi(SceneObject& object) {
     if (!Clickable(object)) return false;
     // A canvas that is not drawn cannot be clicked.
-    for (Transform* t = &object.transform(); t; t = t->Parent())
-        if (auto* canvas = t->Object().Get<Canvas>(); canvas && !canvas->IsShown()) return false;
+    Canvas* own = nullptr;
+    for (Transform* t = &object.transform(); t; t = t->Parent()) {
+        auto* canvas = t->Object().Get<Canvas>();
+        if (!canvas) continue;
+        if (!canvas->IsShown()) return false;
+        if (!own) own = canvas;
+    }
+    // Nor can one under a modal canvas that is shown.
+    for (Canvas* c : canvases_)
+        if (c != own && c->modal && c->IsShown() && (!own || c->sortOrder >= own->sortOrder)) return false;
     Notify(&object, [](Behaviour& b) { b.UiPointerDown(); });
     Notify(&object, [](Behaviour& b) { b.UiPointerUp(); });
     SendClick(object);

@@ -9,6 +9,7 @@
 #include "platform/Physics.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
+#include "platform/services/GameServices.h"
 
 namespace eng {
 
@@ -363,6 +364,9 @@ void Scene::RunFrame(double frameSeconds, const InputState& input) {
     auto runnable = [](Behaviour* b) {
         return b->started_ && b->Object().ActiveInHierarchy() && !b->Object().IsMarkedForDestroy();
     };
+
+    // Completions of the game services' calls made in earlier frames.
+    GameServices::Client().Pump();
 
     // Input: presses on shapes and on canvas rectangles.
     DispatchPointer();

@@ -29,6 +29,8 @@ public:
     Vec2 referenceResolution{640, 1136};
     ScaleMode scaleMode = ScaleMode::Expand;
     float matchWidthOrHeight = 0.5f;  // 0 = width, 1 = height (MatchWidthOrHeight only)
+    // While a modal canvas is shown, clicks reach only its own elements and those of canvases above it.
+    bool modal = false;
 
     bool IsShown() const;
     float ScaleFactor() const;  // screen pixels per reference unit

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/SdlRenderer.h"
 #include "platform/scenes/SceneDirector.h"
+#include "platform/services/GameServices.h"
 
 namespace eng {
 namespace {
@@ -219,9 +220,11 @@ private:
             case SDL_QUIT: quit_ = true; break;
             case SDL_KEYDOWN:
                 if (auto k = KeyOf(ev.key.keysym.sym)) input_.KeyDown(*k);
-                // Escape (and a phone's back key) closes the game as the window's close button
-                // does: saved on the way out.
-                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) quit_ = true;
+                // Escape (and a phone's back key) closes an open game-services screen; otherwise
+                // it closes the game as the window's close button does: saved on the way out.
+                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) {
+                    if (!GameServices::Client().CloseScreens()) quit_ = true;
+                }
                 break;
             case SDL_KEYUP:
                 if (auto k = KeyOf(ev.key.keysym.sym)) input_.KeyUp(*k);

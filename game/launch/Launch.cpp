@@ -19,7 +19,7 @@ Launch::Launch() = default;
 
 void Launch::Created() {
     GetScene().SetTargetFrameRate(60);
-    // Sign-in to the game services comes with the services.
+    GooglePlayLogin();
 }
 
 void Launch::Started() {

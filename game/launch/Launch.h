@@ -251,8 +251,20 @@ public:
     void ContinueGame();
 
     // --- game services (services/Achievements.cpp, services/Leaderboards.cpp) ---------------------------------------
+    // One achievement's progress. The list stays empty: the game keeps no record of what it reported.
+    struct MyAchievement {
+        std::string id;
+        double percentCompleted = 0;
+        bool completed = false;
+    };
+    std::vector<MyAchievement> currentAchievements;
+    void GooglePlayLogin();
+    void ViewAchievements();
+    void ViewLeaderBoard();
     void CheckAchievement(const std::string& achId, double currentAmount, double amountRequired);
     void ReportScore(long long score, const std::string& Id);
+    static std::string GetAndroidAchIdByIOSId(const std::string& iosId);
+    static std::string GetAndroidHighScoreIdByIOSId(const std::string& iosId);
 
     // --- equipment (upgrades/Equipment.cpp) ---------------------------------------------------------------------------
     void SetGooglesActive(double googles);

@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/StateDump.h"
 #include "platform/UI.h"
+#include "platform/services/ServicesDump.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ std::string DumpGameState(eng::Scene& scene, Launch* running) {
 
     DumpItems(w, launch);
     DumpShop(w, launch);
+    eng::DumpServices(w);
     eng::DumpEnd(w, scene);
     return w.Str();
 }

@@ -20,6 +20,7 @@
 #include "platform/Physics.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
+#include "platform/services/GameServices.h"
 
 namespace {
 using eng::Color;
@@ -247,6 +248,9 @@ GameSceneRefs BuildGameScene(eng::Scene& scene, const std::function<void(float)>
     // The item field is the heaviest part of the scene: it is laid out here, while the scene is
     // loading, rather than in the first frame. Coins first, then platforms, then the spaceman.
     launch.SpawnItems();
+
+    // The services' own screens, over everything else.
+    eng::GameServices::Client().AttachScene(scene);
     report(1.0f);
     return refs;
 }

@@ -156,6 +156,14 @@ void BuildUpgradeScreen(eng::Scene& scene, Launch& launch) {
     panel.Day = &ui::Label(header, "Day", {0.5f, 0.5f}, {180, -24}, {220, 40}, 28, {1, 1, 1, 1}, TextAlign::Right,
                            "Day: 1");
 
+    // The game services' two screens, either side of the title.
+    ui::ButtonWithLabel(header, "AchievementsButton", {0.5f, 0.5f}, {-222, 26}, {164, 46}, "Achievements",
+                        Color::Rgb(70, 90, 140), 20)
+        .onClick = [&launch] { launch.ViewAchievements(); };
+    ui::ButtonWithLabel(header, "LeaderboardsButton", {0.5f, 0.5f}, {222, 26}, {164, 46}, "Leaderboards",
+                        Color::Rgb(70, 90, 140), 20)
+        .onClick = [&launch] { launch.ViewLeaderBoard(); };
+
     eng::SceneObject& grid = scene.Create("UpgradeItems", &screen);
     grid.Add<eng::RectTransform>().Stretch();
     int index = 0;

@@ -56,6 +56,8 @@ assert texts["TimeMultiplierText"]["text"] == factor_text(b), (texts["TimeMultip
 assert texts["LandingTotalText"]["text"] == factor_text(factor)
 assert texts["MoneyTotalText"]["text"] == money(total)
 assert texts["dayText"]["text"] == "Current Day 1"
-assert any("Score %d for MaxTimeInAir" % int(L["currentTime"]) in line for line in d["log"])
+scores = [r for r in d["services"]["reports"] if r["kind"] == "score"]
+assert [(r["key"], r["score"]) for r in scores] == [("MaxTimeInAir", int(L["currentTime"]))], scores
+assert "Successfully uploaded MaxTimeInAir" in d["log"]
 print("flight e2e: ok, landed after %.2f s at %.1f degrees, %s" % (L["currentTime"], a, label))
 PY

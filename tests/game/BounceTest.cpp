@@ -169,17 +169,17 @@ TEST_F(BouncePad, BounceCountsReachTheirAchievementsAtTwentyFiveAndFifty) {
         std::vector<std::string> lines;
     } cases[] = {
         {23, {}},
-        {24, {"Achievement reached: Bounce"}},
-        {48, {"Achievement reached: Bounce"}},
-        {49, {"Achievement reached: Bounce", "Achievement reached: BounceBounce"}},
-        {300, {"Achievement reached: Bounce", "Achievement reached: BounceBounce"}},
+        {24, {"Bounce"}},
+        {48, {"Bounce"}},
+        {49, {"Bounce", "BounceBounce"}},
+        {300, {"Bounce", "BounceBounce"}},
     };
     for (const Case& c : cases) {
         pad->SetActive(true);
         GameManager::platformBouncesAllTime = c.before;
-        eng::Log::Clear();
+        eng::ServicesJournal::Clear();
         Hit({0, -100});
-        EXPECT_EQ(LogLines(), c.lines) << c.before;
+        EXPECT_EQ(GameHarness::Reports(), c.lines) << c.before;
     }
 }
 

@@ -166,7 +166,7 @@ TEST(LaunchController, FlightClockHeightRecordAndLava) {
 
     auto lavaReports = [] {
         int n = 0;
-        for (auto& line : eng::Log::Recent()) n += line == "Achievement reached: Lava";
+        for (auto& key : GameHarness::Reports()) n += key == "Lava";
         return n;
     };
     l.currentTime = 359.9f - 1.0f / 60;

@@ -251,10 +251,10 @@ TEST(PayoutRecord, LandingCountersReachTheirAchievementsAtTwenty) {
         double perfectBefore, crashBefore;
         const char* reached;  // nullptr: nothing reached
     } cases[] = {
-        {180, 0, 19, "Achievement reached: AnyLanding"},
-        {90, 0, 19, "Achievement reached: AnyLanding"},
+        {180, 0, 19, "AnyLanding"},
+        {90, 0, 19, "AnyLanding"},
         {180, 19, 18, nullptr},
-        {0, 19, 19, "Achievement reached: PerfectLanding"},
+        {0, 19, 19, "PerfectLanding"},
         {0, 18, 40, nullptr},
     };
     for (const Case& c : cases) {
@@ -265,13 +265,15 @@ TEST(PayoutRecord, LandingCountersReachTheirAchievementsAtTwenty) {
         const bool perfect = c.angle == 0;
         EXPECT_EQ(GameManager::perfectLandingsAllTime, c.perfectBefore + (perfect ? 1 : 0)) << c.angle;
         EXPECT_EQ(GameManager::crashLandingsAllTime, c.crashBefore + (perfect ? 0 : 1)) << c.angle;
-        const int any = p.LogCount("Achievement reached: AnyLanding");
-        const int best = p.LogCount("Achievement reached: PerfectLanding");
+        const auto reports = GameHarness::Reports();
+        const auto count = [&](const std::string& key) { return std::count(reports.begin(), reports.end(), key); };
+        const int any = static_cast<int>(count("AnyLanding"));
+        const int best = static_cast<int>(count("PerfectLanding"));
         if (!c.reached) {
             EXPECT_EQ(any + best, 0) << c.angle;
         } else {
             EXPECT_EQ(any + best, 1) << c.angle;
-            EXPECT_EQ(p.LogCount(c.reached), 1) << c.angle;
+            EXPECT_EQ(count(c.reached), 1) << c.angle;
         }
     }
 }
@@ -284,9 +286,9 @@ TEST(PayoutRecord, DayTimeAndTimeInAirScore) {
         const char* timeText;
         const char* score;
     } cases[] = {
-        {1234, 59.5f, "Current Day 1,234", "0:00:59", "Score 59 for MaxTimeInAir"},
-        {7, 0.99f, "Current Day 7", "0:00:00", "Score 0 for MaxTimeInAir"},
-        {1, 3725, "Current Day 1", "1:02:05", "Score 3725 for MaxTimeInAir"},
+        {1234, 59.5f, "Current Day 1,234", "0:00:59", "MaxTimeInAir 59"},
+        {7, 0.99f, "Current Day 7", "0:00:00", "MaxTimeInAir 0"},
+        {1, 3725, "Current Day 1", "1:02:05", "MaxTimeInAir 3725"},
     };
     for (const Case& c : cases) {
         Payout p;
@@ -294,7 +296,8 @@ TEST(PayoutRecord, DayTimeAndTimeInAirScore) {
         p.Pay({0, 10, c.time, 2500});
         EXPECT_EQ(p.h.launch().dayText->text, c.dayText);
         EXPECT_EQ(p.h.launch().timeText->text, c.timeText);
-        EXPECT_EQ(p.LogCount(c.score), 1) << c.time;
+        const auto reports = GameHarness::Reports();
+        EXPECT_EQ(std::count(reports.begin(), reports.end(), c.score), 1) << c.time;
     }
 }
 

@@ -155,22 +155,26 @@ TEST_F(Pickup, ACoinAddsItsValueShowsItAndCounts) {
 TEST_F(Pickup, CoinCountsReachTheirAchievementsAtOneAndTwoHundred) {
     struct Case {
         double before;
-        std::vector<std::string> lines;
+        std::string line;
+        std::vector<std::string> reports;
     } cases[] = {
-        {98, {"Coin Total: 99"}},
-        {99, {"Coin Total: 100", "Achievement reached: CoinCollector"}},
-        {150, {"Coin Total: 151", "Achievement reached: CoinCollector"}},
-        {198, {"Coin Total: 199", "Achievement reached: CoinCollector"}},
-        {199, {"Coin Total: 200", "Achievement reached: CoinCollector", "Achievement reached: MoneyBags"}},
-        {1233, {"Coin Total: 1234", "Achievement reached: CoinCollector", "Achievement reached: MoneyBags"}},
+        {98, "Coin Total: 99", {}},
+        {99, "Coin Total: 100", {"CoinCollector"}},
+        {100, "Coin Total: 101", {"CoinCollector"}},
+        {150, "Coin Total: 151", {"CoinCollector"}},
+        {198, "Coin Total: 199", {"CoinCollector"}},
+        {199, "Coin Total: 200", {"CoinCollector", "MoneyBags"}},
+        {1233, "Coin Total: 1234", {"CoinCollector", "MoneyBags"}},
     };
     eng::SceneObject& bag = Copy(h.launch().goldBag);
     for (const Case& c : cases) {
         bag.SetActive(true);
         GameManager::coinsCollectedAllTime = c.before;
         eng::Log::Clear();
+        eng::ServicesJournal::Clear();
         bag.Get<CollectMoney>()->TriggerEntered(MouseCollider());
-        EXPECT_EQ(LogLines(), c.lines) << c.before;
+        EXPECT_EQ(LogLines(), std::vector<std::string>{c.line}) << c.before;
+        EXPECT_EQ(GameHarness::Reports(), c.reports) << c.before;
     }
 }
 
@@ -183,7 +187,8 @@ TEST_F(Pickup, TheSpacemanPaysAHundredAndCountsAsNoCoin) {
 
     EXPECT_DOUBLE_EQ(GameManager::moneyCollectedThisRound, 100);
     EXPECT_EQ(h.launch().currentMoneyThisRoundText->text, "$100.00");
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Spaceman Found!", "Achievement reached: Spaceman"}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Spaceman Found!"}));
+    EXPECT_EQ(GameHarness::Reports(), (std::vector<std::string>{"Spaceman"}));
     EXPECT_EQ(GameManager::totalCoinsCollected, 3);
     EXPECT_EQ(GameManager::coinsCollectedAllTime, 99);
     EXPECT_FALSE(man.ActiveSelf());

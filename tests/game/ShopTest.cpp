@@ -170,9 +170,9 @@ TEST(ShopPurchase, EachItemRaisesItsOwnRecordField) {
 TEST(ShopPurchase, FullGogglesAndEveryLevelOfEveryItemAreAchievements) {
     ShopGame g;
     GameManager::money = 1e9;
-    auto reached = [](const std::string& id) {
-        for (const std::string& line : eng::Log::Recent())
-            if (line == "Achievement reached: " + id) return true;
+    auto reached = [](const std::string& key) {
+        for (const std::string& k : GameHarness::Reports())
+            if (k == key) return true;
         return false;
     };
     ItemManager& goggles = g.Item("GogglesItem");

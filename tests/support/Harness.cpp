@@ -6,12 +6,16 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "game/services/ServicesConsole.h"
 
 GameHarness::GameHarness() : store_(eng::KeyValueStore::InMemory()) {
     eng::Log::SetEcho(false);
     eng::Log::Clear();
     GameManager::ResetToInitial();
     eng::Prefs::Use(store_.get());
+    services_ = std::make_unique<eng::LocalGameServices>(GameServicesConsole(), "");
+    eng::GameServices::Use(services_.get());
+    eng::ServicesJournal::Clear();
     eng::Random::Seed(1234);
     CanvasHelper::helpers.clear();
     CanvasHelper::screenChangeVarsInitialized = false;
@@ -22,6 +26,8 @@ GameHarness::GameHarness() : store_(eng::KeyValueStore::InMemory()) {
 
 GameHarness::~GameHarness() {
     scene_.reset();
+    eng::GameServices::Use(nullptr);
+    services_.reset();
     eng::Prefs::Use(nullptr);
     eng::CryptoSource::Replace({});
 }
@@ -29,6 +35,8 @@ GameHarness::~GameHarness() {
 void GameHarness::Build(View view) {
     scene_ = std::make_unique<eng::Scene>();
     scene_->SetScreenSize(640, 1136);
+    eng::Scene* scene = scene_.get();
+    services_->SetClock([scene] { return 1000000 + scene->FrameCount(); });
     refs_ = BuildGameScene(*scene_);
     scene_->Begin();
     // As the continue button does: the saved game loads in the first frame, in the flight view.
@@ -51,4 +59,14 @@ void GameHarness::DragAndRelease(eng::Vec2 world, int after) {
     Frames(3);
     PointerUp(world);
     Frames(1 + after);
+}
+
+std::vector<std::string> GameHarness::Reports() {
+    std::vector<std::string> out;
+    for (const eng::ServicesJournal::Entry& e : eng::ServicesJournal::Entries()) {
+        std::string line = eng::ServicesJournal::Name(e.key);
+        if (e.kind == eng::ServicesJournal::Kind::Score) line += " " + std::to_string(static_cast<long long>(e.value));
+        out.push_back(line);
+    }
+    return out;
 }

@@ -2,6 +2,8 @@
 // Builds the full game scene headless, with a fresh record and an in-memory store, and steps it
 // frame by frame with scripted input.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "game/launch/Launch.h"
 #include "game/scene/GameScene.h"
@@ -9,6 +11,7 @@
 #include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/Store.h"
+#include "platform/services/LocalGameServices.h"
 
 class GameHarness {
 public:
@@ -34,10 +37,18 @@ public:
     eng::Camera& camera() { return *refs_.mainCam->Get<eng::Camera>(); }
     eng::KeyValueStore& store() { return *store_; }
     eng::InputCollector& input() { return input_; }
+    // The game services: a local back end in memory with the game's console, signed in at the
+    // first frame; unlock and score times are 1000000 + the frame.
+    eng::LocalGameServices& services() { return *services_; }
+
+    // What the game reported to the services since the journal was last cleared, in order: "KEY" for an
+    // achievement, "KEY N" for a score.
+    static std::vector<std::string> Reports();
 
 private:
     eng::Vec2 ToScreen(eng::Vec2 world);
     std::unique_ptr<eng::KeyValueStore> store_;
+    std::unique_ptr<eng::LocalGameServices> services_;
     std::unique_ptr<eng::Scene> scene_;
     GameSceneRefs refs_;
     eng::InputCollector input_;

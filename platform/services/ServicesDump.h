@@ -1,0 +1,11 @@
+#pragma once
+// The game services' part of the state dump: whether the player is signed in, every report the
+// game made since start (in order, with the frame of its call), and what the service keeps.
+#include "platform/Json.h"
+
+namespace eng {
+
+// Writes the key "services" and its object.
+void DumpServices(JsonWriter& w);
+
+}  // namespace eng
