@@ -168,7 +168,7 @@ std::string DumpGameState(eng::Scene& scene, Launch* running) {
 
     DumpItems(w, launch);
     DumpShop(w, launch);
-    eng::DumpServices(w);
+    eng::DumpServices(w, scene);
     eng::DumpEnd(w, scene);
     return w.Str();
 }

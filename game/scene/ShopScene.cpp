@@ -151,17 +151,17 @@ void BuildUpgradeScreen(eng::Scene& scene, Launch& launch) {
         ui::Label(header, "UpgradeTitle", {0.5f, 0.5f}, {0, 26}, {600, 44}, 36, kGold, TextAlign::Center, "Upgrades");
     title.bold = true;
     auto& panel = header.Add<UpgradePanel>();
-    panel.TotalCash = &ui::Label(header, "TotalCash", {0.5f, 0.5f}, {-140, -24}, {300, 40}, 28, {1, 1, 1, 1},
+    panel.TotalCash = &ui::Label(header, "TotalCash", {0.5f, 0.5f}, {-115, -24}, {390, 40}, 28, {1, 1, 1, 1},
                                  TextAlign::Left, "Total Cash: $.00");
     panel.Day = &ui::Label(header, "Day", {0.5f, 0.5f}, {180, -24}, {220, 40}, 28, {1, 1, 1, 1}, TextAlign::Right,
                            "Day: 1");
 
     // The game services' two screens, either side of the title.
-    ui::ButtonWithLabel(header, "AchievementsButton", {0.5f, 0.5f}, {-222, 26}, {164, 46}, "Achievements",
-                        Color::Rgb(70, 90, 140), 20)
+    ui::ButtonWithLabel(header, "AchievementsButton", {0.5f, 0.5f}, {-218, 28}, {168, 42}, "Achievements",
+                        Color::Rgb(70, 90, 140), 18)
         .onClick = [&launch] { launch.ViewAchievements(); };
-    ui::ButtonWithLabel(header, "LeaderboardsButton", {0.5f, 0.5f}, {222, 26}, {164, 46}, "Leaderboards",
-                        Color::Rgb(70, 90, 140), 20)
+    ui::ButtonWithLabel(header, "LeaderboardsButton", {0.5f, 0.5f}, {218, 28}, {168, 42}, "Leaderboards",
+                        Color::Rgb(70, 90, 140), 18)
         .onClick = [&launch] { launch.ViewLeaderBoard(); };
 
     eng::SceneObject& grid = scene.Create("UpgradeItems", &screen);

@@ -4,7 +4,7 @@
 
 namespace eng {
 
-void DumpServices(JsonWriter& w) {
+void DumpServices(JsonWriter& w, const Scene& scene) {
     const GameServicesClient& client = GameServices::Client();
     w.Key("services").BeginObject();
     w.Field("signedIn", client.IsSignedIn());
@@ -44,6 +44,11 @@ void DumpServices(JsonWriter& w) {
         for (const ScoreRecord& r : b.recent) w.Int(r.score);
         w.EndArray().EndObject();
     }
+    w.EndObject();
+
+    w.Key("screens").BeginObject();
+    for (const char* name : {"AchievementsScreen", "LeaderboardsScreen"})
+        if (const SceneObject* o = scene.FindAnyByName(name)) w.Field(name, o->ActiveInHierarchy());
     w.EndObject();
     w.EndObject();
 }

@@ -15,7 +15,7 @@ constexpr float kRowPitch = 51;       // 17 achievement rows take 867 of the pan
 constexpr float kFirstRowY = 432;     // below the title and the summary line
 constexpr float kBlockPitch = 176;    // 5 leaderboard blocks
 constexpr float kFirstBlockY = 330;
-constexpr int kRecentShown = 6;       // of the kept recent scores, the newest few fit one line
+constexpr int kRecentShown = 5;       // of the kept recent scores, the newest five fit one line
 constexpr int kSortOrder = 1000;      // above every canvas of the game
 
 const Color kBackdrop{0.02f, 0.03f, 0.08f, 0.82f};
@@ -94,10 +94,11 @@ ServicesScreens& ServicesScreens::Build(Scene& scene, LocalGameServices& owner) 
         SceneObject& row = Box(*panel, base, {0, y}, {596, kRowPitch - 5}, kRow, 10);
         row.Get<Image>()->raycastTarget = false;
         SceneObject& badge = Box(row, base + "Badge", {-274, 0}, {28, 28}, kLocked, 14);
-        Text& name = Label(row, base + "Name", {-40, 9}, {440, 24}, 20, {1, 1, 1, 1}, TextAlign::Left, def.name);
+        // Name and description from the badge to the status column, which holds "23 Dec 2026".
+        Text& name = Label(row, base + "Name", {-34, 9}, {432, 24}, 19, {1, 1, 1, 1}, TextAlign::Left, def.name);
         name.bold = true;
-        Label(row, base + "Desc", {-40, -11}, {440, 20}, 15, kSoft, TextAlign::Left, def.description);
-        Text& status = Label(row, base + "Status", {228, 0}, {128, 42}, 15, kLocked, TextAlign::Right);
+        Label(row, base + "Desc", {-34, -11}, {432, 20}, 15, kSoft, TextAlign::Left, def.description);
+        Text& status = Label(row, base + "Status", {238, 0}, {108, 42}, 15, kLocked, TextAlign::Right);
         self.rows_.push_back({badge.Get<Image>(), &status});
         ++i;
     }
@@ -115,7 +116,7 @@ ServicesScreens& ServicesScreens::Build(Scene& scene, LocalGameServices& owner) 
         name.bold = true;
         Text& best = Label(block, base + "Best", {0, 14}, {560, 36}, 28, kGold, TextAlign::Left);
         best.bold = true;
-        Text& recent = Label(block, base + "Recent", {0, -44}, {560, 60}, 18, kSoft, TextAlign::Left);
+        Text& recent = Label(block, base + "Recent", {0, -42}, {560, 56}, 20, kSoft, TextAlign::Left);
         self.blocks_.push_back({&best, &recent});
         ++i;
     }

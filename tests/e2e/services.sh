@@ -78,6 +78,8 @@ for v in ach.values():
     assert (v["first"] is None) != v["unlocked"], v
 board = s["leaderboards"]["CgkIt2m4rsEAIQBA"]
 assert board == {"best": int(t), "recent": [int(t)]}, board
+assert s["screens"] == {"AchievementsScreen": True, "LeaderboardsScreen": False}, s["screens"]
+assert c["services"]["screens"] == {"AchievementsScreen": False, "LeaderboardsScreen": False}
 assert a["texts"]["AchievementsSummary"]["shown"] is True
 assert a["texts"]["AchievementsSummary"]["text"] == "%d of 17 unlocked" % len(unlocked)
 assert c["texts"]["AchievementsSummary"]["shown"] is False
