@@ -43,8 +43,13 @@ const std::pair<const char*, eng::SceneObject* Launch::*> kObjects[] = {
 
 // Objects found by name: the goals and the buttons of the views, each button with whether it can
 // be pressed.
-constexpr const char* kByName[] = {"Moon",          "Mars",       "btnNewGame",    "btnContinueGame", "SoundButton",
-                                   "HomeButton",    "SummaryButton", "LaunchButton", "collectButton"};
+// clang-format off
+constexpr const char* kByName[] = {"Moon", "Mars", "btnNewGame", "btnContinueGame", "SoundButton",
+                                   "HomeButton", "SummaryButton", "LaunchButton", "collectButton",
+                                   // the game services' screens and the buttons that open them
+                                   "AchievementsScreen", "LeaderboardsScreen", "AchievementsButton",
+                                   "LeaderboardsButton"};
+// clang-format on
 
 }  // namespace
 

@@ -79,6 +79,8 @@ for v in ach.values():
 board = s["leaderboards"]["CgkIt2m4rsEAIQBA"]
 assert board == {"best": int(t), "recent": [int(t)]}, board
 assert s["screens"] == {"AchievementsScreen": True, "LeaderboardsScreen": False}, s["screens"]
+assert a["objects"]["AchievementsScreen"]["shown"] is True and a["objects"]["LeaderboardsScreen"]["shown"] is False
+assert c["objects"]["AchievementsScreen"]["shown"] is False
 assert c["services"]["screens"] == {"AchievementsScreen": False, "LeaderboardsScreen": False}
 assert a["texts"]["AchievementsSummary"]["shown"] is True
 assert a["texts"]["AchievementsSummary"]["text"] == "%d of 17 unlocked" % len(unlocked)

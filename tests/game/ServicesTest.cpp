@@ -159,6 +159,36 @@ TEST_F(WithFake, TheScreenButtonsAskTheServices) {
     EXPECT_EQ(fake.Of("ShowLeaderboards").size(), 1u);
 }
 
+TEST(ServicesCallSites, GlidersAndBoostsCountTowardsTheirAchievements) {
+    GameHarness h;
+    h.Build();
+    h.Frames(2);
+    Launch& l = h.launch();
+    l.notLaunched = false;
+    l.springJoint->enabled = false;
+    l.rb->SetGravityScale(0);
+    l.rb->SetPosition({0, 500});
+    struct Case {
+        double used;  // the lifetime counter before the power is spent
+        bool glider;
+        std::vector<std::string> reports;
+    } cases[] = {
+        {23, true, {}}, {24, true, {"HangTime"}}, {40, true, {"HangTime"}},
+        {28, false, {}}, {29, false, {"Ignition"}}, {30, false, {"Ignition"}},
+    };
+    for (const Case& c : cases) {
+        l.gliderThisRound = l.eBoostThisRound = 1;
+        (c.glider ? GameManager::glidersUsedAllTime : GameManager::boostUsedAllTime) = c.used;
+        eng::ServicesJournal::Clear();
+        if (c.glider)
+            l.OnSwipeUp();
+        else
+            l.OnSwipeDown();
+        EXPECT_EQ(GameHarness::Reports(), c.reports) << c.used << (c.glider ? " gliders" : " boosts");
+        h.Frames(400);  // the power runs out before the next case
+    }
+}
+
 // --- the local back end's screens over the game ------------------------------------------------------------
 
 TEST(ServicesScreens, OpenOverTheShopShowWhatWasReportedBlockTheShopAndClose) {
