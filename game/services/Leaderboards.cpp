@@ -37,18 +37,23 @@ void Launch::GooglePlayLogin() {
     client.Authenticate(SignedIn());
 }
 
-void Launch::ViewAchievements() { eng::GameServices::Client().ShowAchievementsUI(); }
+void Launch::ViewAchievements() {
+    eng::GameServices::Client().ShowAchievementsUI();
+}
 
-void Launch::ViewLeaderBoard() { eng::GameServices::Client().ShowLeaderboardsUI(); }
+void Launch::ViewLeaderBoard() {
+    eng::GameServices::Client().ShowLeaderboardsUI();
+}
 
 void Launch::ReportScore(long long score, const std::string& Id) {
     const std::string id = GetAndroidHighScoreIdByIOSId(Id);
     eng::ServicesJournal::Add(eng::ServicesJournal::Kind::Score, Id, id, static_cast<double>(score),
                               GetScene().FrameCount());
     // The log line names the game's key, so each call keeps its own.
-    eng::GameServices::Client().ReportScore(score, id, eng::MakeCompletion([key = Id](bool success) {
-        eng::Log::Write((success ? "Successfully uploaded " : "failed uploaded ") + key);
-    }));
+    eng::GameServices::Client().ReportScore(
+        score, id, eng::MakeCompletion([key = Id](bool success) {
+            eng::Log::Write((success ? "Successfully uploaded " : "failed uploaded ") + key);
+        }));
 }
 
 std::string Launch::GetAndroidHighScoreIdByIOSId(const std::string& iosId) {

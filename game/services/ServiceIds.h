@@ -38,18 +38,20 @@ inline constexpr const char* TotalPlatforms = "CgkIt2m4rsEAIQBE";
 }  // namespace LeaderboardIds
 
 namespace services_ids_check {
-constexpr bool Valid(std::string_view id) { return id.size() == 16 && id.substr(0, kServicesIdPrefix.size()) == kServicesIdPrefix; }
+constexpr bool Valid(std::string_view id) {
+    return id.size() == 16 && id.substr(0, kServicesIdPrefix.size()) == kServicesIdPrefix;
+}
 static_assert(Valid(GPGSIds::achievement_reach_mars) && Valid(GPGSIds::achievement_day_one) &&
-              Valid(GPGSIds::achievement_the_floor_is_lava) && Valid(GPGSIds::achievement_perfect_landing) &&
-              Valid(GPGSIds::achievement_bounce_bounce) &&
-              Valid(GPGSIds::achievement_any_landing_you_can_walk_away_from) &&
-              Valid(GPGSIds::achievement_coin_collector) && Valid(GPGSIds::achievement_reach_the_moon) &&
-              Valid(GPGSIds::achievement_money_bags) && Valid(GPGSIds::achievement_spaceman) &&
-              Valid(GPGSIds::achievement_high_tech) && Valid(GPGSIds::achievement_looking_cool) &&
-              Valid(GPGSIds::achievement_look_out_below) && Valid(GPGSIds::achievement_bounce) &&
-              Valid(GPGSIds::achievement_space_race) && Valid(GPGSIds::achievement_we_have_ignition) &&
-              Valid(GPGSIds::achievement_hang_time) && Valid(LeaderboardIds::MaxTimeInAir) &&
-              Valid(LeaderboardIds::DaysToComplete) && Valid(LeaderboardIds::MaxCash) &&
-              Valid(LeaderboardIds::TotalCoins) && Valid(LeaderboardIds::TotalPlatforms),
+                  Valid(GPGSIds::achievement_the_floor_is_lava) &&
+                  Valid(GPGSIds::achievement_perfect_landing) && Valid(GPGSIds::achievement_bounce_bounce) &&
+                  Valid(GPGSIds::achievement_any_landing_you_can_walk_away_from) &&
+                  Valid(GPGSIds::achievement_coin_collector) && Valid(GPGSIds::achievement_reach_the_moon) &&
+                  Valid(GPGSIds::achievement_money_bags) && Valid(GPGSIds::achievement_spaceman) &&
+                  Valid(GPGSIds::achievement_high_tech) && Valid(GPGSIds::achievement_looking_cool) &&
+                  Valid(GPGSIds::achievement_look_out_below) && Valid(GPGSIds::achievement_bounce) &&
+                  Valid(GPGSIds::achievement_space_race) && Valid(GPGSIds::achievement_we_have_ignition) &&
+                  Valid(GPGSIds::achievement_hang_time) && Valid(LeaderboardIds::MaxTimeInAir) &&
+                  Valid(LeaderboardIds::DaysToComplete) && Valid(LeaderboardIds::MaxCash) &&
+                  Valid(LeaderboardIds::TotalCoins) && Valid(LeaderboardIds::TotalPlatforms),
               "every identifier is 16 characters with the console's prefix");
 }  // namespace services_ids_check

@@ -43,8 +43,12 @@ void ServicesJournal::Add(Kind kind, const std::string& key, const std::string& 
                           std::int64_t frame) {
     Journal().entries.push_back({kind, Intern(key), Intern(id), value, frame});
 }
-const std::deque<ServicesJournal::Entry>& ServicesJournal::Entries() { return Journal().entries; }
-const std::string& ServicesJournal::Name(std::uint16_t index) { return Journal().names.at(index); }
+const std::deque<ServicesJournal::Entry>& ServicesJournal::Entries() {
+    return Journal().entries;
+}
+const std::string& ServicesJournal::Name(std::uint16_t index) {
+    return Journal().names.at(index);
+}
 void ServicesJournal::Clear() {
     Journal().entries.clear();
     Journal().names.clear();

@@ -19,7 +19,8 @@ constexpr auto kWriteInterval = std::chrono::seconds(1);
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS achievements(id TEXT PRIMARY KEY, first_unlock INTEGER NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS best_scores(board TEXT PRIMARY KEY, score INTEGER NOT NULL, time INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS best_scores(board TEXT PRIMARY KEY, score INTEGER NOT NULL, time INTEGER NOT "
+    "NULL);"
     "CREATE TABLE IF NOT EXISTS recent_scores(seq INTEGER PRIMARY KEY AUTOINCREMENT, board TEXT NOT NULL,"
     " score INTEGER NOT NULL, time INTEGER NOT NULL);";
 
@@ -48,7 +49,9 @@ LocalGameServices::~LocalGameServices() {
     StopWriter();
 }
 
-void LocalGameServices::Initialize(const ServicesClientConfig&) { initialized_ = true; }
+void LocalGameServices::Initialize(const ServicesClientConfig&) {
+    initialized_ = true;
+}
 
 void LocalGameServices::Authenticate(ServicesCompletion done) {
     if (signedIn_) {
@@ -57,11 +60,11 @@ void LocalGameServices::Authenticate(ServicesCompletion done) {
     }
     // Opening the file waits for the next pump: by then the app has chosen the save folder, and the
     // answer arrives in a later frame as a real service's would.
-    authPending_ = true;
-    authDone_ = std::move(done);
+    authWaiting_.push_back(std::move(done));
 }
 
-void LocalGameServices::ReportProgress(const std::string& achievementId, double percent, ServicesCompletion done) {
+void LocalGameServices::ReportProgress(const std::string& achievementId, double percent,
+                                       ServicesCompletion done) {
     const bool known = std::any_of(console_.achievements.begin(), console_.achievements.end(),
                                    [&](const AchievementDefinition& a) { return a.id == achievementId; });
     const bool ok = signedIn_ && active_ && known;
@@ -78,7 +81,8 @@ void LocalGameServices::ReportProgress(const std::string& achievementId, double 
     Finish(done, ok);
 }
 
-void LocalGameServices::ReportScore(long long score, const std::string& leaderboardId, ServicesCompletion done) {
+void LocalGameServices::ReportScore(long long score, const std::string& leaderboardId,
+                                    ServicesCompletion done) {
     const LeaderboardDefinition* board = Board(leaderboardId);
     const bool ok = signedIn_ && active_ && board;
     if (ok) {
@@ -106,11 +110,10 @@ void LocalGameServices::ShowLeaderboardsUI() {
 }
 
 void LocalGameServices::Pump() {
-    if (authPending_) {
-        authPending_ = false;
-        SignIn();
-        due_.push_back({std::move(authDone_), signedIn_});
-        authDone_.reset();
+    if (!authWaiting_.empty()) {
+        if (!signedIn_) SignIn();
+        for (ServicesCompletion& done : authWaiting_) due_.push_back({std::move(done), signedIn_});
+        authWaiting_.clear();
     }
     {
         std::string error;
@@ -152,8 +155,12 @@ void LocalGameServices::ScreensReady(ServicesScreens* screens) {
     screens_ = screens;
 }
 
-bool LocalGameServices::CloseScreens() { return screens_ && screens_->Close(); }
-bool LocalGameServices::ScreenOpen() const { return screens_ && screens_->IsOpen(); }
+bool LocalGameServices::CloseScreens() {
+    return screens_ && screens_->Close();
+}
+bool LocalGameServices::ScreenOpen() const {
+    return screens_ && screens_->IsOpen();
+}
 void LocalGameServices::ScreensGone(ServicesScreens* screens) {
     if (screens_ == screens) screens_ = nullptr;
 }
@@ -197,7 +204,8 @@ bool LocalGameServices::OpenFile(std::string& reason) {
         auto parent = std::filesystem::path(path_).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     }
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    if (sqlite3_open_v2(file.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -244,7 +252,8 @@ void LocalGameServices::LoadFromFile() {
             std::string id = Column(s, 0);
             LeaderboardState& b = boards_[id];
             b.id = id;
-            if (b.recent.size() < kRecentScores) b.recent.push_back({sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2)});
+            if (b.recent.size() < kRecentScores)
+                b.recent.push_back({sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2)});
         }
     }
     sqlite3_finalize(s);
@@ -258,7 +267,9 @@ void LocalGameServices::Queue(Write w) {
     wake_.notify_one();
 }
 
-void LocalGameServices::Finish(const ServicesCompletion& done, bool ok) { due_.push_back({done, ok}); }
+void LocalGameServices::Finish(const ServicesCompletion& done, bool ok) {
+    due_.push_back({done, ok});
+}
 
 const LeaderboardDefinition* LocalGameServices::Board(const std::string& id) const {
     for (const LeaderboardDefinition& b : console_.leaderboards)
@@ -309,19 +320,20 @@ bool LocalGameServices::CommitBatch(const std::vector<Write>& batch) {
     sqlite3_stmt* best = nullptr;
     bool ok = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = ok &&
-         sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO achievements(id, first_unlock) VALUES(?1, ?2)", -1, &unlock,
-                            nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db_, "INSERT INTO recent_scores(board, score, time) VALUES(?1, ?2, ?3)", -1, &recent,
-                            nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO achievements(id, first_unlock) VALUES(?1, ?2)", -1,
+                            &unlock, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db_, "INSERT INTO recent_scores(board, score, time) VALUES(?1, ?2, ?3)", -1,
+                            &recent, nullptr) == SQLITE_OK &&
          sqlite3_prepare_v2(db_,
                             "DELETE FROM recent_scores WHERE board = ?1 AND seq NOT IN (SELECT seq FROM "
                             "recent_scores WHERE board = ?1 ORDER BY seq DESC LIMIT ?2)",
                             -1, &trim, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db_,
-                            "INSERT INTO best_scores(board, score, time) VALUES(?1, ?2, ?3) ON CONFLICT(board) DO "
-                            "UPDATE SET score = excluded.score, time = excluded.time WHERE "
-                            "CASE WHEN ?4 THEN excluded.score < score ELSE excluded.score > score END",
-                            -1, &best, nullptr) == SQLITE_OK;
+         sqlite3_prepare_v2(
+             db_,
+             "INSERT INTO best_scores(board, score, time) VALUES(?1, ?2, ?3) ON CONFLICT(board) DO "
+             "UPDATE SET score = excluded.score, time = excluded.time WHERE "
+             "CASE WHEN ?4 THEN excluded.score < score ELSE excluded.score > score END",
+             -1, &best, nullptr) == SQLITE_OK;
     for (const Write& w : batch) {
         if (!ok) break;
         if (w.what == Write::What::Unlock) {

@@ -28,7 +28,7 @@ namespace eng {
 class ServicesScreens;
 
 class LocalGameServices : public GameServicesClient {
-public:
+  public:
     // `path` "" keeps everything in memory. `refuseSignIn` makes every sign-in fail (offline).
     LocalGameServices(ServicesConsole console, std::string path, bool refuseSignIn = false);
     ~LocalGameServices() override;
@@ -62,7 +62,7 @@ public:
     // Waits until the writer has committed everything queued so far (tests and shutdown).
     void Flush();
 
-private:
+  private:
     friend class ServicesScreens;
     struct Write {
         enum class What { Unlock, Score } what;
@@ -96,8 +96,7 @@ private:
     bool active_ = false;
     bool debugLog_ = false;
     bool signedIn_ = false;
-    bool authPending_ = false;
-    ServicesCompletion authDone_;
+    std::vector<ServicesCompletion> authWaiting_;  // sign-ins asked for since the last pump
     std::function<std::int64_t()> clock_;
 
     // The service's state as the main thread sees it; the file follows behind.

@@ -11,12 +11,12 @@ namespace {
 // Reference units (640 x 1136). The panel keeps inside the reference height, so it fits a portrait
 // screen exactly and a landscape one (the canvas widens there) with room on both sides.
 constexpr Vec2 kPanelSize{620, 1110};
-constexpr float kRowPitch = 51;       // 17 achievement rows take 867 of the panel's height
-constexpr float kFirstRowY = 432;     // below the title and the summary line
-constexpr float kBlockPitch = 176;    // 5 leaderboard blocks
+constexpr float kRowPitch = 51;     // 17 achievement rows take 867 of the panel's height
+constexpr float kFirstRowY = 432;   // below the title and the summary line
+constexpr float kBlockPitch = 176;  // 5 leaderboard blocks
 constexpr float kFirstBlockY = 330;
-constexpr int kRecentShown = 5;       // of the kept recent scores, the newest five fit one line
-constexpr int kSortOrder = 1000;      // above every canvas of the game
+constexpr int kRecentShown = 5;   // of the kept recent scores, the newest five fit one line
+constexpr int kSortOrder = 1000;  // above every canvas of the game
 
 const Color kBackdrop{0.02f, 0.03f, 0.08f, 0.82f};
 const Color kPanel = Color::Rgb(22, 30, 64);
@@ -25,7 +25,8 @@ const Color kGold = Color::Rgb(255, 215, 80);
 const Color kSoft{0.78f, 0.85f, 1, 1};
 const Color kLocked{0.55f, 0.58f, 0.68f, 1};
 
-SceneObject& Box(SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size, Color color, float corner) {
+SceneObject& Box(SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size, Color color,
+                 float corner) {
     SceneObject& o = parent.GetScene().Create(name, &parent);
     o.Add<RectTransform>().Place({0.5f, 0.5f}, pos, size);
     auto& img = o.Add<Image>();
@@ -73,7 +74,8 @@ void CloseButton(SceneObject& panel, ServicesScreens& screens) {
     auto& b = o.Add<Button>();
     b.targetGraphic = img;
     b.onClick = [&screens] { screens.Close(); };
-    Text& t = Label(o, "CloseServicesButtonLabel", {0, 0}, {240, 68}, 30, {1, 1, 1, 1}, TextAlign::Center, "Close");
+    Text& t =
+        Label(o, "CloseServicesButtonLabel", {0, 0}, {240, 68}, 30, {1, 1, 1, 1}, TextAlign::Center, "Close");
     t.bold = true;
 }
 
@@ -86,7 +88,8 @@ ServicesScreens& ServicesScreens::Build(Scene& scene, LocalGameServices& owner) 
 
     SceneObject* panel = nullptr;
     self.achievementsScreen_ = &Screen(scene, "AchievementsScreen", "Achievements", panel);
-    self.achievementsSummary_ = &Label(*panel, "AchievementsSummary", {0, 472}, {580, 30}, 20, kSoft, TextAlign::Center);
+    self.achievementsSummary_ =
+        &Label(*panel, "AchievementsSummary", {0, 472}, {580, 30}, 20, kSoft, TextAlign::Center);
     int i = 0;
     for (const AchievementDefinition& def : owner.Console().achievements) {
         const float y = kFirstRowY - i * kRowPitch;
@@ -95,7 +98,8 @@ ServicesScreens& ServicesScreens::Build(Scene& scene, LocalGameServices& owner) 
         row.Get<Image>()->raycastTarget = false;
         SceneObject& badge = Box(row, base + "Badge", {-274, 0}, {28, 28}, kLocked, 14);
         // Name and description from the badge to the status column, which holds "23 Dec 2026".
-        Text& name = Label(row, base + "Name", {-34, 9}, {432, 24}, 19, {1, 1, 1, 1}, TextAlign::Left, def.name);
+        Text& name =
+            Label(row, base + "Name", {-34, 9}, {432, 24}, 19, {1, 1, 1, 1}, TextAlign::Left, def.name);
         name.bold = true;
         Label(row, base + "Desc", {-34, -11}, {432, 20}, 15, kSoft, TextAlign::Left, def.description);
         Text& status = Label(row, base + "Status", {238, 0}, {108, 42}, 15, kLocked, TextAlign::Right);
@@ -105,14 +109,16 @@ ServicesScreens& ServicesScreens::Build(Scene& scene, LocalGameServices& owner) 
     CloseButton(*panel, self);
 
     self.leaderboardsScreen_ = &Screen(scene, "LeaderboardsScreen", "Leaderboards", panel);
-    self.leaderboardsSummary_ = &Label(*panel, "LeaderboardsSummary", {0, 472}, {580, 30}, 20, kSoft, TextAlign::Center);
+    self.leaderboardsSummary_ =
+        &Label(*panel, "LeaderboardsSummary", {0, 472}, {580, 30}, 20, kSoft, TextAlign::Center);
     i = 0;
     for (const LeaderboardDefinition& def : owner.Console().leaderboards) {
         const float y = kFirstBlockY - i * kBlockPitch;
         const std::string base = "Leaderboard" + std::to_string(i + 1);
         SceneObject& block = Box(*panel, base, {0, y}, {596, kBlockPitch - 12}, kRow, 14);
         block.Get<Image>()->raycastTarget = false;
-        Text& name = Label(block, base + "Name", {0, 56}, {560, 34}, 26, {1, 1, 1, 1}, TextAlign::Left, def.name);
+        Text& name =
+            Label(block, base + "Name", {0, 56}, {560, 34}, 26, {1, 1, 1, 1}, TextAlign::Left, def.name);
         name.bold = true;
         Text& best = Label(block, base + "Best", {0, 14}, {560, 36}, 28, kGold, TextAlign::Left);
         best.bold = true;
@@ -155,7 +161,7 @@ bool ServicesScreens::IsOpen() const {
 void ServicesScreens::Refresh() {
     if (!owner_) return;
     const bool signedIn = owner_->IsSignedIn();
-    const std::string offline = "Not signed in: nothing new is recorded";
+
     if (achievementsScreen_->ActiveSelf()) {
         const std::vector<AchievementState> states = owner_->Achievements();
         int unlocked = 0;
@@ -166,9 +172,9 @@ void ServicesScreens::Refresh() {
             rows_[i].status->color = s.unlocked ? kGold : kLocked;
             rows_[i].status->text = s.unlocked ? "Unlocked\n" + FormatDay(s.firstUnlock) : "Locked";
         }
-        achievementsSummary_->text = signedIn ? std::to_string(unlocked) + " of " + std::to_string(states.size()) +
-                                                    " unlocked"
-                                              : offline;
+        achievementsSummary_->text =
+            signedIn ? std::to_string(unlocked) + " of " + std::to_string(states.size()) + " unlocked"
+                     : "Not signed in: achievements are not recorded";
     }
     if (leaderboardsScreen_->ActiveSelf()) {
         const std::vector<LeaderboardState> states = owner_->Leaderboards();
@@ -182,16 +188,20 @@ void ServicesScreens::Refresh() {
                 recent += (k ? ",  " : "") + FormatScore(s.recent[k].score, f);
             blocks_[i].recent->text = recent.empty() ? "" : "Recent: " + recent;
         }
-        leaderboardsSummary_->text = signedIn ? "Your best and most recent scores" : offline;
+        leaderboardsSummary_->text =
+            signedIn ? "Your best and most recent scores" : "Not signed in: scores are not recorded";
     }
 }
 
 std::string ServicesScreens::FormatScore(long long score, ScoreFormat format) {
     const double v = static_cast<double>(score);
     switch (format) {
-        case ScoreFormat::Seconds: return fmt::Clock(v);
-        case ScoreFormat::Money: return fmt::Money(v);
-        case ScoreFormat::Count: break;
+        case ScoreFormat::Seconds:
+            return fmt::Clock(v);
+        case ScoreFormat::Money:
+            return fmt::Money(v);
+        case ScoreFormat::Count:
+            break;
     }
     return fmt::Count(v);
 }

@@ -37,7 +37,7 @@ public:
     // A Unix time as the local calendar day, e.g. "23 Dec 2026".
     static std::string FormatDay(std::int64_t unixSeconds);
 
-private:
+  private:
     struct AchievementRow {
         Image* badge;
         Text* status;

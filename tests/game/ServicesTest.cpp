@@ -66,11 +66,12 @@ TEST(ServicesLookup, EveryLeaderboardKeyAndNothingElse) {
         {"", ""},
         {"ReachMoon", ""},
     };
-    for (const auto& [key, id] : table) EXPECT_EQ(Launch::GetAndroidHighScoreIdByIOSId(key), id) << "'" << key << "'";
+    for (const auto& [key, id] : table)
+        EXPECT_EQ(Launch::GetAndroidHighScoreIdByIOSId(key), id) << "'" << key << "'";
 }
 
 class WithFake : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::GameServices::Use(&fake);
         h.Build();
@@ -100,9 +101,9 @@ TEST_F(WithFake, AnAchievementIsReportedOnceItsAmountIsReached) {
         double current, required;
         bool reported;
     } cases[] = {
-        {99, 100, false}, {100, 100, true}, {101, 100, true}, {99.999, 100, false},
-        {nan, 100, false}, {100, nan, false}, {nan, nan, false},
-        {-INFINITY, -INFINITY, true}, {INFINITY, 1e300, true},
+        {99, 100, false},        {100, 100, true},  {101, 100, true},  {99.999, 100, false},
+        {nan, 100, false},       {100, nan, false}, {nan, nan, false}, {-INFINITY, -INFINITY, true},
+        {INFINITY, 1e300, true},
     };
     Launch& l = h.launch();
     for (const Case& c : cases) {
@@ -173,7 +174,7 @@ TEST(ServicesCallSites, GlidersAndBoostsCountTowardsTheirAchievements) {
         bool glider;
         std::vector<std::string> reports;
     } cases[] = {
-        {23, true, {}}, {24, true, {"HangTime"}}, {40, true, {"HangTime"}},
+        {23, true, {}},  {24, true, {"HangTime"}},  {40, true, {"HangTime"}},
         {28, false, {}}, {29, false, {"Ignition"}}, {30, false, {"Ignition"}},
     };
     for (const Case& c : cases) {

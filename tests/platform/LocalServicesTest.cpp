@@ -38,12 +38,11 @@ void SignIn(eng::LocalGameServices& s, Answers& a) {
 }
 
 class LocalServices : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Log::SetEcho(false);
-        dir = fs::temp_directory_path() /
-              ("tobin-services-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("tobin-services-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -184,7 +183,8 @@ TEST_F(LocalServices, ReportsAreAQueuePushAndTheFileIsWrittenInBatches) {
         s.ReportProgress("ACH_ONE", 100, a.Handler());  // an unlock every frame of a long flight
         s.ReportScore(i, "BOARD_HIGH", a.Handler());
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(ms, 100) << "1200 reports took " << ms << " ms";
     s.Flush();
     EXPECT_LE(s.CommittedWrites(), 3) << "far fewer commits than reports";

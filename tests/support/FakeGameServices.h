@@ -7,9 +7,10 @@
 #include "platform/services/GameServices.h"
 
 class FakeGameServices : public eng::GameServicesClient {
-public:
+  public:
     struct Call {
-        std::string what;  // "Initialize", "SetDebugLog", "Activate", "Authenticate", "Progress", "Score", ...
+        std::string
+            what;  // "Initialize", "SetDebugLog", "Activate", "Authenticate", "Progress", "Score", ...
         std::string id;
         double value = 0;
         const void* handler = nullptr;  // the completion's identity, to tell shared handlers apart
@@ -46,7 +47,7 @@ public:
         return out;
     }
 
-private:
+  private:
     void Note(const char* what) { calls.push_back({what, "", 0, nullptr}); }
     void Record(const char* what, const std::string& id, double value, const eng::ServicesCompletion& done) {
         calls.push_back({what, id, value, done.get()});
