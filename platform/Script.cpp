@@ -6,6 +6,7 @@
 #include "platform/Camera.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
+#include "platform/UI.h"
 #include "platform/scenes/SceneDirector.h"
 
 namespace eng {
@@ -119,13 +120,26 @@ Vec2 ScriptRunner::Position(const std::vector<std::string>& a, std::size_t at) c
     return cam ? cam->WorldToScreen(p) : p;
 }
 
+// The object a click on `name` means: of the shown objects with that name, the first on a canvas
+// that is drawn (the menu and the shop may each have a button of the same name), else the first.
+static SceneObject* ClickTarget(Scene& scene, const std::string& name) {
+    for (auto& o : scene.Objects()) {
+        if (o->name != name || !o->ActiveInHierarchy() || o->IsMarkedForDestroy()) continue;
+        bool drawn = true;
+        for (Transform* t = &o->transform(); t && drawn; t = t->Parent())
+            if (auto* canvas = t->Object().Get<Canvas>()) drawn = canvas->IsShown();
+        if (drawn) return o.get();
+    }
+    return scene.Find(name);
+}
+
 void ScriptRunner::RunFrames(long long n) {
     for (long long i = 0; i < n && !quit_; ++i) {
         if (director_) director_->Update();
         Scene& scene = CurrentScene();
         InputState state = input_.NextFrame();
         for (const std::string& name : pendingClicks_) {
-            if (SceneObject* o = scene.Find(name)) {
+            if (SceneObject* o = ClickTarget(scene, name)) {
                 scene.QueueClick(*o);
             } else {
                 Log::Write("click: no shown object named '" + name + "'");

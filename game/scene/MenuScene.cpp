@@ -154,6 +154,14 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
     launch.soundOff = &ui::Label(sound.Object(), "soundOff", kCentre, {0, 0}, {170, 60}, 28, {1, 0.8f, 0.75f, 1},
                                  TextAlign::Center, "Sound: Off").Object();
     launch.soundOff->SetActive(false);
+
+    // The game services' two screens, in the bottom row beside the sound button.
+    ui::ButtonWithLabel(safe, "AchievementsButton", {0, 0}, {115, 60}, {190, 70}, "Achievements",
+                        Color::Rgb(70, 90, 140), 22)
+        .onClick = [&launch] { launch.ViewAchievements(); };
+    ui::ButtonWithLabel(safe, "LeaderboardsButton", {0.5f, 0}, {0, 60}, {190, 70}, "Leaderboards",
+                        Color::Rgb(70, 90, 140), 22)
+        .onClick = [&launch] { launch.ViewLeaderBoard(); };
 }
 
 void BuildGameCompleteScreen(eng::Scene& scene, Launch& launch) {

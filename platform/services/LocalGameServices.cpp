@@ -148,7 +148,9 @@ std::vector<LeaderboardState> LocalGameServices::Leaderboards() const {
     return out;
 }
 
-void LocalGameServices::AttachScene(Scene& scene) { ServicesScreens::Build(scene, *this); }
+void LocalGameServices::AttachScene(Scene& scene) {
+    ServicesScreens::Build(scene, *this);
+}
 
 void LocalGameServices::ScreensReady(ServicesScreens* screens) {
     if (screens_ && screens_ != screens) screens_->Detach();

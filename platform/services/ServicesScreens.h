@@ -16,7 +16,7 @@ namespace eng {
 class LocalGameServices;
 
 class ServicesScreens : public Behaviour {
-public:
+  public:
     enum class Which { Achievements, Leaderboards };
 
     // Builds both screens, hidden, into `scene`; a scene may be built off the game thread, so the

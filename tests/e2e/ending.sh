@@ -70,9 +70,11 @@ assert cams(wipe) == ["MainCam", "GameCompleteCamera"], cams(wipe)
 wp = wipe["cameras"][0]["wipe"]
 assert wp["from"] == "MainCam" and wp["to"] == "GameCompleteCamera" and 0 < wp["progress"] < 1, wp
 assert "Game Won!" in wipe["log"] and "Reached The Moon" not in wipe["log"]
-scores = [l for l in wipe["log"] if l.startswith("Score ") and "MaxTimeInAir" not in l]
-assert [s.split(" for ")[1] for s in scores] == ["DaysToComplete", "MaxCash", "TotalCoins", "TotalPlatforms"], scores
-assert "Achievement reached: TenDays" in wipe["log"]
+scores = [r["key"] for r in wipe["services"]["reports"] if r["kind"] == "score" and r["key"] != "MaxTimeInAir"]
+assert scores == ["DaysToComplete", "MaxCash", "TotalCoins", "TotalPlatforms"], scores
+uploaded = [l[22:] for l in wipe["log"] if l.startswith("Successfully uploaded ") and "MaxTimeInAir" not in l]
+assert uploaded == scores, uploaded
+assert "TenDays" in [r["key"] for r in wipe["services"]["reports"] if r["kind"] == "achievement"]
 
 summary = d("summary")
 assert cams(summary) == ["GameCompleteCamera"]

@@ -7,6 +7,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 cat > "$work/day.txt" <<'SCRIPT'
+wait 60
+click btnNewGame
 wait 1
 set coinsCollectedAllTime 99
 set googles 3
@@ -31,7 +33,7 @@ wait 2
 dump closed.json
 quit
 SCRIPT
-printf 'wait 2\ndump second.json\n' > "$work/second.txt"
+printf 'wait 62\nclick LeaderboardsButton\nwait 2\ndump second.json\n' > "$work/second.txt"
 
 (cd "$work" && "$bin" --headless --seed 11 --save-dir "$work/save" --script "$work/day.txt")
 test -f "$work/save/services.db"
@@ -90,6 +92,8 @@ assert c["texts"]["LaunchButtonLabel"]["shown"] is True, "back on the shop"
 # Restart: the service remembers, the game reports nothing new by itself.
 s2 = b["services"]
 assert s2["signedIn"] is True and s2["reports"] == []
+assert s2["screens"] == {"AchievementsScreen": False, "LeaderboardsScreen": True}, "opened from the menu"
+assert b["texts"]["Leaderboard1Best"]["text"] == "Best: 0:00:%02d" % int(t), b["texts"]["Leaderboard1Best"]
 assert s2["achievements"] == ach, "unlocks and their first times survive"
 assert s2["leaderboards"] == s["leaderboards"]
 

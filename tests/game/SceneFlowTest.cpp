@@ -22,6 +22,12 @@ int LogCount(const std::string& line) {
     return static_cast<int>(std::count(log.begin(), log.end(), line));
 }
 
+// How often the game reported the achievement `key` to the services.
+int Reported(const std::string& key) {
+    const auto reports = GameHarness::Reports();
+    return static_cast<int>(std::count(reports.begin(), reports.end(), key));
+}
+
 bool On(eng::SceneObject* camera) { return camera && camera->ActiveInHierarchy(); }
 bool Shown(eng::Button* b) { return b && b->Object().ActiveInHierarchy(); }
 bool Usable(eng::Button* b) { return b && b->interactable; }
@@ -92,7 +98,7 @@ TEST(MainMenu, TheFirstNewGameTellsTheStoryAndLaterOnesDoNot) {
     Launch& l = h.launch();
     GameManager::money = 40;
     h.scene().ClickUi(l.btnNewGame->Object());
-    EXPECT_EQ(LogCount("Achievement reached: DayOne"), 1);
+    EXPECT_EQ(Reported("DayOne"), 1);
     EXPECT_TRUE(l.ChatBox->ActiveSelf());
     EXPECT_EQ(l.textComp->text, "H") << "typing starts at once";
     EXPECT_EQ(GameManager::money, 0);
@@ -104,7 +110,7 @@ TEST(MainMenu, TheFirstNewGameTellsTheStoryAndLaterOnesDoNot) {
     GameManager::days = 4;
     l.btnNewGame->interactable = true;
     l.NewGame();
-    EXPECT_EQ(LogCount("Achievement reached: DayOne"), 1);
+    EXPECT_EQ(Reported("DayOne"), 1);
     EXPECT_EQ(GameManager::days, 1) << "the game is reset all the same";
 }
 
@@ -184,7 +190,7 @@ protected:
 TEST_F(Goals, TheMoonReportsAtEveryEntryAndOnlyForTheMouse) {
     FlyInto("Moon");
     EXPECT_EQ(LogCount("Reached The Moon"), 1);
-    EXPECT_EQ(LogCount("Achievement reached: ReachMoon"), 1);
+    EXPECT_EQ(Reported("ReachMoon"), 1);
     FlyInto("Moon");  // out below and in again within the same flight
     EXPECT_EQ(LogCount("Reached The Moon"), 2);
     EXPECT_FALSE(h.launch().collecting) << "the flight goes on";
@@ -214,9 +220,9 @@ TEST_F(Goals, MarsChecksItsThreeAchievementsByDayAndBounce) {
         g.launch().rb->SetVelocity({0, 600});
         g.Frames(10);
         EXPECT_EQ(LogCount("Game Won!"), 1);
-        EXPECT_EQ(LogCount("Achievement reached: GameComplete"), 1);
-        EXPECT_EQ(LogCount("Achievement reached: TenDays"), c.tenDays ? 1 : 0);
-        EXPECT_EQ(LogCount("Achievement reached: NoBounce"), c.noBounce ? 1 : 0);
+        EXPECT_EQ(Reported("GameComplete"), 1);
+        EXPECT_EQ(Reported("TenDays"), c.tenDays ? 1 : 0);
+        EXPECT_EQ(Reported("NoBounce"), c.noBounce ? 1 : 0);
         EXPECT_TRUE(g.launch().collecting);
     }
 }
@@ -286,13 +292,17 @@ TEST(Ending, CompleteGameSavesWipesReportsAndShowsTheSummaryAfter24Seconds) {
     EXPECT_TRUE(On(l.GameCompleteCamera));
 
     // The four scores, in order, the cash including the unfinished round's.
-    std::vector<std::string> scores;
+    EXPECT_EQ(GameHarness::Reports(), (std::vector<std::string>{"DaysToComplete 7", "MaxCash 120", "TotalCoins 0",
+                                                                "TotalPlatforms 0"}));
+    // Each with its own log line when the service answers, in the next frame.
+    EXPECT_EQ(LogCount("Successfully uploaded DaysToComplete"), 0);
+    h.Frames(1);
+    std::vector<std::string> uploaded;
     for (const std::string& line : eng::Log::Recent())
-        if (line.rfind("Score ", 0) == 0) scores.push_back(line);
-    EXPECT_EQ(scores, (std::vector<std::string>{"Score 7 for DaysToComplete", "Score 120 for MaxCash",
-                                                "Score 0 for TotalCoins", "Score 0 for TotalPlatforms"}));
+        if (line.rfind("Successfully uploaded ", 0) == 0) uploaded.push_back(line.substr(22));
+    EXPECT_EQ(uploaded, (std::vector<std::string>{"DaysToComplete", "MaxCash", "TotalCoins", "TotalPlatforms"}));
 
-    h.Frames(61);
+    h.Frames(60);
     EXPECT_FALSE(On(l.MainCam)) << "the wipe is over after a second";
     EXPECT_TRUE(On(l.GameCompleteCamera));
 
