@@ -203,6 +203,12 @@ int main(int argc, char** argv) {
 
     int code = 0;
     if (o.headless) {
+        // A headless run keeps time by its frames, so unlock and score times repeat with the run:
+        // they count from 1 January 2026 (00:00 UTC) in game seconds.
+        constexpr std::int64_t kHeadlessEpoch = 1767225600;
+        services.SetClock([&director] {
+            return kHeadlessEpoch + (director.HasScene() ? static_cast<std::int64_t>(director.Current().Time()) : 0);
+        });
         code = RunHeadless(o, director, running, openStore);
     } else {
         openStore();
