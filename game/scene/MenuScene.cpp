@@ -155,12 +155,13 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
                                  TextAlign::Center, "Sound: Off").Object();
     launch.soundOff->SetActive(false);
 
-    // The game services' two screens, in the bottom row beside the sound button.
+    // The game services' two screens, side by side in the bottom left corner; the sound button
+    // keeps the right one.
     ui::ButtonWithLabel(safe, "AchievementsButton", {0, 0}, {115, 60}, {190, 70}, "Achievements",
-                        Color::Rgb(70, 90, 140), 22)
+                        Color::Rgb(70, 90, 140), 20)
         .onClick = [&launch] { launch.ViewAchievements(); };
-    ui::ButtonWithLabel(safe, "LeaderboardsButton", {0.5f, 0}, {0, 60}, {190, 70}, "Leaderboards",
-                        Color::Rgb(70, 90, 140), 22)
+    ui::ButtonWithLabel(safe, "LeaderboardsButton", {0, 0}, {318, 60}, {190, 70}, "Leaderboards",
+                        Color::Rgb(70, 90, 140), 20)
         .onClick = [&launch] { launch.ViewLeaderBoard(); };
 }
 
