@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <system_error>
 
 // std::to_chars / std::from_chars are correctly rounded and never look at the locale, which is why
@@ -17,14 +19,15 @@ constexpr int kExactDigits = 17;  // enough to tell any two doubles apart
 // A finite double rounded to a fixed number of significant digits:
 // |value| = digits[0] . digits[1..count) x 10^exponent.
 struct Decimal {
-    char digits[kExactDigits];
+    char digits[kExactDigits + 1];  // one spare digit, to look one place past the rounding
     int count = 0;
     int exponent = 0;
     bool negative = false;  // false for -0, so zero never shows a sign
 };
 
-Decimal Decompose(double v, int significant) {
-    char buf[40];  // "d.<16 digits>e-308" fits with room to spare
+// Correctly rounded to nearest, an exact tie going to the even digit (what to_chars does).
+Decimal NearestDecimal(double v, int significant) {
+    char buf[40];  // "d.<17 digits>e-308" fits with room to spare
     const auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
                                    significant - 1).ptr;
     Decimal d;
@@ -37,6 +40,54 @@ Decimal Decompose(double v, int significant) {
     for (p += 2; p != end; ++p) d.exponent = d.exponent * 10 + (*p - '0');
     if (negativeExponent) d.exponent = -d.exponent;
     return d;
+}
+
+// Whether the finite, nonzero |v| equals `d` exactly, for a `d` whose last digit is 5.
+//
+// |v| = m x 2^q with m odd, and d = D x 10^k with D ending in 5, so D is odd too. The two are equal
+// only when the powers of two match (q = k) and the odd parts do: m = D x 5^k for k >= 0, or
+// m x 5^-k = D for k < 0. Integers only, so no rounding can fake a tie.
+bool EqualsExactly(double v, const Decimal& d) {
+    std::uint64_t big = 0;  // D: at most 18 digits, below 10^18
+    for (int i = 0; i < d.count; ++i) big = big * 10 + static_cast<std::uint64_t>(d.digits[i] - '0');
+    const int k = d.exponent - (d.count - 1);
+
+    int binaryExponent = 0;
+    const double fraction = std::frexp(std::fabs(v), &binaryExponent);  // [0.5, 1)
+    std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    int q = binaryExponent - 53;
+    if (m == 0) return false;
+    while ((m & 1) == 0) {
+        m >>= 1;
+        ++q;
+    }
+    if (q != k) return false;
+    // Multiply one side by 5 |k| times; it may never pass the other side on the way.
+    std::uint64_t grown = k >= 0 ? big : m;
+    const std::uint64_t other = k >= 0 ? m : big;
+    for (int i = 0; i < std::abs(k); ++i) {
+        if (grown > other / 5) return false;
+        grown *= 5;
+    }
+    return grown == other;
+}
+
+// |v| rounded from its exact binary value to `significant` digits, an exact tie going away from
+// zero: 3701.756103515625 -> 3701.75610351563 at 15 digits (to_chars alone would give ...562).
+Decimal Decompose(double v, int significant) {
+    Decimal wide = NearestDecimal(v, significant + 1);
+    if (wide.digits[significant] != '5' || !EqualsExactly(v, wide)) return NearestDecimal(v, significant);
+    // The spare digit is exactly half of the last place: round up in magnitude.
+    wide.count = significant;
+    int i = significant - 1;
+    while (i >= 0 && wide.digits[i] == '9') wide.digits[i--] = '0';
+    if (i >= 0) {
+        ++wide.digits[i];
+    } else {  // 99...95 became 100...0: one more integer digit
+        wide.digits[0] = '1';
+        ++wide.exponent;
+    }
+    return wide;
 }
 
 const char* NonFinite(double v) {
@@ -171,6 +222,11 @@ std::string Clock(double seconds) {
 }
 
 std::optional<double> ParseDouble(std::string_view text) {
+    // The words RoundTrip writes for values that are not numbers, exactly as written.
+    if (text == "Infinity") return std::numeric_limits<double>::infinity();
+    if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
+    if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
+
     const char* const first = text.data();
     const char* const last = first + text.size();
     const char* p = first;

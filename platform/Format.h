@@ -9,6 +9,10 @@
 // shown. So 2.675 (stored as 2.67499999999999982236431605997495353221893310546875) still shows as
 // "2.68". A result that rounds to zero carries no minus sign.
 //
+// Taking a value to 15 (or, in RoundTrip, 17) digits rounds its exact binary value to nearest, and
+// a value lying exactly halfway goes away from zero: 3701.756103515625 -> 3701.75610351563 and
+// 154042017149482.5 -> $154042017149483.00, as players have always seen them.
+//
 // NaN and infinities come out as "NaN", "Infinity" and "-Infinity" from every function except Clock.
 #include <optional>
 #include <string>
@@ -32,7 +36,7 @@ std::string General(double v);
 
 // The form stored in save files: General if that reads back as exactly `v`, otherwise the same
 // layout with 17 significant digits (exponent form from 1E+17). ParseDouble(RoundTrip(x)) == x for
-// every finite x; -0 is written as "0".
+// every x (NaN reads back as NaN); -0 is written as "0".
 std::string RoundTrip(double v);
 
 // Elapsed time as "H:MM:SS" (hours keep growing: 100000 -> "27:46:40"). Seconds are first rounded
@@ -41,9 +45,10 @@ std::string RoundTrip(double v);
 std::string Clock(double seconds);
 
 // Reads a plain decimal: optional sign, digits with an optional '.' (".5", "5." and "5" are fine,
-// at least one digit), optional exponent e/E with optional sign and at least one digit. Anything
-// else (spaces, group separators, inf/nan, hex, empty, or a value too large for a double) gives
-// nullopt. The result is correctly rounded.
+// at least one digit), optional exponent e/E with optional sign and at least one digit; or one of
+// the words RoundTrip writes: "Infinity", "-Infinity", "NaN". Anything else (spaces, group
+// separators, other spellings such as "inf" or "nan", hex, empty, or a number too large for a
+// double) gives nullopt. The result is correctly rounded.
 std::optional<double> ParseDouble(std::string_view text);
 
 }  // namespace eng::fmt

@@ -1,6 +1,7 @@
 #include "platform/Script.h"
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "platform/Camera.h"
@@ -20,7 +21,13 @@ void ScriptRunner::AddCommand(const std::string& name, Check check, Action run) 
     host_.push_back({name, Host{std::move(check), std::move(run)}});
 }
 
-std::optional<double> ScriptRunner::Number(const std::string& s) { return fmt::ParseDouble(s); }
+std::optional<double> ScriptRunner::Number(const std::string& s) {
+    // Positions, velocities and counts must be real numbers: the store's words for infinity and NaN
+    // are not numbers a script can mean here.
+    std::optional<double> v = fmt::ParseDouble(s);
+    if (v && !std::isfinite(*v)) return std::nullopt;
+    return v;
+}
 
 std::optional<long long> ScriptRunner::WholeNumber(const std::string& s) {
     long long v = 0;

@@ -57,7 +57,7 @@ public:
     int Run();
     bool QuitRequested() const { return quit_; }
 
-    // Shared argument readers for host commands.
+    // Shared argument readers for host commands. Number takes finite decimals only.
     static std::optional<double> Number(const std::string& s);
     static std::optional<long long> WholeNumber(const std::string& s);
 

@@ -14,6 +14,7 @@
 #include "game/state/RecordFields.h"
 #include "game/upgrades/ShopDump.h"
 #include "game/world/ItemDump.h"
+#include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/StateDump.h"
 #include "platform/UI.h"
@@ -187,7 +188,7 @@ void AddGameScriptCommands(eng::ScriptRunner& runner, std::function<Launch*()> r
             for (const FieldRef& f : AllRecordFields()) {
                 if (f.name != a[0]) continue;
                 if (f.flag) return a[1] == "true" || a[1] == "false" ? "" : "'" + a[0] + "' takes true or false";
-                return eng::ScriptRunner::Number(a[1]) ? "" : "'" + a[0] + "' takes a number";
+                return eng::fmt::ParseDouble(a[1]) ? "" : "'" + a[0] + "' takes a number";
             }
             return "no record field named '" + a[0] + "'";
         },
@@ -206,7 +207,7 @@ void AddGameScriptCommands(eng::ScriptRunner& runner, std::function<Launch*()> r
                 if (f.flag)
                     *f.flag = a[1] == "true";
                 else
-                    *f.number = *eng::ScriptRunner::Number(a[1]);
+                    *f.number = *eng::fmt::ParseDouble(a[1]);  // also Infinity, -Infinity, NaN, as stored
             }
         });
     runner.AddCommand(

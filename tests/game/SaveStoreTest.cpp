@@ -58,6 +58,7 @@ TEST_F(SaveStore, DoublesRoundTripExactlyInTheirStoredForm) {
     } cases[] = {
         {0, "0"}, {1, "1"}, {2.5, "2.5"}, {price, "114.99999761581421"}, {0.1, "0.1"},
         {1.0 / 3, "0.33333333333333331"}, {1e15, "1E+15"}, {-7.25, "-7.25"}, {0.00001, "1E-05"},
+        {INFINITY, "Infinity"}, {-INFINITY, "-Infinity"},  // read back as written, not as damage
     };
     for (const Case& c : cases) {
         Launch::SetDouble("D", c.value);
@@ -67,6 +68,9 @@ TEST_F(SaveStore, DoublesRoundTripExactlyInTheirStoredForm) {
         EXPECT_EQ(Launch::StringToDouble(c.text), c.value);
     }
     EXPECT_EQ(Launch::StringToDouble(""), 0);
+    Launch::SetDouble("D", NAN);
+    EXPECT_EQ(store().GetString("D", ""), "NaN");
+    EXPECT_TRUE(std::isnan(Launch::GetDouble("D", 99)));
 }
 
 TEST_F(SaveStore, AbsentEmptyAndDamagedNumbers) {

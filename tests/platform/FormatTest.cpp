@@ -6,6 +6,8 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -61,6 +63,7 @@ TEST(Format, Fixed2) {
         {1e15, "1000000000000000.00"},
         {1e20, "100000000000000000000.00"},  // past 15 digits only zeros remain
         {123456789012345678.0, "123456789012346000.00"},
+        {154042017149482.5, "154042017149483.00"},  // a tie at the 15th digit goes away from zero
     });
 }
 
@@ -68,6 +71,7 @@ TEST(Format, Money) {
     ExpectAll(Money, {
         {0, "$.00"}, {0.25, "$.25"}, {100, "$100.00"}, {kPrice1, "$115.00"}, {kPrice2, "$132.25"},
         {1999.999, "$2000.00"}, {-12.345, "$-12.35"},
+        {154042017149482.5, "$154042017149483.00"}, {-154042017149482.5, "$-154042017149483.00"},
     });
 }
 
@@ -82,6 +86,7 @@ TEST(Format, Count) {
         {1e15, "1,000,000,000,000,000"},
         {123456789012345678.0, "123,456,789,012,346,000"},
         {1e21, "1,000,000,000,000,000,000,000"},
+        {154042017149482.5, "154,042,017,149,483"},
     });
 }
 
@@ -103,6 +108,11 @@ TEST(Format, General) {
         {0.0001, "0.0001"}, {0.0001234, "0.0001234"}, {0.00001, "1E-05"}, {-1e-7, "-1E-07"},
         {1.5e-10, "1.5E-10"},
         {kMax, "1.79769313486232E+308"}, {kDenormMin, "4.94065645841247E-324"},
+        // Exact ties at the 15th digit go away from zero, never to the even digit.
+        {3701.756103515625, "3701.75610351563"}, {-3701.756103515625, "-3701.75610351563"},
+        {999999999999998.5, "999999999999999"}, {999999999999999.5, "1E+15"},
+        {12345678901234450.0, "1.23456789012345E+16"}, {0x1p-22, "2.38418579101563E-07"},
+        {3701.7561035156255, "3701.75610351563"}, {3701.7561035156245, "3701.75610351562"},  // near, not ties
     });
 }
 
@@ -117,6 +127,8 @@ TEST(Format, RoundTrip) {
         {0.0001, "0.0001"}, {0.00001, "1E-05"}, {1.0 / 3 * 1e-5, "3.3333333333333333E-06"},
         {kDenormMin, "4.94065645841247E-324"},
         {kMax, "1.7976931348623157E+308"},  // its 15-digit form is beyond the largest double
+        {470.627227783203125, "470.62722778320313"},  // a tie at the 17th digit goes away from zero
+        {3701.756103515625, "3701.756103515625"},     // 16 digits: the 15-digit tie does not read back
     });
 }
 
@@ -134,7 +146,13 @@ TEST(Format, NonFiniteValuesAreNamed) {
         EXPECT_EQ(Fixed2(r.in), r.fixed);
         EXPECT_EQ(Count(r.in), r.fixed);
         EXPECT_EQ(Money(r.in), std::string("$") + r.fixed);
-        EXPECT_FALSE(ParseDouble(RoundTrip(r.in)).has_value());
+        // A stored non-finite value reads back as what was written.
+        const std::optional<double> back = ParseDouble(RoundTrip(r.in));
+        ASSERT_TRUE(back.has_value());
+        if (std::isnan(r.in))
+            EXPECT_TRUE(std::isnan(*back));
+        else
+            EXPECT_EQ(*back, r.in);
     }
 }
 
@@ -175,6 +193,86 @@ TEST(Format, RoundTripReadsBackExactly) {
     EXPECT_EQ(failures, 0);
 }
 
+// The exact decimal value of |v| as its significant digits and the power of ten of the first one,
+// from printf, which prints every digit of a double when asked for enough of them.
+struct Exact {
+    std::string digits;
+    int exponent;
+};
+Exact ExactDecimal(double v) {
+    static char buf[900];
+    std::snprintf(buf, sizeof buf, "%.800e", std::fabs(v));
+    Exact e{{}, 0};
+    const char* p = buf;
+    for (; *p != 'e'; ++p)
+        if (*p != '.') e.digits += *p;
+    e.exponent = std::atoi(p + 1);
+    e.digits.erase(e.digits.find_last_not_of('0') + 1);
+    return e;
+}
+
+// `e` rounded to `n` digits, half away from zero, laid out as General does at `n` digits.
+std::string RoundedText(Exact e, int n, bool negative) {
+    if (static_cast<int>(e.digits.size()) > n) {
+        const bool up = e.digits[n] >= '5';  // the exact digits: a 5 here is a half or more
+        e.digits.resize(n);
+        if (up) {
+            int i = n - 1;
+            while (i >= 0 && e.digits[i] == '9') e.digits[i--] = '0';
+            if (i < 0) {
+                e.digits.insert(e.digits.begin(), '1');
+                e.digits.pop_back();
+                ++e.exponent;
+            } else {
+                ++e.digits[i];
+            }
+        }
+        e.digits.erase(e.digits.find_last_not_of('0') + 1);
+    }
+    std::string out = negative ? "-" : "";
+    const std::string& d = e.digits;
+    if (e.exponent >= n || e.exponent < -4) {
+        out += d.substr(0, 1) + (d.size() > 1 ? "." + d.substr(1) : "");
+        char exp[16];
+        std::snprintf(exp, sizeof exp, "E%c%02d", e.exponent < 0 ? '-' : '+', std::abs(e.exponent));
+        return out + exp;
+    }
+    if (e.exponent < 0) return out + "0." + std::string(-e.exponent - 1, '0') + d;
+    const std::size_t whole = static_cast<std::size_t>(e.exponent) + 1;
+    if (d.size() <= whole) return out + d + std::string(whole - d.size(), '0');
+    return out + d.substr(0, whole) + "." + d.substr(whole);
+}
+
+// Held against the exact decimal value: values of few binary digits, many of which lie exactly
+// halfway at the 15th or 17th digit, and their neighbours, which do not.
+TEST(Format, TiesAgainstTheExactDecimalValue) {
+    std::mt19937_64 rng(8);
+    int ties15 = 0, ties17 = 0, failures = 0;
+    auto check = [&](double x) {
+        const Exact e = ExactDecimal(x);
+        ties15 += e.digits.size() == 16 && e.digits.back() == '5';
+        ties17 += e.digits.size() == 18 && e.digits.back() == '5';
+        const std::string general = RoundedText(e, 15, x < 0);
+        const std::string roundTrip =
+            std::strtod(general.c_str(), nullptr) == x ? general : RoundedText(e, 17, x < 0);
+        if (General(x) != general || RoundTrip(x) != roundTrip) {
+            ++failures;
+            ADD_FAILURE() << Show(x) << ": General " << General(x) << " (want " << general << "), RoundTrip "
+                          << RoundTrip(x) << " (want " << roundTrip << ")";
+        }
+    };
+    for (int i = 0; i < 20000 && failures < 10; ++i) {
+        const int bits = 1 + static_cast<int>(rng() % 53);
+        const double m = static_cast<double>((rng() >> (64 - bits)) | 1);
+        const double v = std::ldexp(m, static_cast<int>(rng() % 90) - 60) * (rng() % 2 ? -1 : 1);
+        check(v);
+        check(std::nextafter(v, 0.0));
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_GT(ties15, 100) << "too few ties at the 15th digit to mean anything";
+    EXPECT_GT(ties17, 100) << "too few ties at the 17th digit to mean anything";
+}
+
 TEST(Format, Clock) {
     ExpectAll(Clock, {
         {0, "0:00:00"}, {65, "0:01:05"}, {3600, "1:00:00"}, {100000, "27:46:40"},
@@ -212,8 +310,8 @@ TEST(Format, ParseDoubleAccepts) {
 TEST(Format, ParseDoubleRejects) {
     const std::string_view cases[] = {
         "", "+", "-", ".", "+.", "e5", ".e5", "1e", "1e+", "1E-", "1.5.2", "--1", "+-1", "-+1", "1e5.5",
-        "1e5e5", " 1", "1 ", "\t1", "1,000", "1_000", "1d", "1f", "inf", "-inf", "Infinity", "NaN",
-        "nan", "0x10", "0x1p3", "1e400", "-1e400",
+        "1e5e5", " 1", "1 ", "\t1", "1,000", "1_000", "1d", "1f", "inf", "-inf", "infinity", "INFINITY",
+        "+Infinity", "Infinity ", "-NaN", "+NaN", "nan", "NaN0", "Inf", "0x10", "0x1p3", "1e400", "-1e400",
         "1.79769313486232E+308",        // General's form of the largest double
         std::string_view("1\0", 2),     // an embedded NUL must not end the text early
     };
