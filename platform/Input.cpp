@@ -7,6 +7,7 @@ namespace eng {
 void InputCollector::PointerMove(Vec2 p) { pointer_ = p; }
 void InputCollector::PointerDown(Vec2 p) {
     pointer_ = p;
+    downAt_ = p;
     down_ = true;
     held_ = true;
 }
@@ -42,7 +43,7 @@ void InputCollector::ReleaseKeys() {
 void InputCollector::TouchBegin(int id, Vec2 p) {
     fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.touch.id == id; }),
                    fingers_.end());
-    fingers_.push_back({Touch{id, TouchPhase::Began, p}, true});
+    fingers_.push_back({Touch{id, TouchPhase::Began, p, p}, true});
 }
 
 void InputCollector::TouchMove(int id, Vec2 p) {
@@ -72,6 +73,7 @@ void InputCollector::TouchEnd(int id, Vec2 p, bool canceled) {
 InputState InputCollector::NextFrame() {
     InputState state;
     state.pointer = pointer_;
+    state.pointerDownPosition = down_ ? downAt_ : pointer_;
     state.pointerWentDown = down_;
     state.pointerWentUp = up_;
     state.pointerHeld = held_;

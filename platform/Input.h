@@ -16,7 +16,8 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 struct Touch {
     int id = 0;
     TouchPhase phase = TouchPhase::Began;
-    Vec2 position;
+    Vec2 position;       // where the finger is at the end of the frame's events
+    Vec2 startPosition;  // where it went down: a press is tested there, however far it moved since
 };
 
 // The keyboard keys the game listens to. Names in scripts: left, right, up, down, space, return,
@@ -35,7 +36,10 @@ struct KeyState {
 
 struct InputState {
     std::vector<Touch> touches;  // in the order the fingers went down
-    Vec2 pointer;                // the pointer's position
+    Vec2 pointer;                // the pointer's position at the end of the frame's events
+    // Where the button went down, when it went down this frame. A quick yank (or a slow frame) can
+    // move the pointer far from there before the frame sees it; a press is tested here.
+    Vec2 pointerDownPosition;
     bool pointerWentDown = false;
     bool pointerWentUp = false;
     bool pointerHeld = false;
@@ -71,7 +75,7 @@ private:
         bool changed = false;
     };
     std::vector<Finger> fingers_;
-    Vec2 pointer_;
+    Vec2 pointer_, downAt_;
     bool held_ = false, down_ = false, up_ = false;
     std::array<KeyState, kKeyCount> keys_{};
 };

@@ -1,12 +1,14 @@
-// Pointer and touch presses: on canvas rectangles (down, up, click, exit) and on collision shapes
-// (pressed, released). The pointer and each touch are handled alike; a touch that ends also reports
-// that it left its rectangle, so that a lifted finger ends a hold.
+// Pointer and touch presses: on canvas rectangles (down, up, click, exit) and on press shapes or
+// collision shapes in the world (pressed, released). The pointer and each finger are handled alike
+// and apart: each has its own press, tested where it went down. A touch that ends also reports that
+// it left its rectangle, so that a lifted finger ends a hold.
 #include <algorithm>
 
 #include "platform/Camera.h"
 #include "platform/Physics.h"
 #include "platform/Scene.h"
 #include "platform/UI.h"
+#include "platform/input/PressArea.h"
 
 namespace eng {
 namespace {
@@ -77,11 +79,37 @@ bool Scene::ClickUi(SceneObject& object) {
     return true;
 }
 
+// A UI element can be pressed only while it is drawn: shown, not on its way out, on a canvas that
+// is shown.
+static bool UiShown(SceneObject& o) {
+    if (!Clickable(o)) return false;
+    auto* rt = o.Get<RectTransform>();
+    Canvas* canvas = rt ? rt->GetCanvas() : nullptr;
+    return canvas == nullptr || canvas->IsShown();
+}
+
+// A press whose element stops being drawn (its screen switched away, the element hidden) has left
+// it: the element hears its exit and no more of that press, so nothing stays held out of sight.
+void Scene::EndPressesOnHiddenUi() {
+    for (std::size_t i = 0; i < uiPresses_.size();) {
+        SceneObject* o = uiPresses_[i].object;
+        if (UiShown(*o)) {
+            ++i;
+            continue;
+        }
+        uiPresses_.erase(uiPresses_.begin() + static_cast<std::ptrdiff_t>(i));
+        Notify(o, [](Behaviour& b) { b.UiPointerExit(); });
+    }
+}
+
 void Scene::DispatchPointer() {
     auto worldPress = [&](Vec2 screen) -> SceneObject* {
         auto cams = ActiveCameras();
         for (auto it = cams.rbegin(); it != cams.rend(); ++it) {
             Vec2 w = (*it)->ScreenToWorld(screen).xy();
+            // A press shape says where its object is meant to be grabbed, so it comes first.
+            for (PressArea* area : pressAreas_)
+                if (area->Object().ActiveInHierarchy() && area->Contains(w)) return &area->Object();
             auto hits = physics_->CollidersAt(w);
             // Solid shapes before triggers: the mouse over a coin is the mouse.
             std::stable_sort(hits.begin(), hits.end(),
@@ -91,41 +119,50 @@ void Scene::DispatchPointer() {
         }
         return nullptr;
     };
-    auto begin = [&](int id, Vec2 p) {
+    auto pressOf = [&](Presser by) {
+        return std::find_if(uiPresses_.begin(), uiPresses_.end(), [&](const UiPress& p) { return p.by == by; });
+    };
+    // A press is tested where it went down, whatever moved after it in the same frame.
+    auto begin = [&](Presser by, Vec2 p) {
+        if (auto old = pressOf(by); old != uiPresses_.end()) {
+            // The same finger cannot go down twice; a press whose end was lost simply leaves.
+            SceneObject* o = old->object;
+            uiPresses_.erase(old);
+            Notify(o, [](Behaviour& b) { b.UiPointerExit(); });
+        }
         if (SceneObject* ui = UiHit(*this, p)) {
-            uiPressed_ = ui;
-            uiTouchId_ = id;
+            uiPresses_.push_back({by, ui});
             Notify(ui, [](Behaviour& b) { b.UiPointerDown(); });
             return;
         }
         if (!pressedObject_) {
             if (SceneObject* hit = worldPress(p)) {
                 pressedObject_ = hit;
-                pressedTouchId_ = id;
+                pressedBy_ = by;
                 Notify(hit, [](Behaviour& b) { b.PointerPressed(); });
             }
         }
     };
-    auto move = [&](int id, Vec2 p) {
-        if (uiPressed_ && uiTouchId_ == id) {
-            auto* rt = uiPressed_->Get<RectTransform>();
-            if (rt && !rt->ScreenRect().Contains(p)) {
-                SceneObject* left = uiPressed_;
-                uiPressed_ = nullptr;  // a press that leaves is not a click any more
-                Notify(left, [](Behaviour& b) { b.UiPointerExit(); });
-            }
+    auto move = [&](Presser by, Vec2 p) {
+        auto press = pressOf(by);
+        if (press == uiPresses_.end()) return;
+        auto* rt = press->object->Get<RectTransform>();
+        if (rt && !rt->ScreenRect().Contains(p)) {
+            SceneObject* left = press->object;
+            uiPresses_.erase(press);  // a press that leaves is not a click any more
+            Notify(left, [](Behaviour& b) { b.UiPointerExit(); });
         }
     };
-    auto end = [&](int id, Vec2 p, bool isTouch) {
-        if (uiPressed_ && uiTouchId_ == id) {
-            SceneObject* o = uiPressed_;
-            uiPressed_ = nullptr;
+    auto end = [&](Presser by, Vec2 p) {
+        if (auto press = pressOf(by); press != uiPresses_.end()) {
+            SceneObject* o = press->object;
+            uiPresses_.erase(press);
             Notify(o, [](Behaviour& b) { b.UiPointerUp(); });
             auto* rt = o->Get<RectTransform>();
             if (Clickable(*o) && rt && rt->ScreenRect().Contains(p)) SendClick(*o);
-            if (isTouch) Notify(o, [](Behaviour& b) { b.UiPointerExit(); });
+            if (by.touch) Notify(o, [](Behaviour& b) { b.UiPointerExit(); });
         }
-        if (pressedObject_ && pressedTouchId_ == id) {
+        if (pressedObject_ && pressedBy_ == by) {
             SceneObject* o = pressedObject_;
             pressedObject_ = nullptr;
             if (Clickable(*o)) Notify(o, [](Behaviour& b) { b.PointerReleased(); });
@@ -135,20 +172,28 @@ void Scene::DispatchPointer() {
     std::vector<SceneObject*> clicks;
     clicks.swap(queuedClicks_);
     for (SceneObject* o : clicks) ClickUi(*o);
+    EndPressesOnHiddenUi();
 
     const InputState& in = input_;
-    if (in.pointerWentDown) begin(-1, in.pointer);
-    if (in.pointerHeld || in.pointerWentDown) move(-1, in.pointer);
-    if (in.pointerWentUp) end(-1, in.pointer, false);
+    const Presser pointer{false, 0};
+    if (in.pointerWentDown) begin(pointer, in.pointerDownPosition);
+    if (in.pointerHeld || in.pointerWentDown) move(pointer, in.pointer);
+    if (in.pointerWentUp) end(pointer, in.pointer);
     for (const Touch& t : in.touches) {
+        const Presser finger{true, t.id};
         switch (t.phase) {
-            case TouchPhase::Began: begin(t.id, t.position); break;
-            case TouchPhase::Moved: move(t.id, t.position); break;
+            case TouchPhase::Began:
+                begin(finger, t.startPosition);
+                move(finger, t.position);
+                break;
+            case TouchPhase::Moved: move(finger, t.position); break;
             case TouchPhase::Ended:
-            case TouchPhase::Canceled: end(t.id, t.position, true); break;
+            case TouchPhase::Canceled: end(finger, t.position); break;
             default: break;
         }
     }
+    // A click may have switched the screen: presses left on the old one end before anything steps.
+    EndPressesOnHiddenUi();
 }
 
 }  // namespace eng

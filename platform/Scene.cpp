@@ -322,7 +322,7 @@ void Scene::DestroyMarked() {
             Unregister(*c);
         }
         if (pressedObject_ == o) pressedObject_ = nullptr;
-        if (uiPressed_ == o) uiPressed_ = nullptr;
+        std::erase_if(uiPresses_, [o](const UiPress& p) { return p.object == o; });
     }
     // Detach roots from surviving parents, then free.
     for (SceneObject* o : doomed) {

@@ -213,6 +213,7 @@ class Renderable;
 class ParticleSystem;
 class MusicPlayer;
 class SceneDirector;
+class PressArea;
 
 // Owns the objects of one scene and runs its frames. One frame, in this order:
 //   collect input; physics steps (each: every behaviour's physics step, the physics world's step,
@@ -275,6 +276,7 @@ public:
     std::vector<Renderable*>& Renderables() { return renderables_; }
     // The particle systems among them, which the frame loop advances.
     std::vector<ParticleSystem*>& ParticleSystems() { return particleSystems_; }
+    std::vector<PressArea*>& PressAreas() { return pressAreas_; }
     // Cameras that are on, lowest depth first.
     std::vector<Camera*> ActiveCameras() const;
 
@@ -290,6 +292,7 @@ private:
     void Unregister(Component& c);
     void RunCreated(SceneObject& object);
     void DispatchPointer();
+    void EndPressesOnHiddenUi();
     void DispatchTriggers();
     void DestroyMarked();
     void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out);
@@ -300,6 +303,7 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<Renderable*> renderables_;
     std::vector<ParticleSystem*> particleSystems_;
+    std::vector<PressArea*> pressAreas_;
     std::vector<SceneObject*> toDestroy_;
     std::vector<SceneObject*> queuedClicks_;
     std::unique_ptr<PhysicsWorld> physics_;
@@ -316,11 +320,22 @@ private:
     bool begun_ = false;
     int instantiating_ = 0;
     std::vector<SceneObject*> pendingCreated_;
-    // The object a press began on, for its release; and the UI rectangle under a press.
+    // Who pressed: the pointer, or one finger by its touch id.
+    struct Presser {
+        bool touch = false;
+        int id = 0;
+        bool operator==(const Presser&) const = default;
+    };
+    // Each presser's press on a UI element, until it ends or leaves the element: every press hears
+    // its own up, click and exit, however many fingers are down.
+    struct UiPress {
+        Presser by;
+        SceneObject* object;
+    };
+    std::vector<UiPress> uiPresses_;
+    // The one press on a shape in the world (the mouse on the band), for its release.
     SceneObject* pressedObject_ = nullptr;
-    int pressedTouchId_ = -1;
-    SceneObject* uiPressed_ = nullptr;
-    int uiTouchId_ = -1;
+    Presser pressedBy_;
 };
 
 }  // namespace eng

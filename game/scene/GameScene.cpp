@@ -20,6 +20,7 @@
 #include "platform/Physics.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
+#include "platform/input/PressArea.h"
 #include "platform/services/GameServices.h"
 
 namespace {
@@ -218,6 +219,9 @@ GameSceneRefs BuildGameScene(eng::Scene& scene, const std::function<void(float)>
     body.gravityScale = tuning::kMouseGravityScale;
     body.ApplySettings();
     eng::Collider::AddBox(mouse, tuning::kMouseBox);
+    auto& grab = mouse.Add<eng::PressArea>();
+    grab.min = tuning::kMousePressMin;
+    grab.max = tuning::kMousePressMax;
     BuildMouseArt(mouse, launch);
     for (const eng::Material& m : CheeseMaterials()) launch.cheese.push_back(&m);
 

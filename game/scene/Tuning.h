@@ -28,6 +28,11 @@ inline constexpr float kMouseGravityScale = 5;  // the flying value; a glider lo
 // The body's box: standing, the pivot rests 3.6 above the ground, lying 3.0 (half the box plus the
 // physics skin of 0.32); both below the 4 units at which the flight rules switch to the ground.
 inline constexpr eng::Vec2 kMouseBox{5.4f, 6.6f};
+// Where a press grabs the mouse, in its local units: everything drawn of it in the pouch, from the
+// tail's tip (-6.7) to the rocket's fin (4.2) across and from the fin (-4.6) to the ears' tops (6.2)
+// up, with 1.5 more all round for a finger that lands on the edge. The body above stays small.
+inline constexpr eng::Vec2 kMousePressMin{-6.7f - 1.5f, -4.6f - 1.5f};
+inline constexpr eng::Vec2 kMousePressMax{4.2f + 1.5f, 6.2f + 1.5f};
 // Sideways force of one rocket pack (mass x units/s^2): about 2.5 g of push on a mass of 2.
 inline constexpr float kSpeedLeftRight = 250;
 

@@ -3,8 +3,10 @@
 
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Camera.h"
@@ -13,6 +15,7 @@
 #include "platform/Physics.h"
 #include "platform/Scene.h"
 #include "platform/Script.h"
+#include "platform/UI.h"
 
 namespace {
 
@@ -67,7 +70,7 @@ TEST(InputCollectorTest, TouchGoesThroughBeganStationaryMovedEndedThenLeaves) {
     InputCollector in;
     auto only = [](const InputState& s) {
         EXPECT_EQ(s.touches.size(), 1u);
-        return s.touches.empty() ? eng::Touch{-1, TouchPhase::Canceled, {}} : s.touches[0];
+        return s.touches.empty() ? eng::Touch{-1, TouchPhase::Canceled, {}, {}} : s.touches[0];
     };
     in.TouchBegin(4, {100, 200});
     eng::Touch t = only(in.NextFrame());
@@ -375,6 +378,31 @@ TEST_F(InputPressTest, PressElsewhereDoesNothing) {
     EXPECT_TRUE(target->events.empty());
 }
 
+// A quick yank moves the pointer (or finger) off the shape before the frame sees the press.
+TEST_F(InputPressTest, PressIsTestedWhereItWentDownNotWhereItMovedInTheSameFrame) {
+    input.PointerDown(Screen({520, 280}));
+    input.PointerMove(Screen({900, 900}));
+    Frame();
+    EXPECT_EQ(target->events, std::vector<std::string>{"pressed" + At()});
+    input.PointerUp(Screen({900, 900}));
+    Frame();
+    ASSERT_EQ(target->events.size(), 2u);
+
+    input.TouchBegin(7, Screen({520, 280}));
+    input.TouchMove(7, Screen({900, 900}));
+    Frame();
+    EXPECT_EQ(target->events.back(), "pressed" + At());
+
+    // And the other way round: down off the shape, moved onto it, is not a press on it.
+    input.TouchEnd(7, Screen({900, 900}));
+    Frame();
+    target->events.clear();
+    input.PointerDown(Screen({900, 900}));
+    input.PointerMove(Screen({520, 280}));
+    Frame();
+    EXPECT_TRUE(target->events.empty());
+}
+
 TEST_F(InputPressTest, TouchesPressAndReleaseLikeThePointer) {
     input.TouchBegin(3, Screen({515, 285}));
     Frame();
@@ -408,6 +436,79 @@ TEST_F(InputPressTest, PressGoesThroughTheCameraAndSkipsHiddenObjects) {
     input.PointerDown(pixel);
     Frame();
     EXPECT_EQ(target->events.size(), 1u);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Presses on screen canvases: one press per finger and one for the pointer
+
+class UiRecorder : public eng::Behaviour {
+public:
+    std::vector<std::string>* log = nullptr;
+    void UiPointerDown() override { log->push_back(Object().name + " down"); }
+    void UiPointerUp() override { log->push_back(Object().name + " up"); }
+    void UiClick() override { log->push_back(Object().name + " click"); }
+    void UiPointerExit() override { log->push_back(Object().name + " exit"); }
+};
+
+TEST(UiPressTest, EachFingerAndThePointerHearOnlyTheirOwnPress) {
+    // Two elements side by side on a canvas at scale 1: A spans x 60-260, B x 380-580, y 450-550.
+    static constexpr Vec2 kA{160, 500}, kB{480, 500}, kOff{620, 1000};
+    using Act = std::function<void(InputCollector&, SceneObject& canvas)>;
+    struct Case {
+        const char* name;
+        std::vector<Act> frames;  // the input before each frame
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"press, move out, lift",
+         {[](auto& in, auto&) { in.PointerDown(kA); }, [](auto& in, auto&) { in.PointerMove(kOff); },
+          [](auto& in, auto&) { in.PointerUp(kOff); }},
+         {"A down", "A exit"}},
+        {"finger lifted on its element",
+         {[](auto& in, auto&) { in.TouchBegin(1, kA); }, [](auto& in, auto&) { in.TouchEnd(1, kA); }},
+         {"A down", "A up", "A click", "A exit"}},
+        {"two fingers: the first one lifts",
+         {[](auto& in, auto&) { in.TouchBegin(1, kA); }, [](auto& in, auto&) { in.TouchBegin(2, kB); },
+          [](auto& in, auto&) { in.TouchEnd(1, kA); }},
+         {"A down", "B down", "A up", "A click", "A exit"}},
+        {"two fingers on one element",
+         {[](auto& in, auto&) { in.TouchBegin(1, kA); }, [](auto& in, auto&) { in.TouchBegin(2, kA); },
+          [](auto& in, auto&) { in.TouchEnd(2, kOff); }},
+         {"A down", "A down", "A up", "A exit"}},
+        {"finger and pointer (finger id -1 is still a finger)",
+         {[](auto& in, auto&) { in.TouchBegin(-1, kB); }, [](auto& in, auto&) { in.PointerDown(kA); },
+          [](auto& in, auto&) { in.PointerUp(kA); }, [](auto& in, auto&) { in.TouchMove(-1, kOff); }},
+         {"B down", "A down", "A up", "A click", "B exit"}},
+        {"screen switched away under a held finger",
+         {[](auto& in, auto&) { in.TouchBegin(1, kA); }, [](auto&, auto& canvas) { canvas.SetActive(false); },
+          [](auto& in, auto& canvas) {
+              canvas.SetActive(true);
+              in.TouchEnd(1, kA);
+          }},
+         {"A down", "A exit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        InputCollector input;
+        std::vector<std::string> log;
+        SceneObject& canvas = scene.Create("Canvas");
+        canvas.Add<eng::Canvas>();
+        for (auto [name, at] : {std::pair{"A", kA}, std::pair{"B", kB}}) {
+            SceneObject& o = scene.Create(name, &canvas);
+            o.Add<eng::RectTransform>().Place({0, 0}, at, {200, 100});
+            o.Add<eng::Image>();
+            o.Add<UiRecorder>().log = &log;
+        }
+        scene.Begin();
+        scene.RunFrame(kFrame, input.NextFrame());
+        for (const Act& act : c.frames) {
+            act(input, canvas);
+            scene.RunFrame(kFrame, input.NextFrame());
+        }
+        for (int i = 0; i < 3; ++i) scene.RunFrame(kFrame, input.NextFrame());  // nothing arrives late
+        EXPECT_EQ(log, c.want);
+    }
 }
 
 }  // namespace
