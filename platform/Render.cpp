@@ -163,6 +163,13 @@ void ParticleSystem::OnAttached() {
     GetScene().ParticleSystems().push_back(this);
 }
 
+void ParticleSystem::OnActiveChanged(bool activeInHierarchy) {
+    if (activeInHierarchy) return;
+    live_.clear();
+    liveBounds_ = {{1, 1}, {0, 0}};
+    emitCarry_ = 0;
+}
+
 void ParticleSystem::OnDestroyed() {
     auto& v = GetScene().ParticleSystems();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());

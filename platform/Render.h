@@ -171,6 +171,9 @@ public:
     void Simulate(float dt);
 
     void OnAttached() override;
+    // A hidden emitter lets go of its particles: shown again, it starts a fresh stream instead of
+    // bringing back sparks frozen where it was hidden.
+    void OnActiveChanged(bool activeInHierarchy) override;
     void OnDestroyed() override;
 
     const std::vector<Particle>& LiveParticles() const { return live_; }

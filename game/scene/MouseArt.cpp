@@ -123,11 +123,13 @@ void BuildMouseArt(eng::SceneObject& mouse, Launch& launch) {
     magnet.Object().SetActive(false);
     launch.magnetGameObject = &magnet.Object();
 
-    // The two side packs' flames: particle streams whose material follows the cheese level.
+    // The two side packs' flames: particle streams whose material follows the cheese level. They
+    // hang from the main flame, so they burn exactly while it does: in flight, while the mouse
+    // pushes or climbs, never while it rests in the pouch or is dragged.
     for (int side = -1; side <= 1; side += 2) {
-        eng::SceneObject& o = mouse.GetScene().Create(side < 0 ? "LeftRocketParticle" : "RightRocketParticle", &mouse);
+        eng::SceneObject& o =
+            mouse.GetScene().Create(side < 0 ? "LeftRocketParticle" : "RightRocketParticle", &flame.Object());
         o.transform().SetLocalPosition({side * 3.4f, -4.4f, 0.2f});
-        // The packs' pilot flames burn all the time; their colour shows the rocket cheese.
         auto& ps = o.Add<eng::ParticleSystem>();
         ps.sortingOrder = 19;
         ps.emitting = true;

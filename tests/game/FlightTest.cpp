@@ -257,6 +257,31 @@ TEST_F(Flight, LandsOnlyWhenTrulyAtRest) {
     EXPECT_TRUE(l.audioSource->IsPlaying());
 }
 
+// The packs' sparks burn with the flame: none in the pouch or during the drag, a stream in the climb.
+TEST(RocketFlames, NoParticlesBeforeTheLaunchAndAStreamInTheClimb) {
+    GameHarness h;
+    h.Build();
+    Launch& l = h.launch();
+    auto sparks = [&] { return l.leftRocketParticle->LiveParticles().size() + l.rightRocketParticle->LiveParticles().size(); };
+    h.Frames(60);
+    EXPECT_EQ(sparks(), 0u) << "resting in the pouch";
+    h.PointerDown(h.mouse().transform().Position().xy());
+    h.Frames(1);
+    h.PointerMove(l.hook->Position() + eng::Vec2{-10, -40});
+    for (int i = 0; i < 30; ++i) {
+        h.Frames(1);
+        ASSERT_EQ(sparks(), 0u) << "dragged, frame " << i;
+    }
+    h.PointerUp(l.hook->Position() + eng::Vec2{-10, -40});
+    h.Frames(1);
+    EXPECT_EQ(sparks(), 0u) << "released, the band still pulling";
+    h.Frames(20);
+    ASSERT_GT(l.rb->Velocity().y, 0) << "climbing";
+    EXPECT_GT(sparks(), 0u);
+    l.mainRocket->SetActive(false);
+    EXPECT_EQ(sparks(), 0u) << "a flame that goes out leaves no sparks hanging in the sky";
+}
+
 TEST(Landing, AFlightEndsOnTheGroundAndStopsTheClock) {
     GameHarness h;
     h.Build();

@@ -1,8 +1,12 @@
 // The slingshot: press, drag within reach, release, the band's pull and the launch impulse.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/state/GameManager.h"
 #include "platform/Audio.h"
+#include "platform/Render.h"
+#include "platform/input/PressArea.h"
 #include "support/Harness.h"
 
 namespace {
@@ -34,6 +38,54 @@ TEST(Slingshot, DragStaysWithinReachOfTheAnchor) {
     // While pressed both bodies are moved by code only.
     EXPECT_TRUE(l.rb->IsKinematic());
     EXPECT_TRUE(l.rbHolder->IsKinematic());
+}
+
+// The press shape covers every part of the drawn mouse in the pouch, not only its small body.
+TEST(Slingshot, APressAnywhereOnTheDrawnMouseGrabsItEvenWhenYankedAtOnce) {
+    {
+        GameHarness h;
+        h.Build();
+        h.Frames(1);
+        auto* area = h.mouse().Get<eng::PressArea>();
+        ASSERT_NE(area, nullptr);
+        int parts = 0;
+        for (eng::Transform* child : h.mouse().transform().Children()) {
+            auto* art = child->Object().Get<eng::Renderable>();
+            if (!art || !child->Object().ActiveInHierarchy()) continue;
+            const eng::Bounds b = art->WorldBounds();
+            ++parts;
+            for (eng::Vec2 corner : {b.min, b.max})
+                EXPECT_TRUE(area->Contains(corner)) << child->Object().name << " reaches past the press shape";
+        }
+        EXPECT_GE(parts, 3);
+    }
+    const struct {
+        const char* where;
+        eng::Vec2 local;  // from the mouse's pivot
+        bool grabs;
+    } cases[] = {
+        {"body", {0, 0}, true},         {"ear top", {2.4f, 6.1f}, true},   {"eye", {-0.9f, 3.2f}, true},
+        {"tail tip", {-6.4f, -2.4f}, true}, {"rocket fin", {4.1f, -4.5f}, true}, {"just above the ears", {0, 8}, false},
+        {"well to the right", {7, 0}, false},
+    };
+    for (const auto& c : cases) {
+        for (bool yank : {false, true}) {
+            SCOPED_TRACE(std::string(c.where) + (yank ? ", yanked in the same frame" : ""));
+            GameHarness h;
+            h.Build();
+            h.Frames(2);
+            const eng::Vec2 at = h.mouse().transform().Position().xy() + c.local;
+            const eng::Vec2 pull = h.launch().hook->Position() + eng::Vec2{0, -30};
+            h.PointerDown(at);
+            if (yank) h.PointerMove(pull);
+            h.Frames(1);
+            EXPECT_EQ(h.launch().isPressed, c.grabs);
+            if (c.grabs && yank) {
+                // The drag then follows the pointer.
+                EXPECT_NEAR(h.mouse().transform().Position().y, pull.y, 0.05f);
+            }
+        }
+    }
 }
 
 TEST(Slingshot, BandFollowsThePouch) {
