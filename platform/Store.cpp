@@ -172,7 +172,27 @@ KeyValueStore::KeyValueStore(const std::string& path) {
     path_ = path;
     if (sqlite3_db_readonly(db_, "main") == 1) {
         Log::Write("Store: " + Printable(path) + " is read-only; changes will not be saved");
+    } else {
+        UseWriteAheadLog();
     }
+}
+
+void KeyValueStore::UseWriteAheadLog() {
+    // The game commits while it runs (every purchase is a save), and a commit must fit in a frame.
+    // With the default journal each commit waits for the disk two or three times (2-15 ms here); a
+    // write-ahead log with NORMAL syncing does not wait at commit (about 0.15 ms). A committed save
+    // still survives the game crashing or being killed; a power cut can lose the last few commits,
+    // never part of one. If the mode cannot be had (a file system without shared memory) the store
+    // goes on with the default journal, slower but just as whole.
+    std::string mode;
+    const int rc = Query(db_, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = ColumnText(row, 0); });
+    if (rc != SQLITE_OK || mode != "wal") {
+        Log::Write("Store: no write-ahead log for " + Printable(path_) + " (" +
+                   (rc != SQLITE_OK ? ErrorText(db_, rc) : "journal mode " + Printable(mode)) +
+                   "); saves wait for the disk");
+        return;
+    }
+    Exec("PRAGMA synchronous=NORMAL", "set the sync level");
 }
 
 KeyValueStore::KeyValueStore(MemoryTag) { OpenMemory(); }

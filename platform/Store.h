@@ -75,6 +75,7 @@ private:
     OpenResult OpenFile(const std::string& path, std::string& reason);
     OpenResult Prepare(std::string& reason);
     void OpenMemory();
+    void UseWriteAheadLog();
     void Close();
 
     void BeginBatch();

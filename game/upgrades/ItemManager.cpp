@@ -7,6 +7,7 @@
 #include "game/state/GameManager.h"
 #include "platform/Format.h"
 #include "platform/Prefs.h"
+#include "platform/Store.h"
 
 namespace {
 
@@ -59,6 +60,11 @@ void ItemManager::ShowBar() {
 void ItemManager::PurchasedItem(bool /*ignoreCost*/) {
     using G = GameManager;
     if (!(G::money < cost || count >= max)) {
+        // A purchase is a save point: the item's three keys and the whole record go into the store
+        // in one transaction, so that after a crash at any moment the item's level, its effect in
+        // the record and the money left agree. One short transaction; holding a card makes one
+        // every ten frames.
+        eng::KeyValueStore::Batch batch(Store());
         G::money -= cost;
         count += 1;
         Store().SetInt(Key(), count);
@@ -90,9 +96,9 @@ void ItemManager::PurchasedItem(bool /*ignoreCost*/) {
             for (const ItemManager* item : mouseLaunch->items)
                 if (item) total += item->count;
             if (mouseLaunch->MaxResearchCount <= total) mouseLaunch->CheckAchievement("Research", 100, 100);
+            mouseLaunch->saveGame();
         }
     }
-    // The record itself is saved with the next save, not here.
     SetText(itemCount, PurchaseLevelText());
 }
 

@@ -54,8 +54,8 @@ public:
     void Started() override;
     void FrameStep() override;
 
-    // Buys the next level if the player has the cash and the item is not at its top. Every caller
-    // passes false: the price always applies.
+    // Buys the next level if the player has the cash and the item is not at its top, and saves the
+    // item and the record together. Every caller passes false: the price always applies.
     void PurchasedItem(bool ignoreCost);
     // Reads the unlocked flag back and redraws the price, the bar and the level text.
     void UpdateDisplayText();

@@ -54,10 +54,11 @@ public:
         h.Frames(1);
     }
 
-    static eng::Vec2 Centre(const ItemManager& item) {
-        eng::Rect r = item.Object().Get<eng::RectTransform>()->ScreenRect();
+    static eng::Vec2 Centre(const eng::SceneObject& o) {
+        eng::Rect r = o.Get<eng::RectTransform>()->ScreenRect();
         return {r.x + r.w / 2, r.y + r.h / 2};
     }
+    static eng::Vec2 Centre(const ItemManager& item) { return Centre(item.Object()); }
 
     static std::string Text(const eng::Text* t) { return t ? t->text : "<none>"; }
 
@@ -421,6 +422,47 @@ TEST(ShopHold, EndingThePressStopsRepeatBuying) {
     }
 }
 
+// A second finger does not take over the first one's press: each hold ends with its own finger,
+// and a card whose screen has gone away buys nothing more.
+TEST(ShopHold, TwoFingersBuyWhatEachWouldAlone) {
+    for (bool secondOnLaunch : {true, false}) {
+        SCOPED_TRACE(secondOnLaunch ? "card + Launch" : "card + card");
+        ShopGame g;
+        g.OpenShop();
+        GameManager::money = 1e6;
+        ItemManager& fuel = g.Item("FuelItem");
+        ItemManager& band = g.Item("BandItem");
+        const eng::Vec2 second =
+            ShopGame::Centre(secondOnLaunch ? g.h.launch().LaunchButton->Object() : band.Object());
+        g.h.input().TouchBegin(1, ShopGame::Centre(fuel));
+        g.h.Frames(1 + 60);  // into repeat buying
+        ASSERT_TRUE(fuel.touchHold);
+        g.h.input().TouchBegin(2, second);
+        g.h.Frames(1);
+        g.h.input().TouchEnd(2, second);
+        g.h.Frames(1);
+        if (secondOnLaunch) {
+            ASSERT_TRUE(g.h.launch().MainCam->ActiveSelf()) << "Launch went back to the flight view";
+        } else {
+            EXPECT_EQ(band.count, 1) << "a tap buys one level";
+        }
+        const int held = fuel.count;
+        const double money = GameManager::money;
+        g.h.input().TouchEnd(1, ShopGame::Centre(fuel));
+        g.h.Frames(1);
+        // Lifted on its card, the first finger's release is a click as with one finger; with the
+        // card out of sight it is nothing.
+        EXPECT_EQ(fuel.count, held + (secondOnLaunch ? 0 : 1));
+        g.h.Frames(300);
+        EXPECT_EQ(fuel.count, held + (secondOnLaunch ? 0 : 1));
+        EXPECT_FALSE(fuel.touchHold);
+        if (secondOnLaunch) {
+            EXPECT_EQ(GameManager::money, money);
+        }
+        EXPECT_EQ(band.count, secondOnLaunch ? 0 : 1);
+    }
+}
+
 // --- the screen ----------------------------------------------------------------------------------------------
 
 TEST(ShopScreen, TwelveDistinctCardsFitThePhoneScreenWithoutOverlapping) {
@@ -559,32 +601,44 @@ TEST(ShopDump, ListsEveryItemInCardOrder) {
 
 // --- a restart ----------------------------------------------------------------------------------------------
 
-TEST(ShopRestart, CardsComeBackAtTheirSavedLevelWhileCashIsTheLastSave) {
+// Every purchase is a save point: whenever the game stops after one, with or without saving, the
+// next start finds the item's level and the record (its effect and the money) in agreement.
+TEST(ShopRestart, APurchaseSavesTheItemAndTheRecordTogether) {
     std::vector<eng::KeyValueStore::Entry> saved;
-    double cost = 0;
+    double cost = 0, money = 0;
     {
         ShopGame g;
         GameManager::money = 500;
-        g.h.launch().saveGame();
         ItemManager& band = g.Item("BandItem");
         band.PurchasedItem(false);
         band.PurchasedItem(false);
         cost = band.cost;
-        EXPECT_LT(GameManager::money, 500);
-        saved = g.h.store().All();
+        money = GameManager::money;
+        EXPECT_LT(money, 500);
+        GameManager::money = 7;  // changes after the purchase wait for the next save point
+        saved = g.h.store().All();  // the game stops here, without saving
     }
     ShopGame g(saved);
     ItemManager& band = g.Item("BandItem");
     EXPECT_EQ(band.count, 2);
+    EXPECT_EQ(GameManager::bandLevel, 3) << "the band's effect came back with its level";
+    EXPECT_EQ(GameManager::money, money) << "and the money it cost stayed spent";
     EXPECT_EQ(band.cost, cost);
     EXPECT_TRUE(band.IsUnlocked);
     EXPECT_EQ(ShopGame::Text(band.itemCostText), "$" + eng::fmt::Fixed2(cost));
     EXPECT_EQ(ShopGame::Text(band.itemCount), "+40% str");
     EXPECT_EQ(band.slider->value, 2.0f);
-    EXPECT_EQ(GameManager::money, 500) << "a purchase does not save the record";
     ItemManager& height = g.Item("HeightItem");
     EXPECT_EQ(height.count, 0);
     EXPECT_EQ(height.cost, height.baseCost);
+
+    // A tap that buys nothing saves nothing.
+    GameManager::money = 0;
+    const auto before = g.h.store().All().size();
+    g.h.store().DeleteKey("Money");
+    height.PurchasedItem(false);
+    EXPECT_FALSE(g.h.store().HasKey("Money"));
+    EXPECT_EQ(g.h.store().All().size(), before - 1);
 }
 
 }  // namespace

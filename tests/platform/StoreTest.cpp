@@ -49,9 +49,15 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The files in a folder, less the write-ahead log and its index that an open store keeps beside
+// its file.
 std::vector<std::string> FileNames(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "save.db-wal" || name == "save.db-shm") continue;
+        names.push_back(name);
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -358,8 +364,9 @@ TEST(Store, FileLockedByAnotherProgramIsNotMistakenForBroken) {
     RawDb holder(path);
     ASSERT_EQ(holder.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
     {
+        // With the write-ahead log another program's transaction does not even hide the save.
         KeyValueStore store(path);
-        EXPECT_FALSE(store.IsPersistent());
+        EXPECT_EQ(store.GetInt("coins"), 7);
         for (const std::string& name : FileNames(dir.path)) EXPECT_EQ(name.find("broken"), std::string::npos);
     }
     holder.Exec("ROLLBACK");
