@@ -1,5 +1,6 @@
 #include "platform/StateDump.h"
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -11,6 +12,41 @@
 #include "platform/UI.h"
 
 namespace eng {
+
+namespace {
+
+// Pixels to a hundredth, which reads better than a widened float and is finer than any press.
+double Px(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; }
+
+void DumpUiElements(JsonWriter& w, SceneObject& o, std::map<std::string, int>& seen) {
+    if (!o.ActiveInHierarchy() || o.IsMarkedForDestroy()) return;
+    if (auto* rt = o.Get<RectTransform>(); rt && !o.name.empty() && !o.Get<Canvas>()) {
+        const int n = ++seen[o.name];
+        const Rect r = rt->ScreenRect();
+        const Button* button = o.Get<Button>();
+        w.Key(n == 1 ? o.name : o.name + "#" + std::to_string(n)).BeginObject();
+        w.Key("rect").Vec({Px(r.x), Px(r.y), Px(r.w), Px(r.h)});
+        w.Field("usable", button != nullptr && button->interactable);
+        w.EndObject();
+    }
+    for (Transform* child : o.transform().Children()) {
+        if (child->Object().Get<Canvas>()) continue;  // a canvas inside is listed on its own
+        DumpUiElements(w, child->Object(), seen);
+    }
+}
+
+}  // namespace
+
+// Every named element of the canvases that are shown, itself shown, by name ("#2", "#3", ... for a
+// repeated name): its rectangle in screen pixels with the origin at the bottom left and y up (the
+// space of script positions, so a script can press its middle) and whether it is a usable button.
+void DumpUi(JsonWriter& w, Scene& scene) {
+    w.Key("ui").BeginObject();
+    std::map<std::string, int> seen;
+    for (Canvas* canvas : scene.Canvases())
+        if (canvas->IsShown()) DumpUiElements(w, canvas->Object(), seen);
+    w.EndObject();
+}
 
 void DumpBegin(JsonWriter& w, const Scene& scene) {
     w.BeginObject();
@@ -91,6 +127,8 @@ void DumpEnd(JsonWriter& w, Scene& scene) {
         }
     }
     w.EndObject();
+
+    DumpUi(w, scene);
 
     w.Key("store").BeginObject();
     for (const auto& e : Prefs::Store().All()) {

@@ -1,6 +1,6 @@
 #pragma once
 // The engine's part of the state dump: frame, time, the cameras that are on, every UI text, the
-// store and the recent log. The game adds its own parts between Begin and End.
+// shown UI elements, the store and the recent log. The game adds its own parts between Begin and End.
 #include <string>
 
 #include "platform/Json.h"
@@ -10,8 +10,10 @@ namespace eng {
 
 // Opens the dump object and writes "frame" and "time".
 void DumpBegin(JsonWriter& w, const Scene& scene);
-// Writes "cameras", "texts", "store" and "log", and closes the object.
+// Writes "cameras", "texts", "ui", "store" and "log", and closes the object.
 void DumpEnd(JsonWriter& w, Scene& scene);
+// Writes "ui": the shown elements of the shown canvases, {"rect": [x, y, w, h], "usable": bool}.
+void DumpUi(JsonWriter& w, Scene& scene);
 // Writes `text` to `path`; false with a log line on failure.
 bool WriteTextFile(const std::string& path, const std::string& text);
 
