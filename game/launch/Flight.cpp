@@ -90,7 +90,8 @@ void Launch::PhysicsStep() {
             if (steers) SideThrust(t.position.x, a, thrust);
             for (const eng::Touch& touch : input.touches) TrackTouchSwipe(touch);
         } else {
-            if (input.pointerWentDown) firstClickPos = input.pointer;
+            // Where the button went down, even if the pointer moved on within the same frame.
+            if (input.pointerWentDown) firstClickPos = input.pointerDownPosition;
             if (input.pointerWentUp) PointerSwipe(input.pointer);
             if (input.pointerHeld)
                 SideThrust(input.pointer.x, a, thrust);

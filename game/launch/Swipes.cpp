@@ -24,7 +24,8 @@ void Show(eng::SceneObject* o, bool on) {
 
 void Launch::TrackTouchSwipe(const eng::Touch& touch) {
     if (touch.phase == eng::TouchPhase::Began) {
-        fingerUp = touch.position;
+        // The stroke starts where the finger went down, even if it moved on within the same frame.
+        fingerUp = touch.startPosition;
         fingerDown = touch.position;
     }
     if (touch.phase == eng::TouchPhase::Moved && !detectSwipeOnlyAfterRelease) {

@@ -134,6 +134,21 @@ TEST_F(Swipes, PointerStrokeCountsWithinThirtyDegreesOfVertical) {
     }
 }
 
+// A quick stroke can go down and move on before the frame sees it: it starts where it went down.
+TEST_F(Swipes, AStrokeStartsWhereItWentDownEvenWithinOneFrame) {
+    Launch& l = h.launch();
+    h.input().PointerDown({320, 600});
+    h.input().PointerUp({320, 500});
+    h.Frames(2);
+    EXPECT_EQ(l.eBoostThisRound, 2) << "pointer down and up in one frame";
+    h.input().TouchBegin(1, {320, 400});
+    h.input().TouchMove(1, {320, 600});
+    h.Frames(1);
+    h.input().TouchEnd(1, {320, 600});
+    h.Frames(1);
+    EXPECT_EQ(l.gliderThisRound, 2) << "finger down and moved in one frame";
+}
+
 TEST_F(Swipes, GliderTurnsBackHalvesTheSpeedAndLastsFiveSeconds) {
     struct Case {
         float vx, expected;
