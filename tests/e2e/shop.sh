@@ -10,8 +10,9 @@ trap 'rm -rf "$work"' EXIT
 run() { (cd "$work" && "$bin" --headless --seed 5 --save-dir "$work/save" --script "$work/$1.txt"); }
 
 # The mouse rests at about (0, 54.55); its ears reach 6 above that, its body only 3.3.
-printf 'wait 2\npointer-down w:0 54.5\npointer-move w:-3 12\nwait 1\ndump yank.json\n' > "$work/yank.txt"
-printf 'wait 2\npointer-down w:2.4 60.6\nwait 1\ndump ears.json\n' > "$work/ears.txt"
+start='wait 60\nclick btnNewGame\nwait 2\n'  # past the loading scene and the menu
+printf "${start}pointer-down w:0 54.5\npointer-move w:-3 12\nwait 1\ndump yank.json\n" > "$work/yank.txt"
+printf "${start}pointer-down w:2.4 60.6\nwait 1\ndump ears.json\n" > "$work/ears.txt"
 run yank
 rm -rf "$work/save"
 run ears
@@ -19,6 +20,8 @@ rm -rf "$work/save"
 
 # One day's flight to the shop, with cash to spend.
 cat > "$work/to-shop.inc" <<'SCRIPT'
+wait 60
+click btnNewGame
 wait 1
 pointer-down w:0 54.5
 wait 1
@@ -61,7 +64,7 @@ lines += [
 open(os.path.join(w, "buy.txt"), "w").write("\n".join(lines) + "\n")
 PY
 run buy
-printf 'wait 2\ndump next.json\n' > "$work/next.txt"
+printf 'wait 60\nclick btnContinueGame\nwait 2\ndump next.json\n' > "$work/next.txt"
 run next
 
 python3 - "$work" <<'PY'
