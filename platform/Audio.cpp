@@ -24,6 +24,8 @@ std::mutex& AudioMutex() {
 }
 
 std::atomic<bool> g_paused{false};
+std::atomic<float> g_musicVolume{1.0f};
+std::atomic<float> g_effectsVolume{1.0f};
 SDL_AudioDeviceID g_device = 0;
 bool g_startedAudioSubsystem = false;
 
@@ -33,7 +35,8 @@ void Callback(void* /*user*/, Uint8* stream, int bytes) {
     std::fill(out, out + frames, 0.0f);
     if (g_paused.load(std::memory_order_relaxed)) return;
     std::lock_guard<std::mutex> lock(AudioMutex());
-    for (MusicPlayer* p : Audio::Players()) p->Mix(out, frames, kMasterVolume);
+    const float music = kMasterVolume * g_musicVolume.load(std::memory_order_relaxed);
+    for (MusicPlayer* p : Audio::Players()) p->Mix(out, frames, music);
     for (std::size_t i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
@@ -102,6 +105,11 @@ void MusicPlayer::OnDestroyed() {
 
 void Audio::SetPaused(bool paused) { g_paused.store(paused); }
 bool Audio::Paused() { return g_paused.load(); }
+
+void Audio::SetMusicVolume(float volume) { g_musicVolume.store(std::clamp(volume, 0.0f, 1.0f)); }
+void Audio::SetEffectsVolume(float volume) { g_effectsVolume.store(std::clamp(volume, 0.0f, 1.0f)); }
+float Audio::MusicVolume() { return g_musicVolume.load(); }
+float Audio::EffectsVolume() { return g_effectsVolume.load(); }
 
 std::vector<MusicPlayer*>& Audio::Players() {
     static std::vector<MusicPlayer*> players;

@@ -41,6 +41,12 @@ public:
     // The engine's global pause: silences music and effects together.
     static void SetPaused(bool paused);
     static bool Paused();
+    // The player's volumes, 0 (silent) to 1 (full); values outside are clamped. The music volume
+    // scales every music player; the effects volume is kept for the sound effects.
+    static void SetMusicVolume(float volume);
+    static void SetEffectsVolume(float volume);
+    static float MusicVolume();
+    static float EffectsVolume();
     // The music players of the running scene, for the audio device.
     static std::vector<MusicPlayer*>& Players();
     // Opens the audio device (window mode); false with a log line when there is none.

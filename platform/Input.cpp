@@ -18,7 +18,7 @@ void InputCollector::PointerUp(Vec2 p) {
 }
 
 std::optional<Key> KeyFromName(const std::string& name) {
-    static const char* const kNames[kKeyCount] = {"left", "right", "up", "down", "space", "return", "escape"};
+    static const char* const kNames[kKeyCount] = {"left", "right", "up", "down", "space", "return", "escape", "p", "f11"};
     for (std::size_t i = 0; i < kKeyCount; ++i)
         if (name == kNames[i]) return static_cast<Key>(i);
     return std::nullopt;

@@ -21,9 +21,9 @@ struct Touch {
 };
 
 // The keyboard keys the game listens to. Names in scripts: left, right, up, down, space, return,
-// escape.
-enum class Key { Left, Right, Up, Down, Space, Return, Escape };
-inline constexpr std::size_t kKeyCount = 7;
+// escape, p, f11.
+enum class Key { Left, Right, Up, Down, Space, Return, Escape, P, F11 };
+inline constexpr std::size_t kKeyCount = 9;
 std::optional<Key> KeyFromName(const std::string& name);
 
 // One frame's state of each key: held now, pressed or let go since the last frame. A key pressed

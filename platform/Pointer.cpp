@@ -13,10 +13,16 @@
 namespace eng {
 namespace {
 
-// The receiver of a hit: the first object, from the hit element up, with a button or a behaviour.
+Slider* DraggableSlider(SceneObject* o) {
+    auto* s = o ? o->Get<Slider>() : nullptr;
+    return s && s->interactable ? s : nullptr;
+}
+
+// The receiver of a hit: the first object, from the hit element up, with a button, a slider the
+// player can drag, or a behaviour.
 SceneObject* Receiver(SceneObject* hit) {
     for (SceneObject* o = hit; o; o = o->transform().Parent() ? &o->transform().Parent()->Object() : nullptr) {
-        if (o->Get<Button>() || o->Get<Behaviour>()) return o;
+        if (o->Get<Button>() || DraggableSlider(o) || o->Get<Behaviour>()) return o;
         if (o->Get<Canvas>()) break;
     }
     return hit;
@@ -52,6 +58,8 @@ static SceneObject* UiHit(Scene& scene, Vec2 p) {
     }
     return nullptr;
 }
+
+SceneObject* Scene::UiAt(Vec2 screenPoint) { return UiHit(*this, screenPoint); }
 
 static bool Clickable(SceneObject& o) { return o.ActiveInHierarchy() && !o.IsMarkedForDestroy(); }
 
@@ -133,9 +141,11 @@ void Scene::DispatchPointer() {
         if (SceneObject* ui = UiHit(*this, p)) {
             uiPresses_.push_back({by, ui});
             Notify(ui, [](Behaviour& b) { b.UiPointerDown(); });
+            if (auto* s = DraggableSlider(ui)) s->DragTo(p.x);
             return;
         }
-        if (!pressedObject_) {
+        // While paused the world takes no presses: only the menus are live.
+        if (!pressedObject_ && !paused_) {
             if (SceneObject* hit = worldPress(p)) {
                 pressedObject_ = hit;
                 pressedBy_ = by;
@@ -146,6 +156,11 @@ void Scene::DispatchPointer() {
     auto move = [&](Presser by, Vec2 p) {
         auto press = pressOf(by);
         if (press == uiPresses_.end()) return;
+        // A slider follows its press wherever it goes.
+        if (auto* s = DraggableSlider(press->object)) {
+            s->DragTo(p.x);
+            return;
+        }
         auto* rt = press->object->Get<RectTransform>();
         if (rt && !rt->ScreenRect().Contains(p)) {
             SceneObject* left = press->object;
@@ -162,7 +177,7 @@ void Scene::DispatchPointer() {
             if (Clickable(*o) && rt && rt->ScreenRect().Contains(p)) SendClick(*o);
             if (by.touch) Notify(o, [](Behaviour& b) { b.UiPointerExit(); });
         }
-        if (pressedObject_ && pressedBy_ == by) {
+        if (pressedObject_ && pressedBy_ == by && !paused_) {
             SceneObject* o = pressedObject_;
             pressedObject_ = nullptr;
             if (Clickable(*o)) Notify(o, [](Behaviour& b) { b.PointerReleased(); });
@@ -194,6 +209,18 @@ void Scene::DispatchPointer() {
     }
     // A click may have switched the screen: presses left on the old one end before anything steps.
     EndPressesOnHiddenUi();
+
+    // A press on the world whose end was never seen (the button let go while the game was paused
+    // or while another window had the focus) ends in the first frame that runs without it.
+    if (pressedObject_ && !paused_) {
+        bool stillDown = false;
+        if (!pressedBy_.touch) {
+            stillDown = in.pointerHeld;
+        } else {
+            for (const Touch& t : in.touches) stillDown = stillDown || t.id == pressedBy_.id;
+        }
+        if (!stillDown) end(pressedBy_, pressedBy_.touch ? Vec2{} : in.pointer);
+    }
 }
 
 }  // namespace eng

@@ -528,7 +528,13 @@ Bounds TextMesh::WorldBounds() const {
 void TextMesh::Draw(DrawContext& ctx) const {
     if (text.empty() || color.a <= 0) return;
     float h = height * std::fabs(GetTransform().LossyScale().y);
-    ctx.Text(text, GetTransform().Position().xy(), h, color, align);
+    Vec2 at = GetTransform().Position().xy();
+    if (outline.a > 0) {
+        // At least a pixel wide at any zoom.
+        float e = std::max(h * 0.06f, ctx.UnitsPerPixel());
+        for (Vec2 n : {Vec2{-e, -e}, Vec2{e, -e}, Vec2{-e, e}, Vec2{e, e}}) ctx.Text(text, at + n, h, outline, align);
+    }
+    ctx.Text(text, at, h, color, align);
 }
 
 }  // namespace eng

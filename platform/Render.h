@@ -200,6 +200,8 @@ public:
     std::string text;
     float height = 6;  // world units
     Color color{1, 1, 1, 1};
+    // A dark edge around the letters (alpha 0: none), so that the text reads over white clouds.
+    Color outline{0, 0, 0, 0};
     TextAlign align = TextAlign::Center;
     Bounds WorldBounds() const override;
     void Draw(DrawContext& ctx) const override;

@@ -352,11 +352,42 @@ void Scene::SendAppPaused(bool paused) {
     }
 }
 
+void Scene::SendAppFocus(bool focused) {
+    RoutineScheduler::SetCurrent(&routines_);
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->Object().ActiveInHierarchy() && !b->Object().destroyed_) b->AppFocus(focused);
+    }
+}
+
+void Scene::RunPausedFrame() {
+    deltaTime_ = 0;
+    routines_.SetClock(time_, frame_);
+    DispatchPointer();
+    auto shown = [](Behaviour* b) { return b->Object().ActiveInHierarchy() && !b->Object().destroyed_; };
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->runsWhilePaused && !b->started_ && b->created_ && shown(b)) {
+            b->started_ = true;
+            b->Started();
+        }
+    }
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->runsWhilePaused && b->started_ && shown(b)) b->FrameStep();
+    }
+    DestroyMarked();
+}
+
 void Scene::RunFrame(double frameSeconds, const InputState& input) {
     RoutineScheduler::SetCurrent(&routines_);
     ++frame_;
     Log::SetFrame(frame_);
     input_ = input;
+    if (paused_) {
+        RunPausedFrame();
+        return;
+    }
     double dt = std::clamp(frameSeconds, 0.0, kMaxFrameTime);
     time_ += dt;
     routines_.SetClock(time_, frame_);

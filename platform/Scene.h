@@ -118,6 +118,8 @@ public:
     virtual void LateFrameStep() {}    // after every behaviour's frame step
     virtual void TriggerEntered(Collider& /*other*/) {}
     virtual void AppPaused(bool /*paused*/) {}
+    // The window gained or lost the keyboard focus (another window came to the front).
+    virtual void AppFocus(bool /*focused*/) {}
     // A press (pointer button or touch) that began on this object's collision shape, and its end
     // wherever it then is.
     virtual void PointerPressed() {}
@@ -133,6 +135,10 @@ public:
     void StartRoutine(Routine routine);
 
     bool HasStarted() const { return started_; }
+
+    // Menus that must work while the game is paused set this: their start hook and frame step run
+    // in paused frames too (with a frame time of 0).
+    bool runsWhilePaused = false;
 
 private:
     friend class Scene;
@@ -248,6 +254,13 @@ public:
     // --- one frame ------------------------------------------------------------------------
     void RunFrame(double frameSeconds, const InputState& input);
     void SendAppPaused(bool paused);
+    void SendAppFocus(bool focused);
+
+    // A paused scene's frames read input and serve the canvases, and run only the behaviours that
+    // run while paused: game time, physics, routines and every other hook stand still, so that
+    // resuming continues exactly where the pause began.
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool Paused() const { return paused_; }
 
     const InputState& Input() const { return input_; }
     double Time() const { return time_; }
@@ -283,6 +296,9 @@ public:
     // Sends the UI notifications of a click on `object` (down, up, click) as a real click would,
     // pressing its button if it has a usable one. False if the object cannot be clicked now.
     bool ClickUi(SceneObject& object);
+    // The UI element a press at this screen point would reach, on the shown canvases; nullptr when
+    // the press would go to the world.
+    SceneObject* UiAt(Vec2 screenPoint);
     // The same, carried out in the input step of the next frame.
     void QueueClick(SceneObject& object) { queuedClicks_.push_back(&object); }
 
@@ -293,6 +309,7 @@ private:
     void RunCreated(SceneObject& object);
     void DispatchPointer();
     void EndPressesOnHiddenUi();
+    void RunPausedFrame();
     void DispatchTriggers();
     void DestroyMarked();
     void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out);
@@ -318,6 +335,7 @@ private:
     std::string name_;
     SceneDirector* director_ = nullptr;
     bool begun_ = false;
+    bool paused_ = false;
     int instantiating_ = 0;
     std::vector<SceneObject*> pendingCreated_;
     // Who pressed: the pointer, or one finger by its touch id.

@@ -77,11 +77,15 @@ std::string ScriptRunner::CheckLine(const ScriptLine& l) const {
     }
     if (c == "key-down" || c == "key-up") {
         if (a.size() != 1) return count(1);
-        if (!KeyFromName(a[0])) return "'" + c + "' needs a key: left, right, up, down, space, return or escape";
+        if (!KeyFromName(a[0])) return "'" + c + "' needs a key: left, right, up, down, space, return, escape, p or f11";
         return "";
     }
     if (c == "click" || c == "screenshot" || c == "dump") return count(1);
-    if (c == "pause" || c == "resume" || c == "quit") return count(0);
+    if (c == "pause" || c == "resume" || c == "quit" || c == "focus-lost" || c == "focus-gained") return count(0);
+    if (c == "set-slider") {
+        if (a.size() != 2 || !Number(a[1])) return "'set-slider' takes a slider name and a number";
+        return "";
+    }
     if (c == "resize") {
         if (a.size() != 2) return count(2);
         for (const std::string& v : a) {
@@ -153,6 +157,17 @@ void ScriptRunner::RunFrames(long long n) {
             }
         }
         pendingClicks_.clear();
+        for (const auto& [name, value] : pendingSliders_) {
+            SceneObject* o = scene.Find(name);
+            Slider* slider = o ? o->Get<Slider>() : nullptr;
+            if (!slider || !slider->interactable) {
+                Log::Write("set-slider: no shown slider named '" + name + "'");
+                continue;
+            }
+            slider->SetValue(value);
+            if (slider->onValueChanged) slider->onValueChanged(slider->value);
+        }
+        pendingSliders_.clear();
         scene.RunFrame(Scene::kFixedStep, state);
         if (afterFrame) afterFrame();
     }
@@ -183,6 +198,12 @@ void ScriptRunner::Execute(const ScriptLine& l) {
         input_.KeyUp(*KeyFromName(a[0]));
     } else if (c == "click") {
         pendingClicks_.push_back(a[0]);
+    } else if (c == "set-slider") {
+        pendingSliders_.emplace_back(a[0], static_cast<float>(*Number(a[1])));
+    } else if (c == "focus-lost") {
+        CurrentScene().SendAppFocus(false);
+    } else if (c == "focus-gained") {
+        CurrentScene().SendAppFocus(true);
     } else if (c == "pause") {
         CurrentScene().SendAppPaused(true);
     } else if (c == "resume") {

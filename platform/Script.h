@@ -4,7 +4,9 @@
 //   wait N                       run N frames
 //   pointer-down P | pointer-move P | pointer-up P
 //   touch-begin ID P | touch-move ID P | touch-hold ID | touch-end ID P
-//   key-down NAME | key-up NAME  a keyboard key: left, right, up, down, space, return, escape
+//   key-down NAME | key-up NAME  a keyboard key: left, right, up, down, space, return, escape, p, f11
+//   set-slider NAME VALUE        the player drags the slider NAME to VALUE (in its own range)
+//   focus-lost | focus-gained    another window takes the keyboard focus, and gives it back
 //   click NAME                   a click on the UI button whose scene object is NAME
 //   pause | resume               the app goes to the background and comes back
 //   screenshot PATH | dump PATH  the state after the last frame that ran
@@ -79,6 +81,7 @@ private:
     std::vector<ScriptLine> lines_;
     std::vector<std::pair<std::string, Host>> host_;
     std::vector<std::string> pendingClicks_;
+    std::vector<std::pair<std::string, float>> pendingSliders_;
     bool quit_ = false;
 };
 

@@ -284,6 +284,8 @@ struct SdlRenderer::Raster {
         if (c.a == 0) return;
         int ix0 = std::max(0, Edge(ClampX(x0))), ix1 = std::min(w, Edge(ClampX(x1)));
         int iy0 = std::max(0, Edge(ClampY(y0))), iy1 = std::min(h, Edge(ClampY(y1)));
+        // A rectangle wholly off the left or right edge gives a span that ends before it starts.
+        if (ix0 >= ix1) return;
         for (int y = iy0; y < iy1; ++y) Span(pixels + static_cast<std::ptrdiff_t>(y) * pitch, ix0, ix1, c);
     }
 

@@ -251,9 +251,20 @@ void Text::DrawUi(DrawContext& ctx, const Rect& px) const {
     float skip = kLineSkip * fontPx;
     float top = px.y + px.h * 0.5f + skip * static_cast<float>(lines_.size()) * 0.5f;
     float x = align == TextAlign::Left ? px.x : align == TextAlign::Right ? px.x + px.w : px.x + px.w * 0.5f;
+    // The edge: the same letters in the outline colour, nudged to the four diagonals underneath.
+    const float edge = std::max(1.0f, std::round(fontPx * 0.05f));
+    const Vec2 nudges[4] = {{-edge, -edge}, {edge, -edge}, {-edge, edge}, {edge, edge}};
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].empty()) continue;
         Vec2 baseline{x, top - kAscent * fontPx - skip * static_cast<float>(i)};
+        if (outline.a > 0) {
+            for (Vec2 n : nudges) {
+                if (bold)
+                    ctx.BoldText(lines_[i], baseline + n, fontPx, outline, align);
+                else
+                    ctx.Text(lines_[i], baseline + n, fontPx, outline, align);
+            }
+        }
         if (bold)
             ctx.BoldText(lines_[i], baseline, fontPx, color, align);
         else
@@ -280,6 +291,16 @@ void Slider::SetValue(float v) {
         fill->anchorMin.x = 0;
         fill->anchorMax.x = NormalizedValue();
     }
+}
+
+void Slider::DragTo(float screenX) {
+    auto* rt = Object().Get<RectTransform>();
+    if (!rt) return;
+    Rect r = rt->ScreenRect();
+    float t = r.w > 0 ? Clamp01((screenX - r.x) / r.w) : 0.0f;
+    float before = value;
+    SetValue(minValue + t * (maxValue - minValue));
+    if (onValueChanged && value != before) onValueChanged(value);
 }
 
 void Slider::SetMax(float m) {

@@ -100,6 +100,8 @@ public:
     float fontSize = 32;  // reference units
     TextAlign align = TextAlign::Center;
     bool bold = false;
+    // A dark edge around the letters (alpha 0: none), so that a light text reads over white clouds.
+    Color outline{0, 0, 0, 0};
     void DrawUi(DrawContext& ctx, const Rect& pixels) const override;
 
     // The lines the text was last broken into to fit its rectangle.
@@ -131,9 +133,16 @@ public:
     float minValue = 0, maxValue = 1;
     float value = 0;
     RectTransform* fillRect = nullptr;
+    // A slider the player can drag: a press on its rectangle and every move of that press set the
+    // value from the pointer's x, and `onValueChanged` hears each new value.
+    bool interactable = false;
+    std::function<void(float)> onValueChanged;
+
     float NormalizedValue() const;
     void SetValue(float v);  // clamped to the range, moves the fill
     void SetMax(float m);
+    // The value under screen x (clamped), as a press on the slider sets it.
+    void DragTo(float screenX);
 };
 
 }  // namespace eng

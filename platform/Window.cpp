@@ -8,6 +8,7 @@
 #include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/SdlRenderer.h"
+#include "platform/display/Fullscreen.h"
 #include "platform/scenes/SceneDirector.h"
 #include "platform/services/GameServices.h"
 
@@ -100,7 +101,10 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
         case SDLK_SPACE: return Key::Space;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Escape;  // a phone's back key
+        case SDLK_p: return Key::P;
+        case SDLK_F11: return Key::F11;
         default: return std::nullopt;
     }
 }
@@ -218,14 +222,14 @@ private:
     void HandleEvent(const SDL_Event& ev) {
         switch (ev.type) {
             case SDL_QUIT: quit_ = true; break;
-            case SDL_KEYDOWN:
-                if (auto k = KeyOf(ev.key.keysym.sym)) input_.KeyDown(*k);
-                // Escape (and a phone's back key) closes an open game-services screen; otherwise
-                // it closes the game as the window's close button does: saved on the way out.
-                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) {
-                    if (!GameServices::Client().CloseScreens()) quit_ = true;
-                }
+            case SDL_KEYDOWN: {
+                // Escape (and a phone's back key) first closes an open game-services screen;
+                // otherwise it reaches the game, whose pause menu listens for it.
+                auto k = KeyOf(ev.key.keysym.sym);
+                if (k == Key::Escape && GameServices::Client().CloseScreens()) break;
+                if (k) input_.KeyDown(*k);
                 break;
+            }
             case SDL_KEYUP:
                 if (auto k = KeyOf(ev.key.keysym.sym)) input_.KeyUp(*k);
                 break;
@@ -265,7 +269,11 @@ private:
         switch (ev.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED: screen_.Refresh(director_, drawer_.get()); break;
             // Keys let go while another window has the keyboard send no key-up here.
-            case SDL_WINDOWEVENT_FOCUS_LOST: input_.ReleaseKeys(); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                input_.ReleaseKeys();
+                scene().SendAppFocus(false);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: scene().SendAppFocus(true); break;
             case SDL_WINDOWEVENT_MINIMIZED: EnterBackground(); break;
             case SDL_WINDOWEVENT_RESTORED: LeaveBackground(); break;
             default: break;
@@ -297,7 +305,21 @@ private:
         // A scene that has finished loading takes over before the frame.
         director_.Update();
         scene().RunFrame(dt, input_.NextFrame());
+        ApplyFullscreen();
         return true;
+    }
+
+    // The game's wish for the whole screen, applied between frames; the size change that follows
+    // arrives as a window event.
+    void ApplyFullscreen() {
+        bool want = Fullscreen::Wanted();
+        if (want == fullscreen_) return;
+        if (SDL_SetWindowFullscreen(screen_.window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            Fail("cannot switch fullscreen");
+            Fullscreen::Set(fullscreen_);
+            return;
+        }
+        fullscreen_ = want;
     }
 
     // Present: draw, show, and without vsync wait out the rest of the frame's budget.
@@ -327,6 +349,7 @@ private:
     bool background_ = false;
     bool audioWasPaused_ = false;
     bool quit_ = false;
+    bool fullscreen_ = false;
     int frames_ = 0;
 };
 

@@ -10,6 +10,8 @@
 #include "game/launch/Launch.h"
 #include "game/scene/ObjectDump.h"
 #include "game/presentation/LoadScene.h"
+#include "game/presentation/Settings.h"
+#include "game/round/FlightPlot.h"
 #include "game/state/GameManager.h"
 #include "game/state/RecordFields.h"
 #include "game/upgrades/ShopDump.h"
@@ -166,6 +168,28 @@ std::string DumpGameState(eng::Scene& scene, Launch* running) {
     w.EndObject();
 
     DumpObjects(w, launch);
+
+    w.Field("paused", scene.Paused());
+    if (eng::SceneObject* o = scene.FindAnyByName("PauseCanvas"); o && o->Get<Settings>()) {
+        const Settings& s = *o->Get<Settings>();
+        w.Key("settings").BeginObject();
+        w.Field("music", s.musicVolume).Field("effects", s.effectsVolume).Field("fullscreen", s.fullscreen);
+        w.EndObject();
+    }
+
+    if (eng::SceneObject* o = scene.FindAnyByName("FlightPlot"); o && o->Get<FlightPlot>()) {
+        const FlightPlot& plot = *o->Get<FlightPlot>();
+        auto points = [&](const char* key, const std::vector<eng::Vec2>& pts) {
+            w.Key(key).BeginArray();
+            for (eng::Vec2 p : pts) w.Vec({p.x, p.y});
+            w.EndArray();
+        };
+        w.Key("report").BeginObject();
+        points("plot", plot.points);
+        points("bounces", plot.bounces);
+        points("pickups", plot.pickups);
+        w.EndObject();
+    }
 
     DumpItems(w, launch);
     DumpShop(w, launch);

@@ -1,15 +1,19 @@
 #include "game/scene/GameScene.h"
 
 #include <array>
+#include <cmath>
 #include <functional>
 
+#include "game/launch/GrabHelp.h"
 #include "game/launch/Launch.h"
 #include "game/presentation/CameraFollow.h"
 #include "game/scene/HintArt.h"
 #include "game/presentation/CanvasHelper.h"
+#include "game/presentation/FlightStatus.h"
 #include "game/scene/MenuScene.h"
 #include "game/scene/MouseArt.h"
 #include "game/scene/ItemTemplates.h"
+#include "game/scene/PauseScene.h"
 #include "game/scene/PayoutPanel.h"
 #include "game/scene/ShopScene.h"
 #include "game/scene/SkyScene.h"
@@ -146,6 +150,57 @@ void BuildSlingshot(eng::Scene& scene, Launch& launch, eng::SceneObject& mouse) 
     launch.springJoint = &band;
 }
 
+// The help with the first grab: the generous grab circle, the pulse on a miss, the drag hint.
+void BuildGrabHelp(eng::Scene& scene, Launch& launch) {
+    eng::SceneObject& helper = scene.Create("GrabHelp");
+    auto& help = helper.Add<GrabHelp>();
+    help.launch = &launch;
+    help.pulseSeconds = tuning::kGrabPulseSeconds;
+    help.handPull = tuning::kDragHintPull;
+    help.handCycle = tuning::kDragHintCycle;
+
+    eng::SceneObject& zone = scene.Create("GrabZone");
+    zone.transform().SetPosition(launch.springLocation->transform().Position());
+    eng::Collider::AddCircle(zone, tuning::kGrabRadius, {}, true);
+    zone.Add<GrabZone>().launch = &launch;
+    help.zone = &zone;
+
+    eng::SceneObject& pulse = scene.Create("GrabPulse");
+    auto& ring = pulse.Add<eng::ShapeRenderer>();
+    ring.sortingOrder = 30;
+    constexpr int kSegments = 32;
+    for (int i = 0; i < kSegments; ++i) {
+        float a0 = 6.2831853f * static_cast<float>(i) / kSegments, a1 = 6.2831853f * static_cast<float>(i + 1) / kSegments;
+        ring.AddLine({std::cos(a0) * tuning::kGrabRadius, std::sin(a0) * tuning::kGrabRadius},
+                     {std::cos(a1) * tuning::kGrabRadius, std::sin(a1) * tuning::kGrabRadius}, 1.0f,
+                     Color::Rgb(255, 240, 120));
+    }
+    pulse.SetActive(false);
+    help.pulse = &ring;
+
+    // A white cartoon hand, its finger on the mouse, pulling it back.
+    eng::SceneObject& handObj = scene.Create("DragHintHand");
+    auto& hand = handObj.Add<eng::ShapeRenderer>();
+    hand.sortingOrder = 30;
+    const Color edge = Color::Rgb(40, 50, 80), skin = Color::Rgb(255, 255, 255);
+    hand.AddEllipse({-2.4f, -5.6f}, {3.5f, 4.3f}, 20, edge);
+    hand.AddLine({-1.4f, -3.0f}, {0, 0}, 2.4f, edge);
+    hand.AddEllipse({-2.4f, -5.6f}, {2.9f, 3.7f}, 20, skin);
+    hand.AddLine({-1.4f, -3.0f}, {0, 0}, 1.4f, skin);
+    hand.AddEllipse({-5.6f, -4.4f}, {1.2f, 0.8f}, 30, skin);
+    handObj.SetActive(false);
+    help.hand = &hand;
+
+    eng::SceneObject& label = scene.Create("DragHintLabel");
+    auto& words = label.Add<eng::TextMesh>();
+    words.text = "Pull me back and let go";
+    words.height = 5;
+    words.color = Color::Rgb(25, 40, 90);
+    words.sortingOrder = 30;
+    label.SetActive(false);
+    help.handLabel = &label;
+}
+
 void BuildFlightDisplays(eng::Scene& scene, Launch& launch, eng::Camera& camera) {
     eng::SceneObject& mainUi = scene.Create("MainUI");
     auto& canvas = mainUi.Add<eng::Canvas>();
@@ -159,28 +214,48 @@ void BuildFlightDisplays(eng::Scene& scene, Launch& launch, eng::Camera& camera)
     launch.MainUI = &mainUi;
     launch.MainUIScaler = &canvas;
 
+    // The figures sit on the bar itself, so that on any screen shape they stay inside it; each has
+    // a dark edge so that it reads over a white cloud too.
     const Color shade{0, 0, 0, 0.35f};
-    ui::Panel(mainUi, "TopBar", {0.5f, 1}, {0, -62}, {620, 112}, shade, 16).Get<eng::Image>()->raycastTarget = false;
-    launch.currentTimeText = &ui::Label(mainUi, "currentTimeText", {0, 1}, {110, -40}, {200, 40}, 30,
-                                        {1, 1, 1, 1}, eng::TextAlign::Left, "00:00:00");
-    launch.currentMoneyThisRoundText = &ui::Label(mainUi, "currentMoneyThisRoundText", {0, 1}, {110, -86},
-                                                  {200, 40}, 30, Color::Rgb(255, 220, 80), eng::TextAlign::Left,
-                                                  "$0.00");
-    launch.currentHeightText = &ui::Label(mainUi, "currentHeightText", {0.5f, 1}, {40, -44}, {240, 52}, 44,
-                                          {1, 1, 1, 1}, eng::TextAlign::Center, "0 ft");
+    const Color edge{0, 0, 0, 0.75f};
+    eng::SceneObject& bar = ui::Panel(mainUi, "TopBar", {0.5f, 1}, {0, -62}, {620, 112}, shade, 16);
+    bar.Get<eng::Image>()->raycastTarget = false;
+    auto label = [&](const char* name, Vec2 anchor, Vec2 pos, Vec2 size, float font, Color color,
+                     eng::TextAlign align, const char* text) -> eng::Text& {
+        eng::Text& t = ui::Label(bar, name, anchor, pos, size, font, color, align, text);
+        t.outline = edge;
+        return t;
+    };
+    launch.currentTimeText = &label("currentTimeText", {0, 1}, {110, -30}, {200, 40}, 30, {1, 1, 1, 1},
+                                    eng::TextAlign::Left, "00:00:00");
+    launch.currentMoneyThisRoundText = &label("currentMoneyThisRoundText", {0, 1}, {110, -76}, {200, 40}, 30,
+                                              Color::Rgb(255, 220, 80), eng::TextAlign::Left, "$0.00");
+    // The height is centred a little left of the middle, clear of "Glide" even at 99,999 ft.
+    launch.currentHeightText = &label("currentHeightText", {0.5f, 1}, {12, -34}, {230, 52}, 40, {1, 1, 1, 1},
+                                      eng::TextAlign::Center, "0 ft");
     launch.currentHeightText->bold = true;
-    launch.currentSpeeedText = &ui::Label(mainUi, "currentSpeeedText", {0.5f, 1}, {40, -90}, {240, 36}, 28,
-                                          {0.85f, 0.9f, 1, 1}, eng::TextAlign::Center, "0 ft/s");
-    launch.gliderText = &ui::Label(mainUi, "gliderText", {1, 1}, {-70, -40}, {110, 40}, 28, {1, 1, 1, 1},
-                                   eng::TextAlign::Right, "0");
-    launch.boostText = &ui::Label(mainUi, "boostText", {1, 1}, {-70, -86}, {110, 40}, 28, {1, 1, 1, 1},
-                                  eng::TextAlign::Right, "0");
-    ui::Label(mainUi, "GliderLabel", {1, 1}, {-150, -40}, {90, 40}, 22, {0.8f, 0.9f, 1, 1}, eng::TextAlign::Right,
-              "Glide");
-    ui::Label(mainUi, "BoostLabel", {1, 1}, {-150, -86}, {90, 40}, 22, {0.8f, 0.9f, 1, 1}, eng::TextAlign::Right,
-              "Boost");
+    launch.currentSpeeedText = &label("currentSpeeedText", {0.5f, 1}, {12, -80}, {230, 36}, 28,
+                                      {0.85f, 0.9f, 1, 1}, eng::TextAlign::Center, "0 ft/s");
+    launch.gliderText = &label("gliderText", {1, 1}, {-60, -30}, {90, 40}, 28, {1, 1, 1, 1}, eng::TextAlign::Right,
+                               "0");
+    launch.boostText = &label("boostText", {1, 1}, {-60, -76}, {90, 40}, 28, {1, 1, 1, 1}, eng::TextAlign::Right,
+                              "0");
+    label("GliderLabel", {1, 1}, {-130, -30}, {84, 40}, 22, {0.8f, 0.9f, 1, 1}, eng::TextAlign::Right, "Glide");
+    label("BoostLabel", {1, 1}, {-130, -76}, {84, 40}, 22, {0.8f, 0.9f, 1, 1}, eng::TextAlign::Right, "Boost");
+
+    // The day and the cash held, small, on a strip under the bar.
+    eng::SceneObject& strip = ui::Panel(mainUi, "StatusStrip", {0.5f, 1}, {0, -138}, {400, 36}, shade, 12);
+    strip.Get<eng::Image>()->raycastTarget = false;
+    auto& status = mainUi.Add<FlightStatus>();
+    status.dayText = &ui::Label(strip, "hudDayText", {0, 0.5f}, {80, 0}, {140, 32}, 22, {1, 1, 1, 1},
+                                eng::TextAlign::Left, "Day 1");
+    status.cashText = &ui::Label(strip, "hudCashText", {1, 0.5f}, {-120, 0}, {220, 32}, 22, Color::Rgb(255, 220, 80),
+                                 eng::TextAlign::Right, "Cash $.00");
+    status.dayText->outline = status.cashText->outline = edge;
+
     launch.fuelBar = &ui::Bar(mainUi, "fuelBar", {0.5f, 0}, {0, 60}, {520, 34}, {0, 0, 0, 0.5f}, {0, 1, 0, 1});
-    ui::Label(mainUi, "FuelLabel", {0.5f, 0}, {0, 98}, {200, 32}, 24, {1, 1, 1, 1}, eng::TextAlign::Center, "FUEL");
+    ui::Label(mainUi, "FuelLabel", {0.5f, 0}, {0, 98}, {200, 32}, 24, {1, 1, 1, 1}, eng::TextAlign::Center, "FUEL")
+        .outline = edge;
     BuildPayoutPanel(scene, launch, mainUi);
     BuildHints(scene, launch, camera.Object(), mainUi);
 }
@@ -223,6 +298,7 @@ GameSceneRefs BuildGameScene(eng::Scene& scene, const std::function<void(float)>
     grab.min = tuning::kMousePressMin;
     grab.max = tuning::kMousePressMax;
     BuildMouseArt(mouse, launch);
+    BuildGrabHelp(scene, launch);
     for (const eng::Material& m : CheeseMaterials()) launch.cheese.push_back(&m);
 
     auto& follow = camObj.Add<CameraFollow>();
@@ -238,6 +314,7 @@ GameSceneRefs BuildGameScene(eng::Scene& scene, const std::function<void(float)>
     BuildGameCompleteScreen(scene, launch);
     report(0.3f);
     BuildItemTemplates(scene, launch);
+    BuildPauseAndSettings(scene, launch);
 
     eng::SceneObject& music = scene.Create("Music");
     launch.audioSource = &music.Add<eng::MusicPlayer>();

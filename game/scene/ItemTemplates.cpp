@@ -79,6 +79,7 @@ eng::SceneObject& BuildLabel(eng::Scene& scene) {
     auto& text = label.Add<eng::TextMesh>();
     text.height = kLabelHeight;
     text.color = Color::Rgb(255, 228, 96);
+    text.outline = Color::Rgb(60, 40, 0, 230);
     text.sortingOrder = kLabelOrder;
     label.Add<CollectCoinEffect>().valueText = &text;
     label.Add<FloatUp>();

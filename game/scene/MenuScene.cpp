@@ -163,6 +163,9 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
     ui::ButtonWithLabel(safe, "LeaderboardsButton", {0, 0}, {318, 60}, {190, 70}, "Leaderboards",
                         Color::Rgb(70, 90, 140), 20)
         .onClick = [&launch] { launch.ViewLeaderBoard(); };
+    // The settings, above the sound button (the panel itself is built with the pause menu).
+    ui::ButtonWithLabel(safe, "MenuSettingsButton", {1, 0}, {-115, 140}, {190, 70}, "Settings", Color::Rgb(70, 90, 140),
+                        28);
 }
 
 void BuildGameCompleteScreen(eng::Scene& scene, Launch& launch) {

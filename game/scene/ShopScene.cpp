@@ -87,11 +87,13 @@ void BuildCard(eng::SceneObject& parent, Launch& launch, const ShopItem& data, V
                                 TextAlign::Center);
     name.bold = true;
     eng::Text& desc = ui::Label(card, id + "Desc", {0.5f, 0.5f}, {0, 15}, {284, 30}, 17, kSoft, TextAlign::Center);
-    eng::Slider& bar = ui::Bar(card, id + "Bar", {0.5f, 0.5f}, {-48, -20}, {184, 16}, {0, 0, 0, 0.45f},
+    // The level bar on the left, the price on the right with room for "$1234.56" and a margin to
+    // the bar and to the card's edge.
+    eng::Slider& bar = ui::Bar(card, id + "Bar", {0.5f, 0.5f}, {-62, -20}, {156, 16}, {0, 0, 0, 0.45f},
                                {0, 1, 0, 1});
-    eng::Text& level = ui::Label(card, id + "Level", {0.5f, 0.5f}, {-48, -46}, {184, 24}, 18, {1, 1, 1, 1},
+    eng::Text& level = ui::Label(card, id + "Level", {0.5f, 0.5f}, {-62, -46}, {156, 24}, 18, {1, 1, 1, 1},
                                  TextAlign::Center);
-    eng::Text& price = ui::Label(card, id + "Cost", {0.5f, 0.5f}, {96, -33}, {96, 44}, 24, kGold, TextAlign::Center);
+    eng::Text& price = ui::Label(card, id + "Cost", {0.5f, 0.5f}, {80, -33}, {116, 44}, 22, kGold, TextAlign::Center);
     price.bold = true;
 
     // The item comes before the hold handler, so that in the frame a hold begins the item does not

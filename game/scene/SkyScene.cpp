@@ -71,6 +71,9 @@ constexpr float kStarFieldBottom = 2000;
 constexpr float kStarFieldTop = 12000;
 // The star field's own count, set once and never touched: about 18 stars in a 113 x 200 view.
 constexpr int kStarCount = 20000;
+// A star of scale 1 is 0.6 units: at this scene's 5.7 pixels per unit the stars show as points of
+// 2 to 5 pixels (the default 0.1 would leave them under a pixel, and space would look empty).
+constexpr float kStarSize = 0.6f;
 
 void AddTile(eng::Scene& scene, eng::SceneObject& parent, const std::string& name, float bottom,
              eng::SceneObject*& out) {
@@ -136,6 +139,7 @@ void BuildSky(eng::Scene& scene, eng::SceneObject& mouse, eng::SceneObject& main
     particles.sortingOrder = kStarOrder;
     auto& field = stars.Add<Starfield>();
     field.MaxStars = kStarCount;
+    field.StarSize = kStarSize;
     field.FieldWidth = kStarFieldWidth;
     field.FieldHeight = kStarFieldTop - kStarFieldBottom;
     field.theCamera = &backgroundCamera;

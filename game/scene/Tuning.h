@@ -21,6 +21,16 @@ inline constexpr float kPouchDamping = 0.9f;
 inline constexpr float kPostOffsetX = 24;
 inline constexpr float kPostTop = 62;
 
+// A press this close to the resting mouse's centre grabs it: 1.5 times the drawn mouse's height
+// (10.8 units from the rocket's fin to the ears, as its press box below measures it), so a press
+// well above its head or beside it takes. The circle holds the whole press box.
+inline constexpr float kGrabRadius = 16.5f;
+// A press that misses shows a ring around the mouse that grows and fades for this long.
+inline constexpr float kGrabPulseSeconds = 0.45f;
+// The first-screen drag hint: a hand pulls from the mouse to this offset and back, once a cycle.
+inline constexpr eng::Vec2 kDragHintPull{-12, -36};
+inline constexpr float kDragHintCycle = 1.8f;
+
 // --- the mouse --------------------------------------------------------------------------------
 // Mass 2: the day-one launch impulse of -350 takes 175 units/s off the band's throw.
 inline constexpr float kMouseMass = 2;

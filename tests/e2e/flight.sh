@@ -59,5 +59,14 @@ assert texts["dayText"]["text"] == "Current Day 1"
 scores = [r for r in d["services"]["reports"] if r["kind"] == "score"]
 assert [(r["key"], r["score"]) for r in scores] == [("MaxTimeInAir", int(L["currentTime"]))], scores
 assert "Successfully uploaded MaxTimeInAir" in d["log"]
+# The report's plot is the flight just flown: from the release to the landing, in time order, its
+# apex the height record, a mark for each bounce and each coin.
+plot = d["report"]["plot"]
+assert plot[0][0] == 0 and all(b[0] > a[0] for a, b in zip(plot, plot[1:])), plot[:3]
+assert abs(plot[-1][0] - L["currentTime"]) < 1e-4, (plot[-1], L["currentTime"])
+apex = max(h for _, h in plot)
+assert L["maxHeightReached"] - 2 <= apex <= L["maxHeightReached"] + 1e-3, (apex, L["maxHeightReached"])
+assert len(d["report"]["bounces"]) == rec["totalPlatformsHit"]
+assert len(d["report"]["pickups"]) >= 1 and len(d["report"]["pickups"]) <= rec["totalCoinsCollected"]
 print("flight e2e: ok, landed after %.2f s at %.1f degrees, %s" % (L["currentTime"], a, label))
 PY

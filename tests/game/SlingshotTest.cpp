@@ -58,6 +58,10 @@ TEST(Slingshot, APressAnywhereOnTheDrawnMouseGrabsItEvenWhenYankedAtOnce) {
                 EXPECT_TRUE(area->Contains(corner)) << child->Object().name << " reaches past the press shape";
         }
         EXPECT_GE(parts, 3);
+        // The press box itself stays on what is drawn.
+        const eng::Vec2 pivot = h.mouse().transform().Position().xy();
+        EXPECT_FALSE(area->Contains(pivot + eng::Vec2{0, 8}));
+        EXPECT_FALSE(area->Contains(pivot + eng::Vec2{7, 0}));
     }
     const struct {
         const char* where;
@@ -65,8 +69,10 @@ TEST(Slingshot, APressAnywhereOnTheDrawnMouseGrabsItEvenWhenYankedAtOnce) {
         bool grabs;
     } cases[] = {
         {"body", {0, 0}, true},         {"ear top", {2.4f, 6.1f}, true},   {"eye", {-0.9f, 3.2f}, true},
-        {"tail tip", {-6.4f, -2.4f}, true}, {"rocket fin", {4.1f, -4.5f}, true}, {"just above the ears", {0, 8}, false},
-        {"well to the right", {7, 0}, false},
+        {"tail tip", {-6.4f, -2.4f}, true}, {"rocket fin", {4.1f, -4.5f}, true},
+        // Off the drawn mouse but near it: the grab circle around the resting mouse takes these.
+        {"just above the ears", {0, 8}, true}, {"well to the right", {7, 0}, true},
+        {"far above", {0, 18}, false}, {"far to the right", {18, 0}, false},
     };
     for (const auto& c : cases) {
         for (bool yank : {false, true}) {

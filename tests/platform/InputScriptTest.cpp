@@ -512,3 +512,57 @@ TEST(UiPressTest, EachFingerAndThePointerHearOnlyTheirOwnPress) {
 }
 
 }  // namespace
+
+namespace {
+
+// While paused the world takes no presses, and a press whose release came during the pause (or
+// while another window had the focus) ends in the first frame that runs again.
+TEST_F(InputPressTest, PausedWorldTakesNoPressAndALostReleaseEndsOnResume) {
+    scene.SetPaused(true);
+    input.PointerDown(Screen({520, 280}));
+    Frame();
+    input.PointerUp(Screen({520, 280}));
+    Frame();
+    EXPECT_TRUE(target->events.empty());
+    scene.SetPaused(false);
+
+    input.PointerDown(Screen({520, 280}));
+    Frame();
+    const std::string pressedAt = At();
+    scene.SetPaused(true);
+    input.PointerUp(Screen({900, 900}));
+    Frame();
+    Frame();
+    EXPECT_EQ(target->events, std::vector<std::string>{"pressed" + pressedAt}) << "released while paused";
+    scene.SetPaused(false);
+    Frame();
+    EXPECT_EQ(target->events, (std::vector<std::string>{"pressed" + pressedAt, "released" + At()}));
+
+    // A finger lifted unseen ends its press the same way.
+    input.TouchBegin(4, Screen({520, 280}));
+    Frame();
+    scene.SetPaused(true);
+    input.TouchEnd(4, Screen({520, 280}));
+    Frame();
+    scene.SetPaused(false);
+    Frame();
+    ASSERT_EQ(target->events.size(), 4u);
+    EXPECT_EQ(target->events.back(), "released" + At());
+}
+
+TEST(ScriptCheckTest, NewCommandsRejectBadArguments) {
+    eng::Log::SetEcho(false);
+    Scene scene;
+    InputCollector input;
+    eng::ScriptRunner runner(scene, input);
+    std::string error;
+    EXPECT_TRUE(runner.Parse("focus-lost\nfocus-gained\nkey-down f11\nkey-up p\nset-slider MusicVolume 35\n", "s",
+                             error))
+        << error;
+    for (const char* bad : {"focus-lost now", "key-down q", "set-slider MusicVolume", "set-slider M loud"}) {
+        EXPECT_FALSE(runner.Parse(bad, "s", error)) << bad;
+        EXPECT_NE(error.find("s:1:"), std::string::npos) << error;
+    }
+}
+
+}  // namespace

@@ -481,6 +481,30 @@ TEST(RenderParticles, TinyPointsStillShowOnePixel) {
     EXPECT_LE(std::abs(lit[0].second - py), 1);
 }
 
+// Small stars just past the left edge, inside the culling margin that the largest star sets, draw
+// nothing and write nothing outside the frame.
+TEST(RenderParticles, PointsJustPastTheEdgeDrawNothing) {
+    World w;
+    auto& stars = w.scene.Create("Stars").Add<eng::ParticleSystem>();
+    const float left = -100.0f * kW / kH;
+    std::vector<eng::ParticleSystem::Particle> ps;
+    eng::ParticleSystem::Particle big;
+    big.position = {0, 40};
+    big.size = 0.9f;  // 5 pixels: the margin is half of it
+    ps.push_back(big);
+    for (float dx : {0.3f, 0.4f, 0.44f}) {
+        eng::ParticleSystem::Particle p;
+        p.position = {left - dx, 80};
+        p.size = 0.3f;  // 2 pixels, wholly outside
+        ps.push_back(p);
+    }
+    stars.SetParticles(ps);
+    w.scene.Begin();
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    for (int y = 0; y < kH; ++y) EXPECT_TRUE(Near(out.PixelRGBA(0, y), kSky)) << y;
+}
+
 TEST(RenderParticles, EmitterStreamsFromTheOwnerAndFades) {
     eng::Scene scene;
     auto& rocket = scene.Create("Rocket");

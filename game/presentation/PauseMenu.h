@@ -1,0 +1,40 @@
+#pragma once
+// The pause: Escape or P, the window losing the focus, or the app going to the background stop the
+// game's time and show the "Paused" overlay with Resume, Sound, Settings and Quit to menu.
+#include "platform/Scene.h"
+#include "platform/UI.h"
+
+class Launch;
+class Settings;
+
+class PauseMenu : public eng::Behaviour {
+public:
+    PauseMenu() { runsWhilePaused = true; }
+
+    Launch* launch = nullptr;
+    Settings* settings = nullptr;
+    eng::SceneObject* overlay = nullptr;
+    eng::Text* soundLabel = nullptr;
+    eng::SceneObject* quitToMenuButton = nullptr;
+    eng::RectTransform* pausePanel = nullptr;  // shortened to this height when there is no menu
+    float shortPanelHeight = 0;
+    // The main menu's and the ending's cameras: while either is on there is nothing to pause.
+    // Without a menu the overlay offers no way to it.
+    eng::SceneObject* menuCamera = nullptr;
+    eng::SceneObject* endCamera = nullptr;
+
+    void Started() override;
+    void FrameStep() override;
+    void AppFocus(bool focused) override;
+    void AppPaused(bool paused) override;
+
+    void Pause();
+    void Resume();
+    void OpenSettings();
+    void ToggleSound();
+    void QuitToMenu();
+    bool IsPaused() const;
+
+private:
+    void ShowSoundLabel();
+};

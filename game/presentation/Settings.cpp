@@ -1,0 +1,90 @@
+#include "game/presentation/Settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/launch/Launch.h"
+#include "game/state/GameManager.h"
+#include "platform/Audio.h"
+#include "platform/Prefs.h"
+#include "platform/display/Fullscreen.h"
+
+namespace {
+int Percent(float v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 100); }
+std::string PercentText(int v) { return std::to_string(v) + "%"; }
+}  // namespace
+
+void Settings::Started() {
+    eng::KeyValueStore& store = eng::Prefs::Store();
+    // A hand-edited file may hold anything: out-of-range values are brought into range.
+    musicVolume = std::clamp(store.GetInt(kMusicKey, 100), 0, 100);
+    effectsVolume = std::clamp(store.GetInt(kEffectsKey, 100), 0, 100);
+    fullscreen = store.GetInt(kFullscreenKey, 0) != 0;
+    eng::Audio::SetMusicVolume(static_cast<float>(musicVolume) / 100.0f);
+    eng::Audio::SetEffectsVolume(static_cast<float>(effectsVolume) / 100.0f);
+    eng::Fullscreen::Set(fullscreen);
+    if (musicSlider) musicSlider->onValueChanged = [this](float v) { SetMusicVolume(v); };
+    if (effectsSlider) effectsSlider->onValueChanged = [this](float v) { SetEffectsVolume(v); };
+    Show();
+}
+
+void Settings::FrameStep() {
+    if (GetScene().Input().KeyWentDown(eng::Key::F11)) ToggleFullscreen();
+}
+
+void Settings::Open(std::function<void()> onClose) {
+    onClose_ = std::move(onClose);
+    if (resetNote) resetNote->Object().SetActive(false);
+    Show();
+    if (panel) panel->SetActive(true);
+}
+
+void Settings::Close() {
+    if (!IsOpen()) return;
+    panel->SetActive(false);
+    if (auto done = std::move(onClose_)) done();
+    onClose_ = nullptr;
+}
+
+bool Settings::IsOpen() const { return panel && panel->ActiveSelf(); }
+
+void Settings::SetMusicVolume(float percent) {
+    musicVolume = Percent(percent);
+    eng::Audio::SetMusicVolume(static_cast<float>(musicVolume) / 100.0f);
+    eng::Prefs::Store().SetInt(kMusicKey, musicVolume);
+    Show();
+}
+
+void Settings::SetEffectsVolume(float percent) {
+    effectsVolume = Percent(percent);
+    eng::Audio::SetEffectsVolume(static_cast<float>(effectsVolume) / 100.0f);
+    eng::Prefs::Store().SetInt(kEffectsKey, effectsVolume);
+    Show();
+}
+
+void Settings::ToggleFullscreen() {
+    fullscreen = !fullscreen;
+    eng::Fullscreen::Set(fullscreen);
+    eng::Prefs::Store().SetInt(kFullscreenKey, fullscreen ? 1 : 0);
+    Show();
+}
+
+void Settings::ResetTutorials() {
+    using G = GameManager;
+    G::firstGame = G::firstEBoost = G::firstGlider = G::firstLowFuel = true;
+    eng::KeyValueStore::Batch batch(eng::Prefs::Store());
+    Launch::SetBool("FirstGame", true);
+    Launch::SetBool("FirstEBoost", true);
+    Launch::SetBool("FirstLowFuel", true);
+    Launch::SetBool("FirstGlider", true);
+    if (resetNote) resetNote->Object().SetActive(true);
+}
+
+void Settings::Show() {
+    if (musicSlider) musicSlider->SetValue(static_cast<float>(musicVolume));
+    if (effectsSlider) effectsSlider->SetValue(static_cast<float>(effectsVolume));
+    if (musicValueText) musicValueText->text = PercentText(musicVolume);
+    if (effectsValueText) effectsValueText->text = PercentText(effectsVolume);
+    if (fullscreenLabel) fullscreenLabel->text = fullscreen ? "Fullscreen: On" : "Fullscreen: Off";
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The pause overlay and the settings panel, on a canvas of their own above every other.
+#include "platform/Scene.h"
+
+class Launch;
+class PauseMenu;
+
+PauseMenu& BuildPauseAndSettings(eng::Scene& scene, Launch& launch);
