@@ -15,7 +15,7 @@ void PauseMenu::FrameStep() {
     const eng::InputState& in = scene.Input();
     if (!in.KeyWentDown(eng::Key::Escape) && !in.KeyWentDown(eng::Key::P)) return;
     // The key steps back one level: out of the settings, then out of the pause.
-    if (settings && settings->IsOpen() && IsPaused())
+    if (settings && settings->IsOpen())
         settings->Close();
     else if (IsPaused())
         Resume();

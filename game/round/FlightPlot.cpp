@@ -25,6 +25,7 @@ const eng::Color kBack{0, 0, 0, 0.35f};
 const eng::Color kAxis{1, 1, 1, 0.35f};
 const eng::Color kCurve{1, 1, 1, 1};
 const eng::Color kCoin = eng::Color::Rgb(255, 205, 60, 150);
+const eng::Color kCoinDot = eng::Color::Rgb(255, 205, 60);
 const eng::Color kBounce = eng::Color::Rgb(90, 230, 120);
 const eng::Color kApex = eng::Color::Rgb(255, 215, 80);
 
@@ -64,8 +65,12 @@ void FlightPlot::DrawUi(eng::DrawContext& ctx, const eng::Rect& px) const {
         eng::Vec2 top = map({c.x, HeightAt(points, c.x)});
         ctx.Rect({top.x - coinW * 0.5f, in.y}, {top.x + coinW * 0.5f, top.y}, kCoin);
     }
+    std::vector<eng::Vec2> coinTops;
+    for (eng::Vec2 c : pickups) coinTops.push_back(map({c.x, HeightAt(points, c.x)}));
     const float lineW = std::max(1.5f, 2.2f * unit);
     for (std::size_t i = 1; i < points.size(); ++i) ctx.Line(map(points[i - 1]), map(points[i]), lineW, kCurve);
+    // A gold dot on the curve where each coin was taken, over the line.
+    for (eng::Vec2 at : coinTops) ctx.Circle(at, std::max(2.5f, 3.2f * unit), kCoinDot);
     for (eng::Vec2 b : bounces) {
         eng::Vec2 at = map(b);
         const float r = std::max(3.0f, 4.5f * unit);
