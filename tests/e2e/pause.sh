@@ -34,6 +34,12 @@ key-up escape
 dump before.json
 wait 300
 dump paused.json
+click SettingsButton
+wait 1
+dump psettings.json
+key-down escape
+wait 1
+key-up escape
 click ResumeButton
 wait 1
 focus-lost
@@ -58,6 +64,8 @@ before, during, after = load("b/before.json"), load("b/paused.json"), load("b/af
 assert during["paused"] is True and before["paused"] is True and after["paused"] is False
 assert during["texts"]["PausedTitle"]["shown"] is True
 assert not after["texts"]["PausedTitle"]["shown"]
+ps = load("b/psettings.json")
+assert ps["paused"] and ps["texts"]["SettingsTitle"]["shown"] and not ps["texts"]["PausedTitle"]["shown"]
 # Game time, the flight clock and the mouse stood still while paused.
 for key in ("time",):
     assert during[key] == before[key], (key, before[key], during[key])
