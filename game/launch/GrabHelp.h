@@ -10,16 +10,16 @@ class Launch;
 
 // On the grab circle's object: a press there is a press on the mouse.
 class GrabZone : public eng::Behaviour {
-public:
+  public:
     Launch* launch = nullptr;
     void PointerPressed() override;
     void PointerReleased() override;
 };
 
 class GrabHelp : public eng::Behaviour {
-public:
+  public:
     Launch* launch = nullptr;
-    eng::SceneObject* zone = nullptr;   // carries the grab circle
+    eng::SceneObject* zone = nullptr;  // carries the grab circle
     eng::ShapeRenderer* pulse = nullptr;
     eng::ShapeRenderer* hand = nullptr;
     eng::SceneObject* handLabel = nullptr;  // words beside the hand, shown with it
@@ -31,7 +31,7 @@ public:
 
     bool Waiting() const;
 
-private:
+  private:
     bool MissedPress() const;
     void AnimatePulse(float dt);
     void AnimateHand(float dt);

@@ -32,7 +32,9 @@ void PauseMenu::AppPaused(bool paused) {
     if (paused) Pause();
 }
 
-bool PauseMenu::IsPaused() const { return GetScene().Paused(); }
+bool PauseMenu::IsPaused() const {
+    return GetScene().Paused();
+}
 
 void PauseMenu::Pause() {
     if (IsPaused()) return;
@@ -43,7 +45,8 @@ void PauseMenu::Pause() {
     ShowSoundLabel();
     // In the 0.15 s the band pulls, the launch is already under way: the menu waits for it.
     if (quitToMenuButton && launch)
-        if (auto* b = quitToMenuButton->Get<eng::Button>()) b->interactable = !(launch->startedLaunch && launch->notLaunched);
+        if (auto* b = quitToMenuButton->Get<eng::Button>())
+            b->interactable = !(launch->startedLaunch && launch->notLaunched);
     if (overlay) overlay->SetActive(true);
 }
 

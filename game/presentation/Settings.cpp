@@ -11,8 +11,12 @@
 #include "platform/display/Fullscreen.h"
 
 namespace {
-int Percent(float v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 100); }
-std::string PercentText(int v) { return std::to_string(v) + "%"; }
+int Percent(float v) {
+    return std::clamp(static_cast<int>(std::lround(v)), 0, 100);
+}
+std::string PercentText(int v) {
+    return std::to_string(v) + "%";
+}
 }  // namespace
 
 void Settings::Started() {
@@ -31,6 +35,12 @@ void Settings::Started() {
 
 void Settings::FrameStep() {
     if (GetScene().Input().KeyWentDown(eng::Key::F11)) ToggleFullscreen();
+    // A screen that refused to switch leaves the wish where it was: show and keep what is true.
+    if (fullscreen != eng::Fullscreen::Wanted()) {
+        fullscreen = eng::Fullscreen::Wanted();
+        eng::Prefs::Store().SetInt(kFullscreenKey, fullscreen ? 1 : 0);
+        Show();
+    }
 }
 
 void Settings::Open(std::function<void()> onClose) {
@@ -47,7 +57,9 @@ void Settings::Close() {
     onClose_ = nullptr;
 }
 
-bool Settings::IsOpen() const { return panel && panel->ActiveSelf(); }
+bool Settings::IsOpen() const {
+    return panel && panel->ActiveSelf();
+}
 
 void Settings::SetMusicVolume(float percent) {
     musicVolume = Percent(percent);

@@ -10,7 +10,9 @@
 
 namespace {
 
-Settings& Of(GameHarness& h) { return *h.scene().FindAnyByName("PauseCanvas")->Get<Settings>(); }
+Settings& Of(GameHarness& h) {
+    return *h.scene().FindAnyByName("PauseCanvas")->Get<Settings>();
+}
 
 TEST(Settings, StoredValuesAreReadIntoRangeAndApplied) {
     struct Case {
@@ -37,7 +39,8 @@ TEST(Settings, ResetTutorialsTurnsTheFourFlagsBackOnAndSavesOnlyThem) {
     GameHarness h;
     h.Build();
     h.Frames(1);
-    GameManager::firstGame = GameManager::firstEBoost = GameManager::firstGlider = GameManager::firstLowFuel = false;
+    GameManager::firstGame = GameManager::firstEBoost = GameManager::firstGlider = GameManager::firstLowFuel =
+        false;
     GameManager::money = 77;  // not saved by the reset
     Of(h).ResetTutorials();
     EXPECT_TRUE(GameManager::firstGame && GameManager::firstEBoost && GameManager::firstGlider &&
