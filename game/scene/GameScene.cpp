@@ -170,7 +170,8 @@ void BuildGrabHelp(eng::Scene& scene, Launch& launch) {
     ring.sortingOrder = 30;
     constexpr int kSegments = 32;
     for (int i = 0; i < kSegments; ++i) {
-        float a0 = 6.2831853f * static_cast<float>(i) / kSegments, a1 = 6.2831853f * static_cast<float>(i + 1) / kSegments;
+        const float step = 6.2831853f / kSegments;
+        const float a0 = step * static_cast<float>(i), a1 = step * static_cast<float>(i + 1);
         ring.AddLine({std::cos(a0) * tuning::kGrabRadius, std::sin(a0) * tuning::kGrabRadius},
                      {std::cos(a1) * tuning::kGrabRadius, std::sin(a1) * tuning::kGrabRadius}, 1.0f,
                      Color::Rgb(255, 240, 120));
