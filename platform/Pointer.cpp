@@ -4,6 +4,7 @@
 // it left its rectangle, so that a lifted finger ends a hold.
 #include <algorithm>
 
+#include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Physics.h"
 #include "platform/Scene.h"
@@ -64,8 +65,10 @@ SceneObject* Scene::UiAt(Vec2 screenPoint) { return UiHit(*this, screenPoint); }
 static bool Clickable(SceneObject& o) { return o.ActiveInHierarchy() && !o.IsMarkedForDestroy(); }
 
 static void SendClick(SceneObject& o) {
+    auto* button = o.Get<Button>();
+    if (button && button->interactable && button->playsPressSound) Audio::PlayEffect(Button::pressSound, Button::pressLevel);
     Notify(&o, [](Behaviour& b) { b.UiClick(); });
-    if (auto* button = o.Get<Button>(); button && button->interactable && button->onClick) button->onClick();
+    if (button && button->interactable && button->onClick) button->onClick();
 }
 
 bool Scene::ClickUi(SceneObject& object) {

@@ -78,6 +78,11 @@ void DumpAudio(JsonWriter& w, const Scene& scene) {
     w.Field("playing", player && player->IsPlaying());
     w.Field("loop", player && player->loop);
     w.Field("paused", Audio::Paused());
+    // The looping effect voices that are on (the rocket packs while they push), by object.
+    w.Key("loopsOn").BeginArray();
+    for (auto& o : scene.Objects())
+        if (auto* l = o->Get<EffectLoop>(); l && l->IsOn()) w.String(o->name);
+    w.EndArray();
     w.EndObject();
 }
 

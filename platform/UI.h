@@ -1,6 +1,7 @@
 #pragma once
 // Screen canvases: rectangles anchored in a reference resolution (640 x 1136), scaled to the screen,
 // with text, images, buttons and sliders, and pointer notifications (down, up, click, exit).
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 namespace eng {
 
 class Camera;
+struct AudioClip;
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;  // bottom-left corner and size
@@ -119,7 +121,14 @@ private:
 class Button : public Component {
 public:
     ENG_CLONEABLE(Button)
+    // The press sound of every usable button, set once by the game: one place, not a call in each
+    // handler. A button whose click makes a sound of its own sets `playsPressSound` false. Atomic,
+    // as a scene may be built on a loading thread while another scene takes clicks.
+    static inline std::atomic<const AudioClip*> pressSound{nullptr};
+    static inline std::atomic<float> pressLevel{1};
+
     bool interactable = true;
+    bool playsPressSound = true;
     std::function<void()> onClick;
     Image* targetGraphic = nullptr;
     Color normalTint{1, 1, 1, 1};

@@ -73,6 +73,8 @@ void Launch::SideThrust(float x, float angle, bool& thrust) {
 void Launch::PhysicsStep() {
     if (!rb) return;
     eng::Scene& scene = GetScene();
+    // The packs' roar: on exactly while a pack pushes (not while the glider steers for free).
+    eng::EffectLoop* packs = Object().Get<eng::EffectLoop>();
     const float dt = scene.DeltaTime();
     const eng::InputState& input = scene.Input();
     const float h = GetTransform().LocalPosition().y;
@@ -112,8 +114,10 @@ void Launch::PhysicsStep() {
             }
         }
         if (mainRocket) mainRocket->SetActive((thrust || v.y > 0) && !gliderOut);
+        if (packs) packs->SetOn(thrust);
     } else {
         if (mainRocket) mainRocket->SetActive(false);
+        if (packs) packs->SetOn(false);
         if (h < kGroundHeight && mouseAnimator) mouseAnimator->SetBool("NoFeet", true);
     }
 

@@ -10,6 +10,8 @@
 #include "game/scene/HintArt.h"
 #include "game/presentation/CanvasHelper.h"
 #include "game/presentation/FlightStatus.h"
+#include "game/presentation/Music.h"
+#include "game/presentation/Sfx.h"
 #include "game/scene/MenuScene.h"
 #include "game/scene/MouseArt.h"
 #include "game/scene/ItemTemplates.h"
@@ -261,6 +263,32 @@ void BuildFlightDisplays(eng::Scene& scene, Launch& launch, eng::Camera& camera)
     BuildHints(scene, launch, camera.Object(), mainUi);
 }
 
+void BuildSound(eng::Scene& scene, Launch& launch, eng::SceneObject& mouse) {
+    const GameMusic& music = Music();
+    eng::SceneObject& player = scene.Create("Music");
+    launch.audioSource = &player.Add<eng::MusicPlayer>();
+    launch.launchWaitingMusic = &music.launchWaiting;
+    launch.inAirMusic = &music.inAir;
+    launch.completeMusic = &music.complete;
+    launch.completeGameMusic = &music.completeGame;
+
+    using sfx::Effect;
+    sfx::SetLevel(Effect::Coin, tuning::kCoinSoundLevel);
+    sfx::SetLevel(Effect::Spaceman, tuning::kSpacemanSoundLevel);
+    sfx::SetLevel(Effect::Bounce, tuning::kBounceSoundLevel);
+    sfx::SetLevel(Effect::Purchase, tuning::kPurchaseSoundLevel);
+    sfx::SetLevel(Effect::Click, tuning::kClickSoundLevel);
+    sfx::SetLevel(Effect::Glider, tuning::kGliderSoundLevel);
+    sfx::SetLevel(Effect::EBoost, tuning::kEBoostSoundLevel);
+    sfx::SetLevel(Effect::Thrust, tuning::kThrustSoundLevel);
+    eng::Button::pressSound = &sfx::Clip(Effect::Click);
+    eng::Button::pressLevel = sfx::Level(Effect::Click);
+    // The rocket packs' roar, switched on by the flight while a pack pushes.
+    auto& packs = mouse.Add<eng::EffectLoop>();
+    packs.clip = &sfx::Clip(Effect::Thrust);
+    packs.gain = sfx::Level(Effect::Thrust);
+}
+
 }  // namespace
 
 GameSceneRefs BuildGameScene(eng::Scene& scene, const std::function<void(float)>& progress) {
@@ -317,8 +345,7 @@ GameSceneRefs BuildGameScene(eng::Scene& scene, const std::function<void(float)>
     BuildItemTemplates(scene, launch);
     BuildPauseAndSettings(scene, launch);
 
-    eng::SceneObject& music = scene.Create("Music");
-    launch.audioSource = &music.Add<eng::MusicPlayer>();
+    BuildSound(scene, launch, mouse);
 
     BuildFlightDisplays(scene, launch, camera);
     if (launch.collectButton) launch.collectButton->onClick = [&launch] { launch.TransistionToUpgradeScreen(); };

@@ -114,6 +114,7 @@ void BuildCard(eng::SceneObject& parent, Launch& launch, const ShopItem& data, V
     // handler's, so the button buys nothing itself.
     auto& button = card.Add<eng::Button>();
     button.targetGraphic = back;
+    button.playsPressSound = false;  // a purchase rings the till instead
     item.button = &button;
     card.Add<SkipDragHandler>().item = &item;
 

@@ -74,4 +74,21 @@ inline constexpr float kGameCompleteCameraSize = 1150;
 inline constexpr eng::Color kSkyColor = eng::Color::Rgb(120, 190, 245);
 inline constexpr eng::Color kSpaceColor = eng::Color::Rgb(8, 10, 30);
 
+// --- sound effect levels (0..1 of the effects volume; every effect clip peaks alike) ------------
+// Dozens of coins ring in one flight: under the music, or they tire the ear.
+inline constexpr float kCoinSoundLevel = 0.35f;
+// The spaceman is found once a day at most: it may stand out.
+inline constexpr float kSpacemanSoundLevel = 0.7f;
+// A bounce is the flight's big event, heard over the roar of the packs.
+inline constexpr float kBounceSoundLevel = 0.6f;
+// Hold-to-buy repeats the till several times a second; a little lower than a single purchase
+// would need.
+inline constexpr float kPurchaseSoundLevel = 0.45f;
+// The press of every button: felt rather than heard.
+inline constexpr float kClickSoundLevel = 0.4f;
+inline constexpr float kGliderSoundLevel = 0.6f;
+inline constexpr float kEBoostSoundLevel = 0.65f;
+// The packs roar as long as a finger is down: a bed under the music, not over it.
+inline constexpr float kThrustSoundLevel = 0.3f;
+
 }  // namespace tuning

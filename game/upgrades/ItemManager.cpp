@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/launch/Launch.h"
+#include "game/presentation/Sfx.h"
 #include "game/state/GameManager.h"
 #include "platform/Format.h"
 #include "platform/Prefs.h"
@@ -60,6 +61,7 @@ void ItemManager::ShowBar() {
 void ItemManager::PurchasedItem(bool /*ignoreCost*/) {
     using G = GameManager;
     if (!(G::money < cost || count >= max)) {
+        sfx::Play(sfx::Effect::Purchase);
         // A purchase is a save point: the item's three keys and the whole record go into the store
         // in one transaction, so that after a crash at any moment the item's level, its effect in
         // the record and the money left agree. One short transaction; holding a card makes one

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/launch/Launch.h"
+#include "game/presentation/Sfx.h"
 #include "game/state/GameManager.h"
 #include "game/world/CollectCoinEffect.h"
 #include "platform/Format.h"
@@ -34,6 +35,7 @@ void Bounce::TriggerEntered(eng::Collider& /*other*/) {
     const eng::Vec2 v = mouseRB->Velocity();
     // Only a falling (or level) mouse bounces; one still rising passes through the pad.
     if (v.y > 0) return;
+    sfx::Play(sfx::Effect::Bounce);
 
     GameManager::moneyCollectedThisRound += value;
     ShowValueLabel(collectingEffect, GetTransform().Position(), value);

@@ -1,6 +1,7 @@
 #include "game/world/CollectMoney.h"
 
 #include "game/launch/Launch.h"
+#include "game/presentation/Sfx.h"
 #include "game/state/GameManager.h"
 #include "game/world/CollectCoinEffect.h"
 #include "platform/Format.h"
@@ -27,6 +28,7 @@ void CollectMoney::FrameStep() {
 }
 
 void CollectMoney::TriggerEntered(eng::Collider& /*other*/) {
+    sfx::Play(sfx::Effect::Coin);
     GameManager::moneyCollectedThisRound += value;
     ShowValueLabel(collectingEffect, GetTransform().Position(), value);
     if (MouseLaunch && MouseLaunch->currentMoneyThisRoundText)

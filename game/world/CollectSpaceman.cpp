@@ -1,6 +1,7 @@
 #include "game/world/CollectSpaceman.h"
 
 #include "game/launch/Launch.h"
+#include "game/presentation/Sfx.h"
 #include "game/state/GameManager.h"
 #include "game/world/CollectCoinEffect.h"
 #include "platform/Format.h"
@@ -12,6 +13,7 @@ void CollectSpaceman::Started() {
 }
 
 void CollectSpaceman::TriggerEntered(eng::Collider& /*other*/) {
+    sfx::Play(sfx::Effect::Spaceman);
     GameManager::moneyCollectedThisRound += value;
     ShowValueLabel(collectingEffect, GetTransform().Position(), value);
     if (MouseLaunch && MouseLaunch->currentMoneyThisRoundText)
