@@ -33,7 +33,7 @@ public:
     const AudioClip* clip = nullptr;
     bool loop = true;
 
-    // From the start of `clip`. What played before fades out over a few milliseconds.
+    // From the start of `clip`. What played before crossfades into it over a few milliseconds.
     void Play();
     // Fades out over a few milliseconds (no click).
     void Stop();
@@ -53,7 +53,7 @@ private:
         std::size_t cursor = 0;
         bool loop = false;
         bool active = false;
-        float fade = 1;
+        float fade = 1;  // 0..1: rises as a clip fades in, falls as it fades out
     };
     Voice current_, fading_;
 };
@@ -83,6 +83,12 @@ private:
 
 class Audio {
 public:
+    // Headroom: music and a few effects at full scale together stay clear of the limit.
+    static constexpr float kMasterGain = 0.8f;
+    // Every gain change (volume, pause, a stopped clip, a loop voice) takes this many samples
+    // (about 6 ms): quick to the ear and too slow to click.
+    static constexpr std::size_t kRampSamples = 256;
+
     // The engine's global pause: silences music and effects together. Everything holds its place
     // and goes on from there when the pause ends.
     static void SetPaused(bool paused);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/launch/Launch.h"
+#include "game/presentation/Sfx.h"
 #include "game/state/GameManager.h"
 
 namespace {
@@ -97,6 +98,7 @@ void Launch::OnSwipeDown() {
         Show(rocket, true);
     }
     usingEboost = true;
+    sfx::Play(sfx::Effect::EBoost);
     if (rb) {
         rb->SetVelocity({0, 0});
         rb->AddImpulse({0, kEboostImpulse});
@@ -115,6 +117,7 @@ void Launch::OnSwipeLeft() {}
 void Launch::OnSwipeRight() {}
 
 eng::Routine Launch::GliderOn() {
+    sfx::Play(sfx::Effect::Glider);
     if (mouseAnimator) mouseAnimator->SetBool("NoHands", true);
     Show(glider, true);
     Show(rocket, false);

@@ -14,11 +14,9 @@ namespace audio {
 
 namespace {
 
-// Headroom: music and a few effects at full scale together stay clear of the limit.
-constexpr float kMaster = 0.8f;
-// Gains (volume, pause, a stopped clip, a loop voice) move at most this much per sample: a full
-// swing takes 256 samples, about 6 ms, quick to the ear and too slow to click.
-constexpr float kRampStep = 1.0f / 256;
+constexpr float kMaster = Audio::kMasterGain;
+// Gains move at most this much per sample.
+constexpr float kRampStep = 1.0f / static_cast<float>(Audio::kRampSamples);
 // The mix is worked in blocks of this many samples; each gain moves linearly across one.
 constexpr std::size_t kBlock = 64;
 // Enough voices for a shower of coins over a bounce and a purchase.
@@ -83,15 +81,22 @@ struct Mixer {
         return loop || cursor < s.size();
     }
 
+    // The current clip fades in when it replaced another (from silence it starts as written); a
+    // stopped or replaced one fades out.
     void MixPlayer(MusicPlayer& p, float* out, std::size_t n, float g0, float g1) {
+        const float step = kRampStep * static_cast<float>(n);
         MusicPlayer::Voice& c = p.current_;
-        if (c.active && c.clip && !AddClip(out, n, *c.clip, c.cursor, c.loop, g0, g1)) {
-            c.active = false;
-            c.cursor = 0;
+        if (c.active && c.clip) {
+            const float f1 = std::min(1.0f, c.fade + step);
+            if (!AddClip(out, n, *c.clip, c.cursor, c.loop, g0 * c.fade, g1 * f1)) {
+                c.active = false;
+                c.cursor = 0;
+            }
+            c.fade = f1;
         }
         MusicPlayer::Voice& f = p.fading_;
         if (f.active && f.clip) {
-            const float f1 = std::max(0.0f, f.fade - kRampStep * static_cast<float>(n));
+            const float f1 = std::max(0.0f, f.fade - step);
             if (!AddClip(out, n, *f.clip, f.cursor, f.loop, g0 * f.fade, g1 * f1) || f1 <= 0) f.active = false;
             f.fade = f1;
         }
@@ -143,21 +148,16 @@ using audio::Mixer;
 void MusicPlayer::Play() {
     Mixer& m = Mixer::Get();
     std::lock_guard<std::mutex> guard(m.lock);
-    if (current_.active) {
-        fading_ = current_;
-        fading_.fade = 1;
-    }
+    const bool replacing = current_.active;
+    if (replacing) fading_ = current_;
     current_ = {};
-    if (clip && !clip->samples.empty()) current_ = {clip, 0, loop, true, 1};
+    if (clip && !clip->samples.empty()) current_ = {clip, 0, loop, true, replacing ? 0.0f : 1.0f};
 }
 
 void MusicPlayer::Stop() {
     Mixer& m = Mixer::Get();
     std::lock_guard<std::mutex> guard(m.lock);
-    if (current_.active) {
-        fading_ = current_;
-        fading_.fade = 1;
-    }
+    if (current_.active) fading_ = current_;
     current_ = {};
 }
 

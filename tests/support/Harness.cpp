@@ -21,6 +21,7 @@ GameHarness::GameHarness() : store_(eng::KeyValueStore::InMemory()) {
     CanvasHelper::screenChangeVarsInitialized = false;
     CanvasHelper::MainUIScaler = nullptr;
     eng::Audio::SetPaused(false);
+    eng::Audio::StopEffects();
     eng::CryptoSource::UseSeeded(1234);
 }
 
