@@ -171,16 +171,19 @@ eng::AudioClip Thrust() {
     for (float& x : white) x = noise.Next();
     Svf roar;
     roar.Set(650, 0.25f);
-    OnePole hissTop, hissBottom;
-    hissTop.SetCutoff(6000);
-    hissBottom.SetCutoff(2500);
+    // The hiss is a band from about 2 to 4.5 kHz, falling off steeply above: air, not static.
+    OnePole hissTop, hissTop2, hissBottom;
+    hissTop.SetCutoff(4500);
+    hissTop2.SetCutoff(4500);
+    hissBottom.SetCutoff(2000);
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < n; ++i) {
             const float x = white[i];
-            const float hiss = hissTop.Low(x) - hissBottom.Low(x);
+            const float top = hissTop2.Low(hissTop.Low(x));
+            const float hiss = top - hissBottom.Low(top);
             const float phase = static_cast<float>(i) / static_cast<float>(n);
             const float flutter = 1 + 0.18f * Sine(phase * 23);
-            s[i] = (1.6f * roar.Step(x) + 0.5f * hiss + 0.25f * Sine(phase * 55)) * flutter;
+            s[i] = (1.6f * roar.Step(x) + 0.35f * hiss + 0.25f * Sine(phase * 55)) * flutter;
         }
     }
     return Finish("thrust", std::move(s), true);
