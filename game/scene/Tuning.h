@@ -86,6 +86,7 @@ inline constexpr float kBounceSoundLevel = 0.6f;
 inline constexpr float kPurchaseSoundLevel = 0.45f;
 // The press of every button: felt rather than heard.
 inline constexpr float kClickSoundLevel = 0.4f;
+// The glider and the e-boost answer a swipe: the player must hear that it took.
 inline constexpr float kGliderSoundLevel = 0.6f;
 inline constexpr float kEBoostSoundLevel = 0.65f;
 // The packs roar as long as a finger is down: a bed under the music, not over it.
