@@ -103,7 +103,7 @@ public:
 
     // Plays a clip once over whatever sounds; several play at once. The same clip asked for twice
     // before it has begun to sound plays once (a handful of coins in one frame is one ring, not a
-    // blast). The clip must outlive its playing.
+    // blast). During the global pause nothing starts. The clip must outlive its playing.
     static void PlayEffect(const AudioClip* clip, float gain = 1);
     // The one-shot effects sounding now, of `clip` (or of any clip).
     static int EffectsPlaying(const AudioClip* clip = nullptr);

@@ -251,6 +251,9 @@ float Audio::EffectsVolume() {
 void Audio::PlayEffect(const AudioClip* clip, float gain) {
     if (!clip || clip->samples.empty() || !(gain > 0)) return;
     Mixer& m = Mixer::Get();
+    // A silenced game starts no sounds: else every coin of a muted flight would wait in its voice
+    // and all of them ring at once when the sound comes back.
+    if (m.paused.load()) return;
     std::lock_guard<std::mutex> guard(m.lock);
     audio::EffectVoice* slot = nullptr;
     for (audio::EffectVoice& v : m.voices) {

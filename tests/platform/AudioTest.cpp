@@ -159,6 +159,9 @@ TEST_F(Mixer, TheGlobalPauseFadesEverythingOutHoldsItsPlaceAndResumes) {
     for (float s : Mix(10000)) ASSERT_EQ(s, 0.0f);
     EXPECT_EQ(player.Cursor(), held) << "a pause holds the place";
     EXPECT_EQ(Audio::EffectsPlaying(&ring), 1) << "and the effect waits with it";
+    AudioClip coin = Constant(0.5f, 100);
+    Audio::PlayEffect(&coin);
+    EXPECT_EQ(Audio::EffectsPlaying(&coin), 0) << "a silenced game starts nothing to ring out later";
 
     Audio::SetPaused(false);
     std::vector<float> back = Mix(2 * Audio::kRampSamples);
