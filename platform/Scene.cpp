@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 
+#include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
@@ -377,6 +378,13 @@ void Scene::RunPausedFrame() {
         if (b->runsWhilePaused && b->started_ && shown(b)) b->FrameStep();
     }
     DestroyMarked();
+}
+
+void Scene::SetPaused(bool paused) {
+    paused_ = paused;
+    if (paused)
+        for (auto& o : objects_)
+            if (auto* loop = o->Get<EffectLoop>()) loop->SetOn(false);
 }
 
 void Scene::RunFrame(double frameSeconds, const InputState& input) {

@@ -258,8 +258,9 @@ public:
 
     // A paused scene's frames read input and serve the canvases, and run only the behaviours that
     // run while paused: game time, physics, routines and every other hook stand still, so that
-    // resuming continues exactly where the pause began.
-    void SetPaused(bool paused) { paused_ = paused; }
+    // resuming continues exactly where the pause began. Its looping sounds (the rocket packs) fall
+    // silent; what switched them on switches them again once it runs.
+    void SetPaused(bool paused);
     bool Paused() const { return paused_; }
 
     const InputState& Input() const { return input_; }

@@ -164,6 +164,11 @@ TEST_F(Packs, RoarOnlyWhileAPackPushes) {
     l.glider->SetActive(false);
     h.Frames(1);
     EXPECT_TRUE(Roaring());
+    h.scene().SetPaused(true);
+    EXPECT_FALSE(Roaring()) << "silent under the pause menu, though the pointer is still down";
+    h.scene().SetPaused(false);
+    h.Frames(1);
+    EXPECT_TRUE(Roaring());
 
     l.rb->SetPosition({0, 2});
     h.Frames(1);
