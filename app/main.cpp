@@ -2,13 +2,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "app/Bench.h"
 #include "game/launch/Launch.h"
@@ -22,11 +21,13 @@
 #include "platform/Offscreen.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/Script.h"
 #include "platform/StateDump.h"
 #include "platform/Store.h"
 #include "platform/Window.h"
 #include "platform/scenes/SceneDirector.h"
 #include "platform/services/LocalGameServices.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 
@@ -58,8 +59,23 @@ struct Options {
 };
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "tobin: %s\nTry 'tobin --help'.\n", message.c_str());
+    std::fprintf(stderr, "tobin: %s\nTry 'tobin --help'.\n", eng::utf8::Printable(message).c_str());
     return 2;
+}
+
+// A whole number on the command line: decimal digits only, nothing before or after them (no sign,
+// no spaces), and within [min, max].
+std::optional<unsigned long long> WholeNumberArg(std::string_view text, unsigned long long min, unsigned long long max) {
+    if (text.empty() || text.size() > 20) return std::nullopt;
+    unsigned long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        if (value > (max - digit) / 10) return std::nullopt;  // past max, and so never wraps
+        value = value * 10 + digit;
+    }
+    if (value < min) return std::nullopt;
+    return value;
 }
 
 std::string DefaultSaveDir() {
@@ -94,19 +110,20 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             if (!value(o.saveDir) || o.saveDir.empty()) return Fail("--save-dir needs a folder");
         } else if (a == "--seed") {
             if (!value(v)) return Fail("--seed needs a number");
-            char* end = nullptr;
-            unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-            if (v.empty() || *end || v[0] == '-' || n > 0xFFFFFFFFull) return Fail("--seed needs a whole number 0-4294967295");
-            o.seed = static_cast<std::uint32_t>(n);
+            auto n = WholeNumberArg(v, 0, 0xFFFFFFFFull);
+            if (!n) return Fail("--seed needs a whole number 0-4294967295, not '" + v + "'");
+            o.seed = static_cast<std::uint32_t>(*n);
         } else if (a == "--size") {
             if (!value(v)) return Fail("--size needs WxH");
-            int w = 0, h = 0;
-            char x = 0, extra = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 ||
-                h < 64 || w > 8192 || h > 8192)
-                return Fail("--size needs WxH in pixels, each 64-8192, e.g. 640x1136");
-            o.width = w;
-            o.height = h;
+            const std::size_t x = v.find_first_of("xX");
+            std::optional<unsigned long long> w, h;
+            if (x != std::string::npos) {
+                w = WholeNumberArg(std::string_view(v).substr(0, x), 64, 8192);
+                h = WholeNumberArg(std::string_view(v).substr(x + 1), 64, 8192);
+            }
+            if (!w || !h) return Fail("--size needs WxH in pixels, each 64-8192, e.g. 640x1136, not '" + v + "'");
+            o.width = static_cast<int>(*w);
+            o.height = static_cast<int>(*h);
         } else if (a == "--services") {
             if (!value(v) || (v != "local" && v != "offline")) return Fail("--services needs 'local' or 'offline'");
             o.servicesOffline = v == "offline";
@@ -128,16 +145,14 @@ struct Running {
 
 int RunHeadless(const Options& o, eng::SceneDirector& director, Running& running,
                 const std::function<void()>& openStore) {
-    std::ifstream in(o.script, std::ios::binary);
-    if (!in) return Fail("cannot read script '" + o.script + "'");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
+    std::string error;
+    if (!eng::ReadScriptFile(o.script, text, error)) return Fail(error);
 
     eng::InputCollector input;
     eng::ScriptRunner runner(director, input);
     AddGameScriptCommands(runner, [&running] { return running.launch(); });
-    std::string error;
-    if (!runner.Parse(text.str(), o.script, error)) {
+    if (!runner.Parse(text, o.script, error)) {
         std::fprintf(stderr, "tobin: %s\n", error.c_str());
         return 2;
     }

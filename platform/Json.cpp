@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/Format.h"
+#include "platform/text/Utf8.h"
 
 namespace eng {
 
@@ -49,7 +50,16 @@ JsonWriter& JsonWriter::Key(std::string_view key) {
 JsonWriter& JsonWriter::String(std::string_view s) {
     Separator();
     out_ += '"';
-    for (unsigned char c : s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = utf8::SequenceAt(s, i);
+        if (n == 0) {
+            // A store text or a log line may hold any bytes; JSON holds only UTF-8, so a byte that
+            // is not part of a well-formed sequence becomes the replacement character.
+            out_ += "\\ufffd";
+            ++i;
+            continue;
+        }
         switch (c) {
             case '"': out_ += "\\\""; break;
             case '\\': out_ += "\\\\"; break;
@@ -57,14 +67,15 @@ JsonWriter& JsonWriter::String(std::string_view s) {
             case '\r': out_ += "\\r"; break;
             case '\t': out_ += "\\t"; break;
             default:
-                if (c < 0x20) {
+                if (c < 0x20 || c == 0x7f) {
                     char buf[8];
                     std::snprintf(buf, sizeof buf, "\\u%04x", c);
                     out_ += buf;
                 } else {
-                    out_ += static_cast<char>(c);
+                    out_.append(s, i, n);
                 }
         }
+        i += n;
     }
     out_ += '"';
     return *this;

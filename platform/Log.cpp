@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/text/Utf8.h"
+
 namespace eng {
 namespace {
 std::deque<std::string>& Lines() {
@@ -15,10 +17,13 @@ bool g_echo = true;
 std::mutex g_mutex;
 }  // namespace
 
-void Log::Write(std::string_view line) {
+void Log::Write(std::string_view raw) {
+    // Lines often quote what came from outside (a key, a script word, a path): a raw newline, escape
+    // sequence or broken UTF-8 in one must not break the log or the terminal.
+    const std::string line = utf8::Printable(raw);
     std::lock_guard<std::mutex> lock(g_mutex);
     auto& lines = Lines();
-    lines.emplace_back(line);
+    lines.push_back(line);
     while (lines.size() > Capacity) lines.pop_front();
     if (g_echo) {
         std::fprintf(stderr, "[%lld] %.*s\n", static_cast<long long>(g_frame), static_cast<int>(line.size()),

@@ -11,6 +11,7 @@ namespace eng {
 class Log {
 public:
     // Writes one line. Never throws; a line is one diagnostic message, no trailing newline needed.
+    // Control bytes and bytes that are not UTF-8 are written as \xHH (see utf8::Printable).
     static void Write(std::string_view line);
 
     // The most recent lines (at most `Capacity`), oldest first, each as written (without prefix).

@@ -14,6 +14,29 @@ constexpr float kInv = 1.0f / kUnitsPerMetre;
 b2Vec2 ToB2(Vec2 v) { return {v.x * kInv, v.y * kInv}; }
 Vec2 FromB2(b2Vec2 v) { return {v.x * kUnitsPerMetre, v.y * kUnitsPerMetre}; }
 b2Body* AsBody(void* p) { return static_cast<b2Body*>(p); }
+
+// Box2D asserts, and so ends the game, on a non-finite value and on a shape without area; it also
+// loses all precision far out. Such values come only from a fault upstream or a hand-made script,
+// so each entry point below drops them with a log line and the body keeps its last good state.
+constexpr float kMaxCoordinate = 1e7f;  // units: a thousand skies high, still exact to a foot
+constexpr float kMinExtent = 0.01f;     // units: smaller shapes have no area Box2D can weigh
+bool Usable(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
+bool Usable(Vec2 v) { return Usable(v.x) && Usable(v.y); }
+bool Refuse(const char* what, Vec2 v) {
+    // Bounded, so that a fault repeated every step cannot flood the log.
+    static int logged = 0;
+    if (logged < 20) {
+        ++logged;
+        Log::Write(std::string("physics: ignored ") + what + " (" + std::to_string(v.x) + ", " + std::to_string(v.y) +
+                   "): not a value the world can hold");
+    }
+    return true;
+}
+// True (after logging) when `v` must not reach Box2D.
+bool Bad(const char* what, Vec2 v) { return !Usable(v) && Refuse(what, v); }
+bool Bad(const char* what, Vec2 p, float degrees) {
+    return (!Usable(p) || !std::isfinite(degrees)) && Refuse(what, p);
+}
 b2Fixture* AsFixture(void* p) { return static_cast<b2Fixture*>(p); }
 
 class TriggerListener : public b2ContactListener {
@@ -157,6 +180,7 @@ std::vector<Collider*> PhysicsWorld::CollidersAt(Vec2 worldPoint) const {
             return true;
         }
     } q;
+    if (Bad("a query point", worldPoint)) return {};
     q.p = ToB2(worldPoint);
     b2AABB box;
     box.lowerBound = q.p - b2Vec2(0.001f, 0.001f);
@@ -194,8 +218,10 @@ void RigidBody::Create() {
     b2BodyDef def;
     def.type = ToB2Type(type);
     Vec3 p = GetTransform().Position();
-    def.position = ToB2(p.xy());
-    def.angle = GetTransform().Rotation() * kDegToRad;
+    if (!Bad("a body's position", p.xy(), GetTransform().Rotation())) {
+        def.position = ToB2(p.xy());
+        def.angle = GetTransform().Rotation() * kDegToRad;
+    }
     def.gravityScale = gravityScale;
     def.linearDamping = linearDamping;
     def.angularDamping = angularDamping;
@@ -264,6 +290,7 @@ void RigidBody::OnActiveChanged(bool active) {
 void RigidBody::OnTransformChanged() {
     if (auto* body = AsBody(body_)) {
         Vec3 p = GetTransform().Position();
+        if (Bad("a body's position", p.xy(), GetTransform().Rotation())) return;
         body->SetTransform(ToB2(p.xy()), GetTransform().Rotation() * kDegToRad);
         body->SetAwake(true);
     }
@@ -274,6 +301,7 @@ Vec2 RigidBody::Velocity() const {
     return body ? FromB2(body->GetLinearVelocity()) : Vec2{};
 }
 void RigidBody::SetVelocity(Vec2 v) {
+    if (Bad("a velocity", v)) return;
     if (auto* body = AsBody(body_)) {
         body->SetLinearVelocity(ToB2(v));
         if (v.x != 0 || v.y != 0) body->SetAwake(true);
@@ -284,12 +312,15 @@ float RigidBody::AngularVelocity() const {
     return body ? body->GetAngularVelocity() / kDegToRad : 0;
 }
 void RigidBody::SetAngularVelocity(float degPerSecond) {
+    if (Bad("a turn rate", {degPerSecond, 0})) return;
     if (auto* body = AsBody(body_)) body->SetAngularVelocity(degPerSecond * kDegToRad);
 }
 void RigidBody::AddForce(Vec2 force) {
+    if (Bad("a force", force)) return;
     if (auto* body = AsBody(body_)) body->ApplyForceToCenter(ToB2(force), true);
 }
 void RigidBody::AddImpulse(Vec2 impulse) {
+    if (Bad("an impulse", impulse)) return;
     if (auto* body = AsBody(body_)) body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
 }
 void RigidBody::SetKinematic(bool kinematic) {
@@ -393,8 +424,10 @@ void Collider::OnAttached() {
     b2BodyDef def;
     def.type = b2_staticBody;
     Vec3 p = GetTransform().Position();
-    def.position = ToB2(p.xy());
-    def.angle = GetTransform().Rotation() * kDegToRad;
+    if (!Bad("a shape's position", p.xy(), GetTransform().Rotation())) {
+        def.position = ToB2(p.xy());
+        def.angle = GetTransform().Rotation() * kDegToRad;
+    }
     def.enabled = Object().ActiveInHierarchy();
     ownBody_ = impl.world.CreateBody(&def);
     AttachTo(ownBody_);
@@ -405,6 +438,16 @@ void Collider::AttachTo(void* bodyPtr) {
     if (fixture_ && body_ == bodyPtr) return;
     Detach();
     Vec2 scale = GetTransform().LossyScale();
+    const Vec2 extent = kind == ShapeKind::Circle ? Vec2{radius * scale.x, radius * scale.y}
+                        : kind == ShapeKind::Box  ? Vec2{size.x * scale.x, size.y * scale.y}
+                                                  : Vec2{scale.x, scale.y};
+    const bool tooFewPoints = kind == ShapeKind::Polygon && points.size() < 3;
+    if (Bad("a shape's size", extent) || Bad("a shape's offset", offset) || tooFewPoints ||
+        std::max(std::fabs(extent.x), std::fabs(extent.y)) < kMinExtent ||
+        (kind == ShapeKind::Box && std::min(std::fabs(extent.x), std::fabs(extent.y)) < kMinExtent)) {
+        Log::Write("physics: the shape of '" + Object().name + "' has no area; it touches nothing");
+        return;
+    }
     b2FixtureDef fd;
     b2CircleShape circle;
     b2PolygonShape poly;
@@ -453,6 +496,7 @@ void Collider::OnActiveChanged(bool active) {
 void Collider::OnTransformChanged() {
     if (auto* body = AsBody(ownBody_)) {
         Vec3 p = GetTransform().Position();
+        if (Bad("a shape's position", p.xy(), GetTransform().Rotation())) return;
         body->SetTransform(ToB2(p.xy()), GetTransform().Rotation() * kDegToRad);
     }
 }

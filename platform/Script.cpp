@@ -1,16 +1,57 @@
 #include "platform/Script.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <string_view>
+#include <system_error>
 
 #include "platform/Camera.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/UI.h"
 #include "platform/scenes/SceneDirector.h"
+#include "platform/text/Utf8.h"
 
 namespace eng {
+
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error, std::uintmax_t maxBytes) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        error = "cannot read script '" + path + "': no such file";
+        return false;
+    }
+    if (fs::is_directory(status)) {
+        error = "script '" + path + "' is a folder, not a file";
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        error = "script '" + path + "' is not a regular file";
+        return false;
+    }
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) {
+        error = "cannot read script '" + path + "': " + ec.message();
+        return false;
+    }
+    if (size > maxBytes) {
+        error = "script '" + path + "' is " + std::to_string(size) + " bytes; scripts are limited to " +
+                std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    text.assign(static_cast<std::size_t>(size), '\0');
+    if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) {
+        error = "cannot read script '" + path + "'";
+        return false;
+    }
+    return true;
+}
 
 ScriptRunner::ScriptRunner(Scene& scene, InputCollector& input) : scene_(&scene), input_(input) {}
 ScriptRunner::ScriptRunner(SceneDirector& director, InputCollector& input) : director_(&director), input_(input) {}
@@ -36,13 +77,19 @@ std::optional<long long> ScriptRunner::WholeNumber(const std::string& s) {
     return v;
 }
 
+std::optional<double> ScriptRunner::Coordinate(const std::string& s) {
+    auto v = Number(s);
+    if (!v || !std::isfinite(*v) || std::fabs(*v) > kMaxScriptCoordinate) return std::nullopt;
+    return v;
+}
+
 namespace {
 // Number of tokens a position takes at `at`, or 0 if there is no valid position there.
 bool ValidPosition(const std::vector<std::string>& a, std::size_t at) {
     if (a.size() < at + 2) return false;
     std::string x = a[at];
     if (x.rfind("w:", 0) == 0) x = x.substr(2);
-    return ScriptRunner::Number(x) && ScriptRunner::Number(a[at + 1]);
+    return ScriptRunner::Coordinate(x) && ScriptRunner::Coordinate(a[at + 1]);
 }
 }  // namespace
 
@@ -52,11 +99,13 @@ std::string ScriptRunner::CheckLine(const ScriptLine& l) const {
         return a.size() == n ? "" : "'" + l.command + "' takes " + std::to_string(n) + " argument(s)";
     };
     auto position = [&](std::size_t at) -> std::string {
-        if (a.size() != at + 2 || !ValidPosition(a, at)) return "'" + l.command + "' needs a position: X Y or w:X Y";
+        if (a.size() != at + 2 || !ValidPosition(a, at))
+            return "'" + l.command + "' needs a position: X Y or w:X Y, each within +-1000000";
         return "";
     };
     auto touchId = [&]() -> std::string {
-        if (a.empty() || !WholeNumber(a[0])) return "'" + l.command + "' needs a touch id (a whole number)";
+        const std::optional<long long> id = a.empty() ? std::nullopt : WholeNumber(a[0]);
+        if (!id || *id < INT_MIN || *id > INT_MAX) return "'" + l.command + "' needs a touch id (a whole number)";
         return "";
     };
     const std::string& c = l.command;
@@ -99,33 +148,87 @@ std::string ScriptRunner::CheckLine(const ScriptLine& l) const {
     return "unknown command '" + c + "'";
 }
 
+namespace {
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+}  // namespace
+
 bool ScriptRunner::Parse(const std::string& text, const std::string& sourceName, std::string& error) {
     lines_.clear();
-    std::istringstream in(text);
-    std::string raw;
-    int number = 0;
-    while (std::getline(in, raw)) {
+    argStart_.clear();
+    words_.clear();
+    commands_.clear();
+    std::string_view rest(text);
+    // Editors on some systems start a file with a byte-order mark; it is not part of the first word.
+    if (rest.substr(0, 3) == "\xef\xbb\xbf") rest.remove_prefix(3);
+    ScriptLine line;  // reused, so that its strings keep their buffers from line to line
+    std::uint32_t number = 0;
+    auto fail = [&](const std::string& message) {
+        error = utf8::Printable(sourceName + ":" + std::to_string(number) + ": " + message);
+        lines_.clear();
+        argStart_.clear();
+        words_.clear();
+        return false;
+    };
+    while (!rest.empty()) {
         ++number;
-        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
-        std::istringstream words(raw);
-        ScriptLine line;
-        line.number = number;
-        if (!(words >> line.command)) continue;
-        for (std::string w; words >> w;) line.args.push_back(w);
-        if (std::string e = CheckLine(line); !e.empty()) {
-            error = sourceName + ":" + std::to_string(number) + ": " + e;
-            return false;
+        const std::size_t end = rest.find('\n');
+        std::string_view raw = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (const std::size_t hash = raw.find('#'); hash != std::string_view::npos) raw = raw.substr(0, hash);
+
+        std::size_t words = 0;
+        line.number = static_cast<int>(number);
+        for (std::size_t i = 0; i < raw.size();) {
+            while (i < raw.size() && IsSpace(raw[i])) ++i;
+            if (i == raw.size()) break;
+            std::size_t j = i;
+            while (j < raw.size() && !IsSpace(raw[j])) ++j;
+            if (words == kMaxScriptWords) return fail("more than " + std::to_string(kMaxScriptWords) + " words");
+            if (words == 0) {
+                line.command.assign(raw.substr(i, j - i));
+            } else {
+                if (line.args.size() < words) line.args.emplace_back();
+                line.args[words - 1].assign(raw.substr(i, j - i));
+            }
+            ++words;
+            i = j;
         }
-        lines_.push_back(std::move(line));
+        if (words == 0) continue;
+        line.args.resize(words - 1);
+        if (std::string e = CheckLine(line); !e.empty()) return fail(e);
+        Store(line);
     }
+    lines_.shrink_to_fit();
+    argStart_.shrink_to_fit();
+    words_.shrink_to_fit();
     return true;
+}
+
+void ScriptRunner::Store(const ScriptLine& line) {
+    std::uint16_t command = 0;
+    while (command < commands_.size() && commands_[command] != line.command) ++command;
+    if (command == commands_.size()) commands_.push_back(line.command);
+    lines_.push_back({static_cast<std::uint32_t>(line.number), static_cast<std::uint32_t>(argStart_.size()),
+                      static_cast<std::uint16_t>(line.args.size()), command});
+    for (const std::string& word : line.args) {
+        argStart_.push_back(static_cast<std::uint32_t>(words_.size()));
+        words_ += word;
+        words_ += '\0';
+    }
+}
+
+void ScriptRunner::Load(const StoredLine& stored, ScriptLine& line) const {
+    line.number = static_cast<int>(stored.number);
+    line.command = commands_[stored.command];
+    line.args.resize(stored.argCount);
+    for (std::size_t i = 0; i < stored.argCount; ++i) line.args[i].assign(words_.c_str() + argStart_[stored.firstArg + i]);
 }
 
 Vec2 ScriptRunner::Position(const std::vector<std::string>& a, std::size_t at) const {
     std::string xs = a[at];
     bool world = xs.rfind("w:", 0) == 0;
     if (world) xs = xs.substr(2);
-    Vec2 p{static_cast<float>(*Number(xs)), static_cast<float>(*Number(a[at + 1]))};
+    Vec2 p{static_cast<float>(*Coordinate(xs)), static_cast<float>(*Coordinate(a[at + 1]))};
     if (!world) return p;
     Camera* cam = mainCamera ? mainCamera() : nullptr;
     return cam ? cam->WorldToScreen(p) : p;
@@ -226,9 +329,11 @@ void ScriptRunner::Execute(const ScriptLine& l) {
 }
 
 int ScriptRunner::Run() {
-    for (const ScriptLine& l : lines_) {
+    ScriptLine line;
+    for (const StoredLine& stored : lines_) {
         if (quit_) break;
-        Execute(l);
+        Load(stored, line);
+        Execute(line);
     }
     return 0;
 }

@@ -15,7 +15,9 @@
 //
 // P is "X Y" in screen pixels (origin bottom left, y up) or "w:X Y" in world units, converted by the
 // main camera in the frame the command takes effect. Input commands take effect in the next frame
-// that runs. The whole script is checked before anything runs.
+// that runs. The whole script is checked before anything runs, and kept in a compact form (about
+// two to three times the size of its text) so that a long script costs little memory.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +30,21 @@ namespace eng {
 
 class Camera;
 class SceneDirector;
+
+// A script file larger than this is refused: a day of play takes a few hundred bytes, so even a
+// thousand-day soak stays far below it, and holding it costs at most a few times as much memory.
+inline constexpr std::uintmax_t kMaxScriptBytes = 64u << 20;
+// Positions and velocities a script may give, in pixels or world units either way: the whole sky
+// is about 10,000 units high, and anything past this is a typing error that the physics engine and
+// single-precision floats cannot hold.
+inline constexpr double kMaxScriptCoordinate = 1e6;
+// Words on one line; the longest command takes five.
+inline constexpr std::size_t kMaxScriptWords = 64;
+
+// Reads a script file whole; false with `error` set if it is missing, not a regular file, or larger
+// than `maxBytes`.
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error,
+                    std::uintmax_t maxBytes = kMaxScriptBytes);
 
 struct ScriptLine {
     int number = 0;
@@ -62,6 +79,8 @@ public:
     // Shared argument readers for host commands. Number takes finite decimals only.
     static std::optional<double> Number(const std::string& s);
     static std::optional<long long> WholeNumber(const std::string& s);
+    // A position or velocity coordinate: a number within +-kMaxScriptCoordinate.
+    static std::optional<double> Coordinate(const std::string& s);
 
 private:
     struct Host {
@@ -73,12 +92,26 @@ private:
     Vec2 Position(const std::vector<std::string>& args, std::size_t at) const;
     void RunFrames(long long n);
 
+    // One checked line: its number, its command (an index into commands_) and its arguments, which
+    // are the NUL-terminated words starting at words_[argStart_[firstArg + i]].
+    struct StoredLine {
+        std::uint32_t number;
+        std::uint32_t firstArg;
+        std::uint16_t argCount;
+        std::uint16_t command;
+    };
+    void Store(const ScriptLine& line);
+    void Load(const StoredLine& stored, ScriptLine& line) const;
+
     Scene& CurrentScene() const;
 
     Scene* scene_ = nullptr;
     SceneDirector* director_ = nullptr;
     InputCollector& input_;
-    std::vector<ScriptLine> lines_;
+    std::vector<StoredLine> lines_;
+    std::vector<std::uint32_t> argStart_;
+    std::string words_;
+    std::vector<std::string> commands_;
     std::vector<std::pair<std::string, Host>> host_;
     std::vector<std::string> pendingClicks_;
     std::vector<std::pair<std::string, float>> pendingSliders_;

@@ -239,11 +239,11 @@ void AddGameScriptCommands(eng::ScriptRunner& runner, std::function<Launch*()> r
         [](const std::vector<std::string>& a) -> std::string {
             if (a.size() != 2 && a.size() != 4) return "'place-mouse' takes X Y [VX VY]";
             for (const std::string& s : a)
-                if (!eng::ScriptRunner::Number(s)) return "'place-mouse' takes numbers";
+                if (!eng::ScriptRunner::Coordinate(s)) return "'place-mouse' takes numbers within +-1000000";
             return "";
         },
         [running](const std::vector<std::string>& a) {
-            auto num = [&](std::size_t i) { return static_cast<float>(*eng::ScriptRunner::Number(a[i])); };
+            auto num = [&](std::size_t i) { return static_cast<float>(*eng::ScriptRunner::Coordinate(a[i])); };
             Launch* launch = running ? running() : nullptr;
             if (!launch || !launch->rb) {
                 eng::Log::Write("place-mouse: the game scene is not running yet");

@@ -3,6 +3,8 @@
 
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -232,6 +234,13 @@ TEST_F(ScriptTest, BadLinesAreRejectedNamingTheirLine) {
         "screenshot",
         "pause now",
         "quit 0",
+        // Positions the world cannot hold: floats overflow, and Box2D aborts on what follows.
+        "touch-begin 2 1e39 0",
+        "pointer-down 0 1000001",
+        "pointer-move w:-1e300 0",
+        "touch-begin 4294967296 1 1",  // a touch id past an int
+        "pointer-down 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 "
+        "33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57 58 59 60 61 62 63 64",
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);
@@ -244,6 +253,46 @@ TEST_F(ScriptTest, BadLinesAreRejectedNamingTheirLine) {
     std::string error;
     EXPECT_FALSE(runner.Parse("wait 1\nwait 2\n\n# x\nwait 3\nbogus\n", "s", error));
     EXPECT_TRUE(NamesLine(error, "s:6")) << error;
+}
+
+TEST_F(ScriptTest, TextFromOtherEditorsReadsAndOddBytesAreShownEscaped) {
+    std::vector<std::string> ran;
+    runner.AddCommand("say", nullptr, [&](const std::vector<std::string>& a) { ran.insert(ran.end(), a.begin(), a.end()); });
+    std::string error;
+    // A byte-order mark before the first word, Windows line ends and tabs.
+    ASSERT_TRUE(runner.Parse("\xef\xbb\xbfsay a\r\n\tsay\tb c \r\nsay d", "crlf.txt", error)) << error;
+    runner.Run();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c", "d"}));
+
+    // A message shows the bytes that were there, on one line, and nothing a terminal would act on.
+    EXPECT_FALSE(runner.Parse("wait 1\nbad\x1b[31m\xef\xbb\xbf\xff\n", "odd.txt", error));
+    EXPECT_EQ(error, "odd.txt:2: unknown command 'bad\\x1b[31m\\xef\\xbb\\xbf\\xff'");
+}
+
+TEST_F(ScriptTest, AScriptFileIsARegularFileOfBoundedSize) {
+    const std::string dir = ::testing::TempDir() + "script-file-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/folder.txt");
+    { std::ofstream(dir + "/ok.txt") << "wait 1\n"; }
+    { std::ofstream(dir + "/big.txt") << std::string(101, 'x'); }
+    struct Case {
+        std::string file;
+        bool ok;
+        std::string says;
+    } cases[] = {
+        {"ok.txt", true, ""},
+        {"folder.txt", false, "is a folder"},
+        {"missing.txt", false, "no such file"},
+        {"big.txt", false, "101 bytes; scripts are limited to 100 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string text, error;
+        EXPECT_EQ(eng::ReadScriptFile(dir + "/" + c.file, text, error, 100), c.ok);
+        if (c.ok) EXPECT_EQ(text, "wait 1\n");
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScriptTest, HostCommandsAreCheckedWhileParsingAndRunInOrder) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -516,6 +517,52 @@ TEST_F(PhysicsTest, CollidersAtFindsTheShapeUnderAPoint) {
     Frames(1);
     check({{{100, 59}, nullptr}, {{0, -91}, &box}, {{0, 201}, nullptr}, {{50, 201}, &childBox},
            {{302, 303}, nullptr}, {{312, 300}, &bodyBox}});
+}
+
+}  // namespace
+
+namespace {
+
+// Values that once reached Box2D and aborted the game: each is refused at the way in, the body keeps
+// its last good state, and the world goes on stepping.
+TEST_F(PhysicsTest, ValuesTheWorldCannotHoldNeverReachTheEngine) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Ground();
+    SceneObject& o = Body("box", {0, 100});
+    auto* rb = o.Get<RigidBody>();
+    rb->SetVelocity({3, 0});
+    struct Case {
+        const char* what;
+        void (*apply)(RigidBody&, float);
+        float value;
+    } cases[] = {
+        {"position inf", [](RigidBody& b, float v) { b.SetPosition({v, 0}); }, inf},
+        {"position 1e37", [](RigidBody& b, float v) { b.SetPosition({0, v}); }, 1e37f},
+        {"velocity nan", [](RigidBody& b, float v) { b.SetVelocity({v, 0}); }, nan},
+        {"force inf", [](RigidBody& b, float v) { b.AddForce({0, v}); }, -inf},
+        {"impulse 1e30", [](RigidBody& b, float v) { b.AddImpulse({v, v}); }, 1e30f},
+        {"turn rate nan", [](RigidBody& b, float v) { b.SetAngularVelocity(v); }, nan},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec2 before = rb->Position();
+        c.apply(*rb, c.value);
+        Frames(1);
+        EXPECT_TRUE(std::isfinite(rb->Position().x) && std::isfinite(rb->Position().y));
+        EXPECT_LT(std::fabs(rb->Position().x - before.x), 1.0f);
+        EXPECT_NEAR(rb->Velocity().x, 3, 0.5f);
+    }
+    EXPECT_TRUE(scene.Physics().CollidersAt({inf, 0}).empty());
+    EXPECT_TRUE(scene.Physics().CollidersAt({nan, nan}).empty());
+
+    // A box without area on a moving body would weigh nothing; it is left out and the body falls.
+    SceneObject& flat = Body("flat", {50, 100}, {}, {0, 0});
+    Collider::AddBox(flat, {10, 0});
+    Frames(10);
+    EXPECT_LT(flat.Get<RigidBody>()->Velocity().y, 0);
+    EXPECT_TRUE(std::any_of(eng::Log::Recent().begin(), eng::Log::Recent().end(),
+                            [](const std::string& l) { return l.find("'flat' has no area") != std::string::npos; }));
 }
 
 }  // namespace
