@@ -156,6 +156,7 @@ int RunHeadless(const Options& o, eng::SceneDirector& director, Running& running
         std::fprintf(stderr, "tobin: %s\n", error.c_str());
         return 2;
     }
+    std::string().swap(text);  // the checked script is held by the runner in its own form
     // Only a script that makes sense touches the saved game.
     openStore();
     // Headless frames take no real time: the load's progress moves one step a frame, so that a

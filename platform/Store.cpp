@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <ctime>
@@ -137,6 +138,24 @@ std::string SetAside(const std::string& path, std::string& error) {
     return aside;
 }
 
+// A file name as an SQLite URI that opens it without locks or journal. The name is taken
+// literally: every byte a URI gives a meaning to is percent-encoded.
+std::string ImmutableUri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xf];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 }  // namespace
 
 KeyValueStore::KeyValueStore(const std::string& path) {
@@ -161,6 +180,21 @@ KeyValueStore::KeyValueStore(const std::string& path) {
             Log::Write("Store: " + Printable(path) + " is not a readable store (" + reason + "); moved it to " +
                        Printable(aside) + " and started a fresh one");
             result = OpenFile(path, reason);
+        }
+    }
+    if (result == OpenResult::Failed && fs::is_regular_file(fs::status(path, ec))) {
+        // The save itself may be fine while something beside it stops SQLite from writing: then
+        // the player's progress is loaded and played with, and only this session's is lost.
+        std::string copyReason;
+        if (OpenReadOnlyCopy(path, copyReason) == OpenResult::Ok) {
+            std::string blocker;
+            for (const char* suffix : kSideFiles) {
+                if (Exists(path + suffix) && !fs::is_regular_file(fs::symlink_status(path + suffix, ec)))
+                    blocker = "; " + Printable(path + suffix) + " is in the way and is not a file";
+            }
+            Log::Write("Store: cannot write " + Printable(path) + " (" + reason + blocker +
+                       "); loaded the saved game read-only: progress made in this session will not be saved");
+            return;
         }
     }
     if (result != OpenResult::Ok) {
@@ -206,9 +240,10 @@ KeyValueStore::~KeyValueStore() {
     Close();
 }
 
-KeyValueStore::OpenResult KeyValueStore::OpenFile(const std::string& path, std::string& reason) {
+KeyValueStore::OpenResult KeyValueStore::OpenFile(const std::string& path, std::string& reason, bool readOnly) {
     Close();
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = readOnly ? sqlite3_open_v2(ImmutableUri(path).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                      : sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         reason = ErrorText(db_, rc);
         Close();
@@ -242,38 +277,85 @@ KeyValueStore::OpenResult KeyValueStore::OpenFile(const std::string& path, std::
         return OpenResult::Broken;
     }
 
-    long long objects = 0;
-    rc = Query(db_, "SELECT count(*) FROM sqlite_master", [&](sqlite3_stmt* row) {
-        objects = sqlite3_column_int64(row, 0);
-    });
-    if (rc != SQLITE_OK) return fail(rc);
+    const OpenResult schema = CheckSchema(reason, /*mayCreate=*/!readOnly);
+    if (schema != OpenResult::Ok || readOnly) return schema;
+    return Prepare(reason);
+}
 
-    int columns = 0;
-    bool shapeOk = true;
-    rc = Query(db_, "PRAGMA table_info(kv)", [&](sqlite3_stmt* row) {
-        const std::string name = ColumnText(row, 1);
-        const bool primary = sqlite3_column_int(row, 5) != 0;
-        const bool expected = (name == "key" && primary) ||
-                              (!primary && (name == "is_int" || name == "text" || name == "number"));
-        if (!expected) shapeOk = false;
-        ++columns;
-    });
-    if (rc != SQLITE_OK) return fail(rc);
-
-    if (columns == 0) {
-        if (objects > 0) {
-            reason = "it holds other tables and no kv table";
+KeyValueStore::OpenResult KeyValueStore::CheckSchema(std::string& reason, bool mayCreate) {
+    // The file must hold exactly what the game makes: the kv table and the index of its key, as
+    // written by kCreateTable. Anything else (another table, a view, a trigger that would run on
+    // the game's own writes) means the file is not the game's, and none of it is trusted.
+    struct SchemaRow {
+        std::string type, name, table, sql;
+        bool hasSql;
+    };
+    std::vector<SchemaRow> rows;
+    const int rc = Query(db_, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name",
+                         [&](sqlite3_stmt* row) {
+                             rows.push_back({ColumnText(row, 0), ColumnText(row, 1), ColumnText(row, 2),
+                                             ColumnText(row, 3), sqlite3_column_type(row, 3) != SQLITE_NULL});
+                         });
+    if (rc != SQLITE_OK) {
+        reason = ErrorText(db_, rc);
+        Close();
+        return SaysBroken(rc) || (rc & 0xff) == SQLITE_ERROR ? OpenResult::Broken : OpenResult::Failed;
+    }
+    if (rows.empty()) {
+        if (!mayCreate) {
+            reason = "it is empty";
             Close();
-            return OpenResult::Broken;
+            return OpenResult::Failed;
         }
         // An empty database: a new file, or one whose creation was cut short.
-        rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return fail(rc);
-    } else if (columns != 4 || !shapeOk) {
-        reason = "its kv table has unexpected columns";
+        const int created = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
+        if (created != SQLITE_OK) {
+            reason = ErrorText(db_, created);
+            Close();
+            return SaysBroken(created) ? OpenResult::Broken : OpenResult::Failed;
+        }
+        return OpenResult::Ok;
+    }
+    const bool exact = rows.size() == 2 &&                                                          //
+                       rows[0].type == "index" && rows[0].name == "sqlite_autoindex_kv_1" &&      //
+                       rows[0].table == "kv" && !rows[0].hasSql &&                               //
+                       rows[1].type == "table" && rows[1].name == "kv" && rows[1].sql == kCreateTable;
+    if (!exact) {
+        std::string found;
+        for (const SchemaRow& r : rows) {
+            if (r.name == "sqlite_autoindex_kv_1") continue;
+            found += (found.empty() ? "" : ", ") + r.type + " '" + Printable(r.name) + "'";
+        }
+        reason = "its tables are not the game's (it holds " + (found.empty() ? std::string("no kv table") : found) + ")";
         Close();
         return OpenResult::Broken;
     }
+    return OpenResult::Ok;
+}
+
+KeyValueStore::OpenResult KeyValueStore::OpenReadOnlyCopy(const std::string& path, std::string& reason) {
+    // "immutable" makes SQLite read the file as it is, taking no lock and looking at no journal:
+    // the only way in when something beside the file (a folder named like its journal) stops a
+    // normal open. The copy in memory then takes the game's writes for the rest of the session.
+    OpenResult result = OpenFile(path, reason, /*readOnly=*/true);
+    if (result != OpenResult::Ok) return result;
+    sqlite3* memory = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* copy = sqlite3_backup_init(memory, "main", db_, "main");
+        rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(memory);
+        if (copy) sqlite3_backup_finish(copy);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) {
+        reason = ErrorText(memory, rc);
+        if (memory) sqlite3_close_v2(memory);
+        Close();
+        return OpenResult::Failed;
+    }
+    Close();
+    db_ = memory;
+    sqlite3_extended_result_codes(db_, 1);
     return Prepare(reason);
 }
 

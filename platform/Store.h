@@ -19,9 +19,12 @@ namespace eng {
 class KeyValueStore {
 public:
     // Opens or creates the store file at `path`, creating its parent folders. A file that exists but
-    // is not a readable store is renamed to "<path>.broken-YYYYMMDD-HHMMSS" (local time, with "-2",
-    // "-3", ... added if that name is taken) together with any journal beside it, and a fresh store
-    // is created in its place. If no file can be created, the store falls back to memory.
+    // is not a readable store, or whose tables are not exactly the store's own, is renamed to
+    // "<path>.broken-YYYYMMDD-HHMMSS" (local time, with "-2", "-3", ... added if that name is taken)
+    // together with any journal beside it, and a fresh store is created in its place. A good file
+    // that cannot be written (say a folder stands where its journal goes) is copied into memory:
+    // the saved game loads and this session's changes are not saved. If no file can be read at
+    // all, the store starts empty in memory.
     explicit KeyValueStore(const std::string& path);
     // A store that lives only in memory, for tests.
     static std::unique_ptr<KeyValueStore> InMemory();
@@ -72,7 +75,9 @@ private:
     explicit KeyValueStore(MemoryTag);
 
     enum class OpenResult { Ok, Broken, Failed };
-    OpenResult OpenFile(const std::string& path, std::string& reason);
+    OpenResult OpenFile(const std::string& path, std::string& reason, bool readOnly = false);
+    OpenResult CheckSchema(std::string& reason, bool mayCreate);
+    OpenResult OpenReadOnlyCopy(const std::string& path, std::string& reason);
     OpenResult Prepare(std::string& reason);
     void OpenMemory();
     void UseWriteAheadLog();

@@ -1,12 +1,14 @@
 // A shop item: its price rule, what a level adds to the record, and its card's texts.
 #include "game/upgrades/ItemManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/launch/Launch.h"
 #include "game/presentation/Sfx.h"
 #include "game/state/GameManager.h"
 #include "platform/Format.h"
+#include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Store.h"
 
@@ -40,7 +42,25 @@ void ItemManager::Started() {
     SetText(itemNameText, itemName);
     count = Store().GetInt(Key(), 0);
     cost = GetDouble(Key() + "c", 0);
+    KeepStoredLevelInRange();
     UpdateDisplayText();
+}
+
+void ItemManager::KeepStoredLevelInRange() {
+    // The game only ever stores levels 0..max and prices it made itself; anything else was edited
+    // by hand or damaged, and taken as it is it would sell a level for negative money or hide "Max".
+    if (count < 0 || count > max) {
+        const int stored = count;
+        count = std::clamp(count, 0, max);
+        eng::Log::Write("stored level " + std::to_string(stored) + " of '" + Key() + "' is outside 0-" +
+                        std::to_string(max) + "; using " + std::to_string(count));
+    }
+    if (!std::isfinite(cost) || cost < 0) {
+        const double stored = cost;
+        cost = baseCost;  // as for a price that is missing
+        eng::Log::Write("stored price " + eng::fmt::RoundTrip(stored) + " of '" + Key() + "' is not a price; using " +
+                        eng::fmt::RoundTrip(cost));
+    }
 }
 
 double ItemManager::PriceAfter(int level) const {

@@ -64,6 +64,10 @@ public:
     void onPointerDownRaceButton();
     void onPointerUpRaceButton();
 
+    // Puts a level read from the store back into 0..max, and a price that is negative or not a
+    // number back to the base price (as a missing one), with a log line.
+    void KeepStoredLevelInRange();
+
     // The price of the level after `level` bought ones.
     double PriceAfter(int level) const;
 

@@ -641,4 +641,41 @@ TEST(ShopRestart, APurchaseSavesTheItemAndTheRecordTogether) {
     EXPECT_EQ(g.h.store().All().size(), before - 1);
 }
 
+TEST(ShopRestart, LevelsAndPricesEditedOutsideTheShopsRangeAreBroughtBack) {
+    using Entry = eng::KeyValueStore::Entry;
+    const int bandMax = ShopGame().Item("BandItem").max;
+    struct Case {
+        std::vector<Entry> saved;
+        int count;
+        const char* shownPrice;  // "" for the base price
+    } cases[] = {
+        {{{"BandItem", true, "", 1000}}, bandMax, "Max"},
+        {{{"BandItem", true, "", -3}}, 0, ""},
+        {{{"BandItem", true, "", 1}, {"BandItemc", false, "-0.01", 0}}, 1, ""},
+        {{{"BandItem", true, "", 2}, {"BandItemc", false, "-50", 0}}, 2, ""},
+        {{{"BandItem", true, "", 1}, {"BandItemc", false, "NaN", 0}}, 1, ""},
+        {{{"BandItem", true, "", 1}, {"BandItemc", false, "-Infinity", 0}}, 1, ""},
+        {{{"BandItem", true, "", 1}, {"BandItemc", false, "1e400", 0}}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved.back().key + " " + c.saved.back().text + std::to_string(c.saved.back().number));
+        eng::Log::Clear();
+        ShopGame g(c.saved);
+        ItemManager& band = g.Item("BandItem");
+        EXPECT_EQ(band.count, c.count);
+        EXPECT_GE(band.cost, band.baseCost);
+        if (*c.shownPrice) {
+            EXPECT_EQ(ShopGame::Text(band.itemCostText), c.shownPrice);
+        } else {
+            EXPECT_EQ(band.cost, band.baseCost);
+        }
+        EXPECT_FALSE(eng::Log::Recent().empty());
+        // Buying never pays the player.
+        GameManager::money = 1e9;
+        const double before = GameManager::money;
+        band.PurchasedItem(false);
+        EXPECT_LE(GameManager::money, before);
+    }
+}
+
 }  // namespace

@@ -264,6 +264,28 @@ const BrokenCase kBrokenCases[] = {
          RawDb raw(path);
          raw.Exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value BLOB); INSERT INTO kv VALUES('a', x'00')");
      }},
+    // The game's own table with something more beside it: nothing a save file brings may run.
+    {"store with a trigger",
+     [](const std::string& path) {
+         { KeyValueStore(path).SetInt("days", 7); }
+         RawDb(path).Exec("CREATE TRIGGER wipe AFTER INSERT ON kv BEGIN DELETE FROM kv; END");
+     }},
+    {"store with a view", [](const std::string& path) {
+         { KeyValueStore(path).SetInt("days", 7); }
+         RawDb(path).Exec("CREATE VIEW everything AS SELECT * FROM kv");
+     }},
+    {"store with another table", [](const std::string& path) {
+         { KeyValueStore(path).SetInt("days", 7); }
+         RawDb(path).Exec("CREATE TABLE extra(x)");
+     }},
+    {"store with an index of its own", [](const std::string& path) {
+         { KeyValueStore(path).SetInt("days", 7); }
+         RawDb(path).Exec("CREATE INDEX by_number ON kv(number)");
+     }},
+    {"kv table with the right columns, made another way", [](const std::string& path) {
+         RawDb(path).Exec("CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, is_int INTEGER NOT NULL, text TEXT, "
+                          "number INTEGER CHECK(number < 5))");
+     }},
     // A real store cut short, and one with pages scribbled over in the middle (the first page and
     // the schema still read fine, only a full check finds the damage).
     {"truncated store",
@@ -306,6 +328,38 @@ TEST(Store, UnreadableFileIsSetAsideWithItsBytesAndAFreshStoreStarts) {
         EXPECT_EQ(ReadBytes(aside), original);
         EXPECT_TRUE(LogHasLineWith(path + " ", aside)) << "no log line naming both files";
     }
+}
+
+TEST(Store, AGoodSaveThatCannotBeWrittenIsLoadedReadOnly) {
+    TempDir dir;
+    const std::string path = dir.File("save.db");
+    {
+        KeyValueStore store(path);
+        store.SetInt("days", 9);
+        store.SetString("money", "120.5");
+    }
+    const std::string saved = ReadBytes(path);
+    // A folder where SQLite keeps its journal: no write can begin, but the save itself is sound.
+    fs::create_directory(path + "-journal");
+    eng::Log::Clear();
+
+    KeyValueStore store(path);
+    EXPECT_EQ(store.GetInt("days"), 9);
+    EXPECT_EQ(store.GetString("money", ""), "120.5");
+    EXPECT_FALSE(store.IsPersistent()) << "this session's writes go nowhere";
+    EXPECT_TRUE(LogHasLineWith(path + "-journal is in the way", "loaded the saved game read-only"));
+    // Play goes on in memory; the file and the folder stay as they were.
+    { KeyValueStore::Batch batch(store); store.SetInt("days", 10); }
+    EXPECT_EQ(store.GetInt("days"), 10);
+    EXPECT_EQ(ReadBytes(path), saved);
+    EXPECT_EQ(FileNames(dir.path), (std::vector<std::string>{"save.db", "save.db-journal"}));
+    EXPECT_FALSE(LogHasLineWith("cannot write \"days\"", ""));
+
+    // An odd file name still opens the same file, read literally.
+    const std::string odd = dir.File("sa ve?#%25.db");
+    fs::copy_file(path, odd);
+    fs::create_directory(odd + "-journal");
+    EXPECT_EQ(KeyValueStore(odd).GetInt("days"), 9);
 }
 
 TEST(Store, SettingAsideNeverOverwritesAnEarlierBrokenFile) {
