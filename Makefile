@@ -6,7 +6,7 @@ BUILD_TYPE ?= release
 PRESET ?= $(if $(CI),ci,$(BUILD_TYPE))
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps build run test bench format clean
+.PHONY: all deps build run test bench reliability soak fuzz fuzz-deps format clean
 
 all: build
 
@@ -36,6 +36,16 @@ test: build
 
 bench: build
 	./$(BUILD_DIR)/tobin --bench
+
+# The kill test at full length (CTest runs 40 of these kills).
+KILLS ?= 400
+reliability: build
+	python3 tests/reliability/killtest.py ./$(BUILD_DIR)/tobin --kills $(KILLS) --jobs $(JOBS)
+
+# 1000 headless days: memory, scene objects and day length must stay flat.
+DAYS ?= 1000
+soak: build
+	python3 tests/reliability/soak.py ./$(BUILD_DIR)/tobin --days $(DAYS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/Bench.h"
+#include "app/Probes.h"
 #include "game/launch/Launch.h"
 #include "game/scene/GameDump.h"
 #include "game/scene/GameScene.h"
@@ -144,7 +145,7 @@ struct Running {
 };
 
 int RunHeadless(const Options& o, eng::SceneDirector& director, Running& running,
-                const std::function<void()>& openStore) {
+                const std::function<void()>& openStore, const std::function<eng::KeyValueStore*()>& store) {
     std::string text;
     std::string error;
     if (!eng::ReadScriptFile(o.script, text, error)) return Fail(error);
@@ -152,6 +153,7 @@ int RunHeadless(const Options& o, eng::SceneDirector& director, Running& running
     eng::InputCollector input;
     eng::ScriptRunner runner(director, input);
     AddGameScriptCommands(runner, [&running] { return running.launch(); });
+    AddProbeCommands(runner, [&director]() -> eng::Scene& { return director.Current(); }, store);
     if (!runner.Parse(text, o.script, error)) {
         std::fprintf(stderr, "tobin: %s\n", error.c_str());
         return 2;
@@ -225,7 +227,7 @@ int main(int argc, char** argv) {
         services.SetClock([&director] {
             return kHeadlessEpoch + (director.HasScene() ? static_cast<std::int64_t>(director.Current().Time()) : 0);
         });
-        code = RunHeadless(o, director, running, openStore);
+        code = RunHeadless(o, director, running, openStore, [&store]() { return store.get(); });
     } else {
         openStore();
         director.Load("Loading");

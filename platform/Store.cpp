@@ -451,7 +451,7 @@ void KeyValueStore::SetString(const std::string& key, const std::string& value) 
     int rc = BindText(set_, 1, key) && BindText(set_, 3, value) ? SQLITE_OK : SQLITE_ERROR;
     if (rc == SQLITE_OK) rc = sqlite3_bind_int(set_, 2, 0);
     if (rc == SQLITE_OK) rc = sqlite3_bind_null(set_, 4);
-    if (rc == SQLITE_OK) rc = sqlite3_step(set_);
+    if (rc == SQLITE_OK) rc = Step(set_);
     CheckWrite(rc, "write", key);
 }
 
@@ -462,7 +462,7 @@ void KeyValueStore::SetInt(const std::string& key, int value) {
     if (rc == SQLITE_OK) rc = sqlite3_bind_int(set_, 2, 1);
     if (rc == SQLITE_OK) rc = sqlite3_bind_null(set_, 3);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int64(set_, 4, value);
-    if (rc == SQLITE_OK) rc = sqlite3_step(set_);
+    if (rc == SQLITE_OK) rc = Step(set_);
     CheckWrite(rc, "write", key);
 }
 
@@ -482,7 +482,7 @@ void KeyValueStore::DeleteKey(const std::string& key) {
     if (!CanWrite()) return;
     ResetOnExit reset{delete_};
     int rc = BindText(delete_, 1, key) ? SQLITE_OK : SQLITE_ERROR;
-    if (rc == SQLITE_OK) rc = sqlite3_step(delete_);
+    if (rc == SQLITE_OK) rc = Step(delete_);
     CheckWrite(rc, "delete", key);
 }
 
@@ -542,6 +542,8 @@ void KeyValueStore::EndBatch() {
         Exec("ROLLBACK", "roll back a batch");
         return;
     }
+    if (beforeCommit) beforeCommit();
+    if (beforeWrite) beforeWrite();
     if (!Exec("COMMIT", "commit a batch") && !sqlite3_get_autocommit(db_)) {
         // Left open, the transaction would swallow every later write; the previous values stay.
         Exec("ROLLBACK", "roll back a batch");
@@ -556,6 +558,11 @@ bool KeyValueStore::Exec(const char* sql, const char* what) {
     }
     sqlite3_free(message);
     return rc == SQLITE_OK;
+}
+
+int KeyValueStore::Step(sqlite3_stmt* stmt) {
+    if (beforeWrite) beforeWrite();
+    return sqlite3_step(stmt);
 }
 
 bool KeyValueStore::CanWrite() const {

@@ -7,6 +7,7 @@
 // otherwise ignored, because the game does not check its writes.
 //
 // Not thread-safe: the game reads and writes it from the main loop only.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,13 @@ public:
     // Every entry, sorted by key bytes (for the state dump).
     std::vector<Entry> All() const;
 
+    // Instruments for the kill test, unset in play. `beforeCommit` is called just before a batch
+    // commits, when All() already shows the state about to be committed. `beforeWrite` is called
+    // before every statement that changes the file (a write, a delete, a commit), so that a test
+    // can stop the process at any of them.
+    std::function<void()> beforeCommit;
+    std::function<void()> beforeWrite;
+
     // The file in use; "" when the store lives in memory (including after a fallback).
     const std::string& Path() const;
     bool IsPersistent() const;
@@ -87,6 +95,7 @@ private:
     void EndBatch();
     bool Exec(const char* sql, const char* what);
     bool CanWrite() const;
+    int Step(sqlite3_stmt* stmt);  // a changing statement, after `beforeWrite`
     void CheckWrite(int rc, const char* what, const std::string& key);
     void LogError(const char* what, const std::string& key) const;
 

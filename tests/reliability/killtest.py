@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Kill test: a headless game of several days with purchases is killed with SIGKILL at chosen frames
+and chosen store writes (inside saves, purchases and commits), and a second run on the same save
+folder must open the store and find exactly the state of one of the commits the first run reached
+(or the empty store, before the first one), never a mix.
+
+    killtest.py BIN [--kills N] [--jobs J]
+
+Each kill has a fixed seed, so a failure repeats: it names the seed, the kill point and the save
+folder it leaves behind.
+"""
+import argparse
+import concurrent.futures
+import json
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+
+# How a run gets from start-up into play: through the loading scene and the menu's button.
+FIRST_RUN_START = ["wait 60", "click btnNewGame", "wait 1"]
+SECOND_RUN_START = ["wait 60", "click btnContinueGame", "wait 2"]
+
+DAY = [
+    "pointer-down w:0 54.5", "wait 1", "pointer-move w:-3 12", "wait 3", "pointer-up w:-3 12",
+    "wait 1500",            # the flight and the landing (a save)
+    "click collectButton", "wait 5",
+]
+
+
+def first_script(trace):
+    lines = ["probe-save-trace " + trace] + FIRST_RUN_START + ["set money 300"]
+    for day in range(3):
+        lines += DAY
+        lines += ["click FuelItem", "wait 2", "click MagnetItem", "wait 2", "click RadarItem", "wait 2"]
+        lines += ["pause", "wait 1", "resume", "wait 1"]   # the app goes to the background: a save
+        lines += ["click LaunchButton", "wait 5"]
+    lines += ["dump end.json", "quit"]
+    return "\n".join(lines) + "\n"
+
+
+def second_script():
+    return "\n".join(["dump reopened.json"] + SECOND_RUN_START + ["dump loaded.json"]) + "\n"
+
+
+def run(bin_path, work, script_text, name, save, seed, extra=()):
+    path = os.path.join(work, name)
+    with open(path, "w") as f:
+        f.write(script_text)
+    return subprocess.run([bin_path, "--headless", "--seed", str(seed), "--save-dir", save, "--script", path],
+                          cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300,
+                          env=dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy"))
+
+
+def read_trace(path):
+    """The record's keys, and every saved state, the empty store before the first save included."""
+    states = [{"frame": 0, "writes": 0, "record": {}}]
+    keys = None
+    with open(path) as f:
+        for line in f:
+            entry = json.loads(line)
+            if "recordKeys" in entry:
+                keys = entry["recordKeys"]
+            else:
+                states.append(entry)
+    if not keys:
+        sys.exit("kill test: the trace %s names no record keys" % path)
+    return keys, states
+
+
+def record_of(store, keys):
+    return {k: store[k] for k in keys if k in store}
+
+
+def dry_run(bin_path, root):
+    """The whole game once, unkilled: how many frames and store writes it has."""
+    work = os.path.join(root, "dry")
+    os.makedirs(work)
+    r = run(bin_path, work, first_script("trace.jsonl"), "first.txt", os.path.join(work, "save"), 1)
+    if r.returncode != 0:
+        sys.exit("kill test: the unkilled game failed (%d): %s" % (r.returncode, r.stderr.decode()[-2000:]))
+    end = json.load(open(os.path.join(work, "end.json")))
+    _, states = read_trace(os.path.join(work, "trace.jsonl"))
+    days = end["record"]["days"]
+    if days < 4 or len(states) < 5:
+        sys.exit("kill test: the game played %s days with %d saves; the script no longer plays several"
+                 % (days - 1, len(states) - 1))
+    # Kill points up to the last save's commit statement, which follows the writes counted so far.
+    frames = sum(int(line.split()[1]) for line in first_script("x").splitlines() if line.startswith("wait "))
+    return frames, states[-1]["writes"] + 1, len(states) - 1, days
+
+
+def one_kill(bin_path, root, index, frames, writes):
+    seed = 1000 + index
+    rng = random.Random(seed)
+    # Half the kills at a frame, half at a store write: writes are few and quick, so a kill at a
+    # random frame seldom lands inside a save, and one at a random write always does.
+    if index % 2 == 0:
+        point = "probe-kill-frame %d" % rng.randint(1, frames)
+    else:
+        point = "probe-kill-write %d" % rng.randint(1, writes)
+    work = os.path.join(root, "kill-%03d" % index)
+    os.makedirs(work)
+    save = os.path.join(work, "save")
+    first = run(bin_path, work, point + "\n" + first_script("trace.jsonl"), "first.txt", save, seed)
+    result = {"seed": seed, "point": point, "work": work}
+    if first.returncode != -9:
+        result["outcome"] = "not killed (exit %d)" % first.returncode
+        return result
+    second = run(bin_path, work, second_script(), "second.txt", save, seed)
+    log = second.stderr.decode(errors="replace")
+    if second.returncode != 0 or not os.path.exists(os.path.join(work, "reopened.json")):
+        result["outcome"] = "second run failed (exit %d): %s" % (second.returncode, log[-500:])
+        return result
+    if "Store:" in log:
+        result["outcome"] = "store not reopened cleanly: " + log[-500:]
+        return result
+    reopened = json.load(open(os.path.join(work, "reopened.json")))["store"]
+    # Purchases are written key by key outside the saves, so the record (what every save writes in
+    # one transaction) is what must match a save point exactly.
+    keys, states = read_trace(os.path.join(work, "trace.jsonl"))
+    found = record_of(reopened, keys)
+    matches = [s for s in states if s["record"] == found]
+    if not matches:
+        result["outcome"] = "mixed"
+        result["store"] = found
+        return result
+    # The record the game plays with is the one it found.
+    record = json.load(open(os.path.join(work, "loaded.json")))["record"]
+    for key, field, default in (("Days", "days", 1.0), ("Money", "money", 0.0)):
+        stored = float(reopened[key]) if key in reopened else default
+        if record[field] != stored:
+            result["outcome"] = "record %s is %s, the store says %s" % (field, record[field], stored)
+            return result
+    result["outcome"] = "ok"
+    result["at"] = matches[-1]["frame"]
+    shutil.rmtree(work)
+    return result
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("bin")
+    ap.add_argument("--kills", type=int, default=40)
+    ap.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1))
+    args = ap.parse_args()
+    bin_path = os.path.abspath(args.bin)
+    root = tempfile.mkdtemp(prefix="tobin-killtest-")
+    frames, writes, commits, days = dry_run(bin_path, root)
+    print("kill test: a game of %d days, %d frames, %d store writes in %d commits" % (days - 1, frames, writes, commits))
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        results = list(pool.map(lambda i: one_kill(bin_path, root, i, frames, writes), range(args.kills)))
+    killed = [r for r in results if not r["outcome"].startswith("not killed")]
+    reopened = [r for r in killed if not r["outcome"].startswith(("second run failed", "store not reopened"))]
+    at_save = [r for r in reopened if r["outcome"] == "ok"]
+    mixed = [r for r in reopened if r["outcome"] == "mixed"]
+    print("%d kills: %d reopened, %d at a save point, %d mixed" % (len(killed), len(reopened), len(at_save), len(mixed)))
+    bad = [r for r in results if r["outcome"] != "ok"]
+    for r in bad:
+        print("  seed %d, %s: %s (kept in %s)" % (r["seed"], r["point"], r["outcome"], r["work"]))
+    if not bad:
+        shutil.rmtree(root)
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
