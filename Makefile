@@ -10,9 +10,10 @@ BUILD_DIR := build/$(PRESET)
 
 all: build
 
-deps:
+# Installs the Debian packages named in $(1) that are missing.
+define install_packages
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -z "$$missing" ]; then echo "deps: everything is installed"; \
@@ -23,6 +24,10 @@ deps:
 	else \
 	  echo "deps: missing packages; run: sudo apt-get install$$missing"; exit 1; \
 	fi
+endef
+
+deps:
+	$(call install_packages,$(PACKAGES))
 
 build: deps
 	cmake --preset $(PRESET) >/dev/null
@@ -41,6 +46,23 @@ bench: build
 KILLS ?= 400
 reliability: build
 	python3 tests/reliability/killtest.py ./$(BUILD_DIR)/tobin --kills $(KILLS) --jobs $(JOBS)
+
+# libFuzzer over the script parser, the store's number texts and the load of a random store file,
+# each for FUZZ_SECONDS, with the address and undefined-behaviour sanitizers. Fails on any crash,
+# hang (10 s for one input) or sanitizer report; the input that found it is kept in
+# build/fuzz/run/TARGET/findings/ and belongs in the unit tests as a regression case.
+FUZZ_PACKAGES := cmake make pkg-config clang-14 libclang-rt-14-dev libsdl2-dev libsdl2-ttf-dev libbox2d-dev \
+                 libsqlite3-dev libpng-dev fonts-dejavu-core
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := script_parser number_texts store_load
+fuzz-deps:
+	$(call install_packages,$(FUZZ_PACKAGES))
+
+fuzz: fuzz-deps
+	cmake --preset fuzz >/dev/null
+	cmake --build build/fuzz -j $(JOBS)
+	@for t in $(FUZZ_TARGETS); do bash tests/fuzz/run.sh $$t $(FUZZ_SECONDS) || exit 1; done
+	@echo "fuzz: every target ran clean for $(FUZZ_SECONDS) s"
 
 # 1000 headless days: memory, scene objects and day length must stay flat.
 DAYS ?= 1000

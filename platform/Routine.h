@@ -80,6 +80,9 @@ private:
 };
 
 struct Seconds {
+    // A constructor rather than an aggregate, so that `Seconds(t)` also builds with compilers that
+    // lack C++20's parenthesised aggregate initialisation (clang before 16, used for fuzzing).
+    constexpr explicit Seconds(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept;
