@@ -1,6 +1,7 @@
 #include "app/Probes.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -48,6 +49,15 @@ void TraceLine(const ProbeState& state, const std::string& json) {
     // One write(2) per line: once it returns the line is the kernel's, and a kill cannot lose it.
     if (::write(state.traceFd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         eng::Log::Write("probe: cannot write the save trace");
+}
+
+// Processor time of this process: unlike the wall clock, it does not grow when other programs
+// share the machine.
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 std::string CountArg(const std::vector<std::string>& a, const char* name) {
@@ -127,9 +137,8 @@ void AddProbeCommands(eng::ScriptRunner& runner, const std::function<eng::Scene&
         },
         [state, scene](const std::vector<std::string>&) {
             const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - state->start);
-            std::printf("stats frame=%lld days=%.0f rss_kb=%lld objects=%zu ms=%.1f\n",
-                        state->frames, GameManager::days, ResidentKb(),
-                        scene().Objects().size(), ms.count());
+            std::printf("stats frame=%lld days=%.0f rss_kb=%lld objects=%zu ms=%.1f cpu_ms=%.1f\n", state->frames,
+                        GameManager::days, ResidentKb(), scene().Objects().size(), ms.count(), CpuMs());
             std::fflush(stdout);
         });
 }

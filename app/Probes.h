@@ -8,8 +8,8 @@
 //                           commit, so that every save that reaches the disk is in the trace)
 //   probe-kill-frame N      SIGKILL the game after frame N has run
 //   probe-kill-write N      SIGKILL the game just before its Nth changing store statement
-//   probe-stats             print one line to stdout: frame, days, resident memory, scene objects
-//                           and the wall-clock milliseconds since the start
+//   probe-stats             print one line to stdout: frame, days, resident memory, scene objects,
+//                           and the wall-clock and processor milliseconds since the start
 #include <functional>
 
 #include "platform/Scene.h"

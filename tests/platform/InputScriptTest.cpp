@@ -289,7 +289,9 @@ TEST_F(ScriptTest, AScriptFileIsARegularFileOfBoundedSize) {
         SCOPED_TRACE(c.file);
         std::string text, error;
         EXPECT_EQ(eng::ReadScriptFile(dir + "/" + c.file, text, error, 100), c.ok);
-        if (c.ok) EXPECT_EQ(text, "wait 1\n");
+        if (c.ok) {
+            EXPECT_EQ(text, "wait 1\n");
+        }
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
     std::filesystem::remove_all(dir);

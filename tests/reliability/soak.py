@@ -49,9 +49,10 @@ def main():
                                 env=dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy"))
         stats = []  # stats[d]: after day d (0 = before the first)
         for line in proc.stdout:
-            m = re.match(r"stats frame=(\d+) days=(\d+) rss_kb=(\d+) objects=(\d+) ms=([\d.]+)", line)
+            m = re.match(r"stats frame=(\d+) days=(\d+) rss_kb=(\d+) objects=(\d+) ms=[\d.]+ cpu_ms=([\d.]+)", line)
             if not m:
                 continue
+            # Processor time, so that other programs on the machine do not make a day look slow.
             frame, played, rss, objects, ms = int(m[1]), int(m[2]), int(m[3]), int(m[4]), float(m[5])
             stats.append({"frame": frame, "days": played, "rss": rss, "objects": objects, "ms": ms})
             d = len(stats) - 1
