@@ -50,7 +50,8 @@ reliability: build
 # libFuzzer over the script parser, the store's number texts and the load of a random store file,
 # each for FUZZ_SECONDS, with the address and undefined-behaviour sanitizers. Fails on any crash,
 # hang (10 s for one input) or sanitizer report; the input that found it is kept in
-# build/fuzz/run/TARGET/findings/ and belongs in the unit tests as a regression case.
+# build/fuzz/run/TARGET/findings/ and belongs in the unit tests as a regression case. (The fuzz preset
+# leaves out UBSan's "function" check: with coverage on, clang 14 cannot compile coroutines with it.)
 FUZZ_PACKAGES := cmake make pkg-config clang-14 libclang-rt-14-dev libsdl2-dev libsdl2-ttf-dev libbox2d-dev \
                  libsqlite3-dev libpng-dev fonts-dejavu-core
 FUZZ_SECONDS ?= 60

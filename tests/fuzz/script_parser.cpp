@@ -22,7 +22,7 @@ struct Game {
         eng::Log::SetEcho(false);
         scene.SetScreenSize(640, 1136);
         refs = BuildGameScene(scene);
-        AddGameScriptCommands(runner, *refs.launch);
+        AddGameScriptCommands(runner, [this]() { return refs.launch; });
     }
 };
 }  // namespace
