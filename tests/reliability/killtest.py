@@ -23,6 +23,8 @@ import tempfile
 FIRST_RUN_START = ["wait 60", "click btnNewGame", "wait 1"]
 SECOND_RUN_START = ["wait 60", "click btnContinueGame", "wait 2"]
 
+GAME_SEED = 1
+
 DAY = [
     "pointer-down w:0 54.5", "wait 1", "pointer-move w:-3 12", "wait 3", "pointer-up w:-3 12",
     "wait 1500",            # the flight and the landing (a save)
@@ -78,7 +80,7 @@ def dry_run(bin_path, root):
     """The whole game once, unkilled: how many frames and store writes it has."""
     work = os.path.join(root, "dry")
     os.makedirs(work)
-    r = run(bin_path, work, first_script("trace.jsonl"), "first.txt", os.path.join(work, "save"), 1)
+    r = run(bin_path, work, first_script("trace.jsonl"), "first.txt", os.path.join(work, "save"), GAME_SEED)
     if r.returncode != 0:
         sys.exit("kill test: the unkilled game failed (%d): %s" % (r.returncode, r.stderr.decode()[-2000:]))
     end = json.load(open(os.path.join(work, "end.json")))
@@ -104,12 +106,14 @@ def one_kill(bin_path, root, index, frames, writes):
     work = os.path.join(root, "kill-%03d" % index)
     os.makedirs(work)
     save = os.path.join(work, "save")
-    first = run(bin_path, work, point + "\n" + first_script("trace.jsonl"), "first.txt", save, seed)
+    # Every run plays the same game as the dry run (the same game seed), so each kill point lies
+    # inside it; the kill's own seed only picks the point.
+    first = run(bin_path, work, point + "\n" + first_script("trace.jsonl"), "first.txt", save, GAME_SEED)
     result = {"seed": seed, "point": point, "work": work}
     if first.returncode != -9:
         result["outcome"] = "not killed (exit %d)" % first.returncode
         return result
-    second = run(bin_path, work, second_script(), "second.txt", save, seed)
+    second = run(bin_path, work, second_script(), "second.txt", save, GAME_SEED)
     log = second.stderr.decode(errors="replace")
     if second.returncode != 0 or not os.path.exists(os.path.join(work, "reopened.json")):
         result["outcome"] = "second run failed (exit %d): %s" % (second.returncode, log[-500:])
