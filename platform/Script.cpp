@@ -30,23 +30,34 @@ bool ReadScriptFile(const std::string& path, std::string& text, std::string& err
         error = "script '" + path + "' is a folder, not a file";
         return false;
     }
-    if (!fs::is_regular_file(status)) {
-        error = "script '" + path + "' is not a regular file";
+    // `size` is "more than the limit" when a pipe was cut off there.
+    auto tooLarge = [&](const std::string& size) {
+        error = "script '" + path + "' is " + size + " bytes; scripts are limited to " + std::to_string(maxBytes) + " bytes";
         return false;
+    };
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read script '" + path + "'";
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        // A pipe (a script made on the fly by the shell): read it up to the limit.
+        text.clear();
+        char chunk[1 << 16];
+        while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+            text.append(chunk, static_cast<std::size_t>(in.gcount()));
+            if (text.size() > maxBytes) return tooLarge("more than " + std::to_string(maxBytes));
+        }
+        return true;
     }
     const std::uintmax_t size = fs::file_size(path, ec);
     if (ec) {
         error = "cannot read script '" + path + "': " + ec.message();
         return false;
     }
-    if (size > maxBytes) {
-        error = "script '" + path + "' is " + std::to_string(size) + " bytes; scripts are limited to " +
-                std::to_string(maxBytes) + " bytes";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
+    if (size > maxBytes) return tooLarge(std::to_string(size));
     text.assign(static_cast<std::size_t>(size), '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) {
+    if (!in.read(text.data(), static_cast<std::streamsize>(size))) {
         error = "cannot read script '" + path + "'";
         return false;
     }

@@ -41,8 +41,8 @@ inline constexpr double kMaxScriptCoordinate = 1e6;
 // Words on one line; the longest command takes five.
 inline constexpr std::size_t kMaxScriptWords = 64;
 
-// Reads a script file whole; false with `error` set if it is missing, not a regular file, or larger
-// than `maxBytes`.
+// Reads a script file (or a pipe) whole; false with `error` set if it is missing, a folder, or
+// larger than `maxBytes`.
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& error,
                     std::uintmax_t maxBytes = kMaxScriptBytes);
 

@@ -1,9 +1,11 @@
 // Input of a frame (pointer and touches), scripted input, and presses on collision shapes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -284,7 +286,14 @@ TEST_F(ScriptTest, AScriptFileIsARegularFileOfBoundedSize) {
         {"folder.txt", false, "is a folder"},
         {"missing.txt", false, "no such file"},
         {"big.txt", false, "101 bytes; scripts are limited to 100 bytes"},
+        {"pipe", true, ""},
+        {"big-pipe", false, "more than 100 bytes; scripts are limited to 100 bytes"},
     };
+    // Pipes, as a shell's process substitution gives them, with a writer that stops when the
+    // reader does.
+    for (const char* name : {"pipe", "big-pipe"}) ASSERT_EQ(mkfifo((dir + "/" + name).c_str(), 0600), 0);
+    std::thread small([&] { std::ofstream(dir + "/pipe") << "wait 1\n"; });
+    std::thread big([&] { std::ofstream(dir + "/big-pipe") << std::string(150, 'x'); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::string text, error;
@@ -294,6 +303,8 @@ TEST_F(ScriptTest, AScriptFileIsARegularFileOfBoundedSize) {
         }
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
+    small.join();
+    big.join();
     std::filesystem::remove_all(dir);
 }
 
