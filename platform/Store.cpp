@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <ctime>
@@ -10,6 +9,8 @@
 #include <functional>
 #include <string_view>
 #include <system_error>
+
+#include <stdlib.h>
 
 #include "platform/Log.h"
 
@@ -138,24 +139,6 @@ std::string SetAside(const std::string& path, std::string& error) {
     return aside;
 }
 
-// A file name as an SQLite URI that opens it without locks or journal. The name is taken
-// literally: every byte a URI gives a meaning to is percent-encoded.
-std::string ImmutableUri(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string uri = "file:";
-    for (char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '/' || c == '.' || c == '-' || c == '_') {
-            uri += c;
-        } else {
-            uri += '%';
-            uri += kHex[byte >> 4];
-            uri += kHex[byte & 0xf];
-        }
-    }
-    return uri + "?immutable=1";
-}
-
 }  // namespace
 
 KeyValueStore::KeyValueStore(const std::string& path) {
@@ -242,8 +225,8 @@ KeyValueStore::~KeyValueStore() {
 
 KeyValueStore::OpenResult KeyValueStore::OpenFile(const std::string& path, std::string& reason, bool readOnly) {
     Close();
-    int rc = readOnly ? sqlite3_open_v2(ImmutableUri(path).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
-                      : sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A copy to be read (see OpenReadOnlyCopy) must already be there and is never given a table.
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | (readOnly ? 0 : SQLITE_OPEN_CREATE), nullptr);
     if (rc != SQLITE_OK) {
         reason = ErrorText(db_, rc);
         Close();
@@ -334,17 +317,39 @@ KeyValueStore::OpenResult KeyValueStore::CheckSchema(std::string& reason, bool m
 }
 
 KeyValueStore::OpenResult KeyValueStore::OpenReadOnlyCopy(const std::string& path, std::string& reason) {
-    // "immutable" makes SQLite read the file as it is, taking no lock and looking at no journal:
-    // the only way in when something beside the file (a folder named like its journal) stops a
-    // normal open. The copy in memory then takes the game's writes for the rest of the session.
-    OpenResult result = OpenFile(path, reason, /*readOnly=*/true);
+    // Something beside the file (a folder named like its journal or its log) stops SQLite from
+    // opening it in place. A copy of the file and of its write-ahead log, in a folder of its own,
+    // opens as the file would have, with every committed save; it is read into memory, which then
+    // takes the game's writes for the rest of the session, and the copy is removed.
+    std::error_code ec;
+    std::string folder = (fs::temp_directory_path(ec) / "tobin-save-XXXXXX").string();
+    if (ec || !mkdtemp(folder.data())) {
+        reason = "no folder for a copy";
+        return OpenResult::Failed;
+    }
+    struct RemoveOnExit {
+        std::string folder;
+        ~RemoveOnExit() {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } cleanup{folder};
+    const std::string copy = folder + "/save.db";
+    fs::copy_file(path, copy, ec);
+    std::error_code noLog;  // a log that is not there is no error
+    if (!ec && fs::is_regular_file(fs::symlink_status(path + "-wal", noLog))) fs::copy_file(path + "-wal", copy + "-wal", ec);
+    if (ec) {
+        reason = "cannot copy it: " + ec.message();
+        return OpenResult::Failed;
+    }
+    OpenResult result = OpenFile(copy, reason, /*readOnly=*/true);
     if (result != OpenResult::Ok) return result;
     sqlite3* memory = nullptr;
     int rc = sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_backup* copy = sqlite3_backup_init(memory, "main", db_, "main");
-        rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(memory);
-        if (copy) sqlite3_backup_finish(copy);
+        sqlite3_backup* backup = sqlite3_backup_init(memory, "main", db_, "main");
+        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(memory);
+        if (backup) sqlite3_backup_finish(backup);
         if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
     if (rc != SQLITE_OK) {

@@ -355,11 +355,19 @@ TEST(Store, AGoodSaveThatCannotBeWrittenIsLoadedReadOnly) {
     EXPECT_EQ(FileNames(dir.path), (std::vector<std::string>{"save.db", "save.db-journal"}));
     EXPECT_FALSE(LogHasLineWith("cannot write \"days\"", ""));
 
-    // An odd file name still opens the same file, read literally.
-    const std::string odd = dir.File("sa ve?#%25.db");
-    fs::copy_file(path, odd);
-    fs::create_directory(odd + "-journal");
-    EXPECT_EQ(KeyValueStore(odd).GetInt("days"), 9);
+    // Saves still in the write-ahead log (the game was killed before it could fold them into the
+    // file) are loaded too: the copy of a store that is still open has them only there.
+    const std::string killed = dir.File("killed.db");
+    {
+        KeyValueStore open(path + "2");
+        open.SetInt("days", 9);
+        { KeyValueStore::Batch batch(open); open.SetInt("days", 12); }
+        fs::copy_file(path + "2", killed);
+        if (fs::exists(path + "2-wal")) fs::copy_file(path + "2-wal", killed + "-wal");
+    }
+    fs::create_directory(killed + "-journal");
+    EXPECT_EQ(KeyValueStore(killed).GetInt("days"), 12);
+    EXPECT_TRUE(fs::is_directory(killed + "-journal"));
 }
 
 TEST(Store, SettingAsideNeverOverwritesAnEarlierBrokenFile) {

@@ -27,7 +27,9 @@ GAME_SEED = 1
 
 DAY = [
     "pointer-down w:0 54.5", "wait 1", "pointer-move w:-3 12", "wait 3", "pointer-up w:-3 12",
-    "wait 1500",            # the flight and the landing (a save)
+    # The flight and the landing (a save). A flight still going after 20 s is set down on the
+    # ground, so that every day ends on time however high the band or the bounces take it.
+    "wait 1200", "place-mouse 0 20 0 0", "wait 300",
     "click collectButton", "wait 5",
 ]
 
@@ -37,7 +39,8 @@ def first_script(trace):
     for day in range(3):
         lines += DAY
         lines += ["click FuelItem", "wait 2", "click MagnetItem", "wait 2", "click RadarItem", "wait 2"]
-        lines += ["pause", "wait 1", "resume", "wait 1"]   # the app goes to the background: a save
+        # The app goes to the background (a save) and comes back to the pause menu.
+        lines += ["pause", "wait 1", "resume", "wait 1", "click ResumeButton", "wait 2"]
         lines += ["click LaunchButton", "wait 5"]
     lines += ["dump end.json", "quit"]
     return "\n".join(lines) + "\n"

@@ -22,10 +22,7 @@ SLOWDOWN = 2.0  # allowed time of a day against day 10
 def script(days):
     lines = FIRST_RUN_START + ["set money 300", "probe-stats"]
     for day in range(days):
-        # A day as the kill test plays it, except that a flight still going after 20 s is set down
-        # on the ground: bounces can keep one up for a minute, and a day must end on time.
-        lines += DAY[:DAY.index("wait 1500")] + ["wait 1200", "place-mouse 0 20 0 0", "wait 300"] + \
-            DAY[DAY.index("wait 1500") + 1:]
+        lines += DAY
         # The cheap items that do not lengthen a flight; once they are at the top, clicks buy nothing.
         lines += ["click FuelItem", "wait 2", "click MagnetItem", "wait 2", "click RadarItem", "wait 2"]
         lines += ["set money 300"] if day % 50 == 0 else []
