@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <type_traits>
 #include <utility>
@@ -83,6 +84,9 @@ std::string CheckLaunchValue(const std::string& name, const LaunchField& field, 
     if (std::holds_alternative<int Launch::*>(field) &&
         (*v != std::floor(*v) || *v < -2147483648.0 || *v > 2147483647.0))
         return "'launch." + name + "' takes a whole number";
+    // A float field cannot hold what a double can; converting 1e300 would be undefined.
+    if (std::holds_alternative<float Launch::*>(field) && std::fabs(*v) > std::numeric_limits<float>::max())
+        return "'launch." + name + "' takes a number within the float range";
     return "";
 }
 

@@ -102,6 +102,7 @@ check_bad() {
 check_bad "set launch.noSuchField 1" "no controller field named 'noSuchField'"
 check_bad "set launch.gliderThisRound 1.5" "whole number"
 check_bad "set launch.usingEboost 1" "true or false"
+check_bad "set launch.letterPause 1e300" "float range"
 check_bad "key-down tab" "needs a key"
 check_bad "key-up" "takes 1 argument"
 echo "powers e2e: bad lines rejected"
