@@ -11,6 +11,7 @@
 
 #include "app/Bench.h"
 #include "app/Probes.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/launch/Launch.h"
 #include "game/scene/GameDump.h"
 #include "game/scene/GameScene.h"
@@ -46,11 +47,21 @@ constexpr const char* kUsage =
     "  --size WxH         screen size in pixels (default 640x1136)\n"
     "  --services MODE    game services: 'local' (default; kept in services.db in the save folder)\n"
     "                     or 'offline' (sign-in is refused, every report fails)\n"
-    "  --bench            fly a scripted flight offscreen and print frame-time percentiles\n";
+    "  --bench            fly a scripted flight offscreen and print frame-time percentiles\n"
+    "  --autopilot        play whole games headless, one line a day (needs --save-dir and --seed)\n"
+    "  --days N           days the autopilot plays at most, 1-1000 (default 40)\n"
+    "  --strategy NAME    the autopilot's shopping: greedy (default), band-first or balanced\n"
+    "  --csv FILE         the autopilot's table of days, one row a day\n"
+    "  --dump-dir DIR     the autopilot dumps the state after each day as DIR/dayN.json\n";
 
 struct Options {
     bool headless = false;
     bool bench = false;
+    bool autopilot = false;
+    int days = 40;
+    autopilot::Strategy strategy = autopilot::Strategy::Greedy;
+    std::string csv;
+    std::string dumpDir;
     std::string script;
     std::string saveDir;
     std::optional<std::uint32_t> seed;
@@ -103,6 +114,22 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             return 0;
         } else if (a == "--bench") {
             o.bench = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--days") {
+            if (!value(v)) return Fail("--days needs a number");
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || v[0] == '-' || v[0] == '+' || n < 1 || n > 1000)
+                return Fail("--days needs a whole number 1-1000");
+            o.days = static_cast<int>(n);
+        } else if (a == "--strategy") {
+            if (!value(v) || !autopilot::StrategyFromName(v, o.strategy))
+                return Fail("--strategy needs greedy, band-first or balanced");
+        } else if (a == "--csv") {
+            if (!value(o.csv) || o.csv.empty()) return Fail("--csv needs a file");
+        } else if (a == "--dump-dir") {
+            if (!value(o.dumpDir) || o.dumpDir.empty()) return Fail("--dump-dir needs a folder");
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--script") {
@@ -132,6 +159,13 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             return Fail("unknown option '" + a + "'");
         }
     }
+    if (o.autopilot) {
+        if (o.headless || !o.script.empty()) return Fail("--autopilot runs on its own, without --headless or --script");
+        if (o.saveDir.empty()) return Fail("--autopilot needs --save-dir DIR");
+        if (!o.seed) return Fail("--autopilot needs --seed N");
+        return std::nullopt;
+    }
+    if (!o.csv.empty() || !o.dumpDir.empty()) return Fail("--csv and --dump-dir go with --autopilot");
     if (o.headless && o.script.empty()) return Fail("--headless needs --script FILE");
     if (!o.headless && !o.script.empty()) return Fail("--script runs only with --headless");
     return std::nullopt;
@@ -184,6 +218,33 @@ int RunHeadless(const Options& o, eng::SceneDirector& director, Running& running
     return runner.Run();
 }
 
+int RunAutopilot(const Options& o, eng::SceneDirector& director, Running& running) {
+    autopilot::Options options;
+    options.days = o.days;
+    options.strategy = o.strategy;
+    // As in a headless script: the loading screen moves on one step a frame, so a seed repeats.
+    director.SetLockstep(true);
+    director.Load("Loading");
+    autopilot::Autopilot pilot(director, [&running] { return running.launch(); }, options);
+    if (!o.dumpDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.dumpDir, ec);
+        pilot.afterDay = [&](const autopilot::DayRow& row) {
+            const auto path = std::filesystem::path(o.dumpDir) / ("day" + std::to_string(row.day) + ".json");
+            eng::WriteTextFile(path.string(), DumpGameState(director.Current(), running.launch()) + "\n");
+        };
+    }
+    const bool ok = pilot.Run(stdout);
+    // Leaves the game saved as a player closing the window would.
+    director.Current().SendAppPaused(true);
+    if (!o.csv.empty()) {
+        std::ofstream csv(o.csv, std::ios::binary);
+        csv << autopilot::Autopilot::Csv(pilot.Rows());
+        if (!csv) return Fail("cannot write '" + o.csv + "'");
+    }
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,7 +254,7 @@ int main(int argc, char** argv) {
 
     if (o.seed) {
         eng::Random::Seed(*o.seed);
-        if (o.headless) eng::CryptoSource::UseSeeded(*o.seed);
+        if (o.headless || o.autopilot) eng::CryptoSource::UseSeeded(*o.seed);
     } else {
         eng::Random::Seed(std::random_device{}());
     }
@@ -220,13 +281,18 @@ int main(int argc, char** argv) {
     });
 
     int code = 0;
-    if (o.headless) {
+    if (o.headless || o.autopilot) {
         // A headless run keeps time by its frames, so unlock and score times repeat with the run:
         // they count from 1 January 2026 (00:00 UTC) in game seconds.
         constexpr std::int64_t kHeadlessEpoch = 1767225600;
         services.SetClock([&director] {
             return kHeadlessEpoch + (director.HasScene() ? static_cast<std::int64_t>(director.Current().Time()) : 0);
         });
+    }
+    if (o.autopilot) {
+        openStore();
+        code = RunAutopilot(o, director, running);
+    } else if (o.headless) {
         code = RunHeadless(o, director, running, openStore, [&store]() { return store.get(); });
     } else {
         openStore();
