@@ -6,7 +6,7 @@ BUILD_TYPE ?= release
 PRESET ?= $(if $(CI),ci,$(BUILD_TYPE))
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps build run test bench reliability soak fuzz fuzz-deps format clean
+.PHONY: all deps build run test bench balance reliability soak fuzz fuzz-deps format clean
 
 all: build
 
@@ -69,6 +69,10 @@ fuzz: fuzz-deps
 DAYS ?= 1000
 soak: build
 	python3 tests/reliability/soak.py ./$(BUILD_DIR)/tobin --days $(DAYS)
+
+# The autopilot's three strategies on ten seeds each: days to Mars, day-one pay, unbought upgrades.
+balance: build
+	python3 tools/balance.py ./$(BUILD_DIR)/tobin --jobs $(JOBS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
