@@ -91,7 +91,7 @@ void Autopilot::Drag() {
     eng::Camera* cam = MainCamera(L());
     const eng::Vec2 mouse = L().GetTransform().Position().xy();
     const eng::Vec2 at = cam ? cam->WorldToScreen(mouse) : eng::Vec2{};
-    eng::Vec2 to = cam ? cam->WorldToScreen(mouse - eng::Vec2{0, L().maxDragDistance * kOverPull}) : at;
+    eng::Vec2 to = cam ? cam->WorldToScreen(mouse - eng::Vec2{0, L().DragReach() * kOverPull}) : at;
     to.y = std::max(to.y, 1.0f);
     input_.PointerMove(at);
     input_.PointerDown(at);

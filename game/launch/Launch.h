@@ -39,6 +39,8 @@ public:
 
     // --- tuning ----------------------------------------------------------------------------------
     float maxDragDistance = 2;
+    // Extra reach of the band per Height level bought (the record's heightMultiplier counts from 1).
+    float reachPerHeightLevel = 0;
     float releaseTime = 0.15f;
     float bandReductionForce = -400;
     float speedLeftRight = 0;
@@ -181,6 +183,8 @@ public:
 
     // --- slingshot (launch/Slingshot.cpp) ----------------------------------------------------------------------
     eng::Routine Release();
+    // How far the band stretches now: its own reach and what the Height upgrade adds to it.
+    float DragReach() const;
     eng::Vec2 GetBandForce() const;
     eng::Vec2 GetCheeseForce() const;
     eng::Vec2 GetBandReduction() const;

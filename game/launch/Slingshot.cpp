@@ -1,4 +1,5 @@
 // The slingshot: press on the mouse, drag within the band's reach, let go, and the launch.
+#include <algorithm>
 #include <cmath>
 
 #include "game/launch/Launch.h"
@@ -23,7 +24,8 @@ void Launch::DragStep() {
     eng::Vec2 anchor = hook->Position();
     eng::Vec2 fromAnchor = p - anchor;
     float d = fromAnchor.Length();
-    eng::Vec2 target = d > maxDragDistance ? anchor + fromAnchor.Normalized() * maxDragDistance : p;
+    const float reach = DragReach();
+    eng::Vec2 target = d > reach ? anchor + fromAnchor.Normalized() * reach : p;
     if (rb) rb->SetPosition(target);
     if (rbHolder) rbHolder->SetPosition(target);
 }
@@ -86,6 +88,12 @@ eng::Routine Launch::Release() {
     eng::Vec2 impulse = GetBandForce() + GetCheeseForce() + GetBandReduction();
     if (rb) rb->AddImpulse(impulse);
     GameManager::gameStarted = true;
+}
+
+float Launch::DragReach() const {
+    // A saved game from before the upgrade did anything holds levels from 1 up; never less than 1.
+    const double levels = std::max(0.0, GameManager::heightMultiplier - 1);
+    return maxDragDistance + static_cast<float>(levels) * reachPerHeightLevel;
 }
 
 eng::Vec2 Launch::GetBandForce() const {

@@ -313,6 +313,7 @@ GameSceneRefs BuildGameScene(eng::Scene& scene, const std::function<void(float)>
     auto& launch = mouse.Add<Launch>();
     refs.launch = &launch;
     launch.maxDragDistance = tuning::kMaxDragDistance;
+    launch.reachPerHeightLevel = tuning::kReachPerHeightLevel;
     launch.speedLeftRight = tuning::kSpeedLeftRight;
     launch.MainCam = &camObj;
 

@@ -22,7 +22,7 @@ constexpr double kBronzeValue = 1;   // the common coin (half of all coins)
 constexpr double kSilverValue = 2;   // three coins in ten
 constexpr double kGoldValue = 4;     // one in nine: worth a detour
 constexpr double kBagValue = 10;     // one in ten, and a prize
-constexpr double kSpacemanValue = 100; // one per sky: finding him pays a big upgrade
+constexpr double kSpacemanValue = 50;  // one per sky: finding him pays a good upgrade
 // Pads pay for the landing; the small one is the hardest to hit, so it pays the most.
 constexpr double kExtraLargePadValue = 0.5;
 constexpr double kLargePadValue = 0.75;
@@ -30,13 +30,14 @@ constexpr double kMediumPadValue = 1;
 constexpr double kSmallPadValue = 2;
 
 // --- how hard the pads throw ------------------------------------------------------------------------
-// The bounce stops the fall and gives this impulse (mass x units/s): on the mouse's mass of 2 the
-// throw is half of it, 280-430 units/s, that is 800-1900 units of climb at the flying gravity of
-// 49 units/s^2. Bigger pads throw harder; a glider halves it.
-constexpr float kExtraLargePadForce = 860;  // 430 units/s
-constexpr float kLargePadForce = 760;       // 380 units/s
-constexpr float kMediumPadForce = 660;      // 330 units/s
-constexpr float kSmallPadForce = 560;       // 280 units/s
+// The bounce stops the fall and gives this impulse (mass x units/s): on the mouse's mass of 5 the
+// throw is a fifth of it, 200-300 units/s, that is 400-900 units of climb at the flying gravity
+// of 49 units/s^2: a bonus on a flight, not a second launch, so that a lucky chain of pads on an
+// early day does not buy half the shop. Bigger pads throw harder; a glider halves it.
+constexpr float kExtraLargePadForce = 1500;  // 300 units/s
+constexpr float kLargePadForce = 1330;       // 266 units/s
+constexpr float kMediumPadForce = 1170;      // 234 units/s
+constexpr float kSmallPadForce = 1000;       // 200 units/s
 
 // --- sizes, world units (the mouse is about 6 x 7) ----------------------------------------------------
 // Coins wider than the mouse, so they read at a glance on a 113-unit-wide view and a steered

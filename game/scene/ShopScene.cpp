@@ -17,9 +17,10 @@ using eng::TextAlign;
 using eng::Vec2;
 
 // --- the shop's items ------------------------------------------------------------------------------
-// A day-one flight pays a few dollars (coins of 0.25-5 times the height, time and landing factors),
-// so the cheapest levels cost a single flight; with each level 15% dearer and later flights paying
-// far more, the top levels take many days.
+// A day-one flight pays a few dollars to a few tens (coins of 1-10 times the height, time and
+// landing factors), so the cheapest levels cost a single flight. Later flights pay far more, as
+// height and time multiply, so what Mars needs (band, cheese, boosts) grows dearer steeply a level
+// and its top levels take many days; `make balance` shows the resulting day curve.
 struct ShopItem {
     const char* object;  // the card's object name, also the item's store key
     const char* name;
@@ -28,36 +29,37 @@ struct ShopItem {
     int max;
     double ItemManager::*effect;  // the record step this item raises
     double step;                   // how much one level adds to it
+    float growth;                  // each level's price over the one before
 };
 
 // Band: +20% pull a level; nine levels take the band through all ten band materials.
-constexpr ShopItem kBand{"BandItem", "Band", "Stronger band, higher launch", 8, 9, &ItemManager::bandMultiplier, 1};
-// Height: +15 ft a level, ten levels; a cheap early pick.
-constexpr ShopItem kHeight{"HeightItem", "Height", "Taller slingshot, +15 ft", 12, 10,
-                           &ItemManager::heightMultiplier, 1};
+constexpr ShopItem kBand{"BandItem", "Band", "Stronger band, higher launch", 8, 9, &ItemManager::bandMultiplier, 1, 2.0f};
+// Height: the band stretches further back a level, ten levels; a cheap early pick.
+constexpr ShopItem kHeight{"HeightItem", "Height", "Longer pull, higher launch", 12, 10,
+                           &ItemManager::heightMultiplier, 1, 1.4f};
 // Magnet: 15 units of pull radius a level, up to 75 at level 5.
-constexpr ShopItem kMagnet{"MagnetItem", "Magnet", "Pulls in nearby coins", 25, 5, &ItemManager::magnetLevel, 15};
+constexpr ShopItem kMagnet{"MagnetItem", "Magnet", "Pulls in nearby coins", 25, 5, &ItemManager::magnetLevel, 15, 2.0f};
 // Cheese: one rocket fuel grade a level, from American to Star.
 constexpr ShopItem kCheese{"CheeseItem", "Cheese", "Finer cheese, hotter rocket", 40, 4, &ItemManager::cheeselevel,
-                           1};
+                           1, 4.0f};
 // Radar: one level only, priced as a mid-game goal.
-constexpr ShopItem kRadar{"RadarItem", "Radar", "Spots what lies ahead", 150, 1, &ItemManager::radarlevel, 1};
+constexpr ShopItem kRadar{"RadarItem", "Radar", "Spots what lies ahead", 150, 1, &ItemManager::radarlevel, 1, 1.15f};
 // Platform fuel bonus: +5% refill per platform a level, up to +15%.
 constexpr ShopItem kPlatformBonus{"PlatformBonusItem", "Platform Bonus", "Platforms refill more fuel", 60, 3,
-                                  &ItemManager::platformFuelBonus, 1};
+                                  &ItemManager::platformFuelBonus, 1, 1.8f};
 // Fuel pack: 10000 more fuel a level on a base tank of 50000, so three times the tank at level 10.
-constexpr ShopItem kFuel{"FuelItem", "Fuel Tank", "Bigger tank, longer burn", 10, 10, &ItemManager::fuelPack, 10000};
+constexpr ShopItem kFuel{"FuelItem", "Fuel Tank", "Bigger tank, longer burn", 10, 10, &ItemManager::fuelPack, 10000, 1.3f};
 // Rocket packs: 8% less burn a level, so a pack burns x0.6 at level 5.
 constexpr ShopItem kLeftPack{"LeftPackItem", "Left Pack", "Left rocket burns less fuel", 15, 5,
-                             &ItemManager::leftRocketPack, 0.08};
+                             &ItemManager::leftRocketPack, 0.08, 1.5f};
 constexpr ShopItem kRightPack{"RightPackItem", "Right Pack", "Right rocket burns less fuel", 15, 5,
-                              &ItemManager::rightRocketPack, 0.08};
+                              &ItemManager::rightRocketPack, 0.08, 1.5f};
 // Rocket boosts: one more boost a flight a level.
-constexpr ShopItem kBoost{"BoostItem", "Rocket Boost", "Swipe down for a kick up", 30, 5, &ItemManager::eboost, 1};
+constexpr ShopItem kBoost{"BoostItem", "Rocket Boost", "Swipe down for a kick up", 40, 5, &ItemManager::eboost, 1, 3.0f};
 // Gliders: one more glider deploy a flight a level; cheaper than boosts, they only slow the fall.
-constexpr ShopItem kGlider{"GliderItem", "Glider", "Swipe up to glide", 20, 5, &ItemManager::glider, 1};
+constexpr ShopItem kGlider{"GliderItem", "Glider", "Swipe up to glide", 20, 5, &ItemManager::glider, 1, 2.0f};
 // Goggles: four looks of headgear; the last one is an achievement.
-constexpr ShopItem kGoggles{"GogglesItem", "Goggles", "Look sharp up there", 50, 4, &ItemManager::googles, 1};
+constexpr ShopItem kGoggles{"GogglesItem", "Goggles", "Look sharp up there", 50, 4, &ItemManager::googles, 1, 1.5f};
 
 // Card order, which is also the order of launch.items: the left column is the launch and the
 // mouse's gear, the right column the flight.
@@ -103,6 +105,7 @@ void BuildCard(eng::SceneObject& parent, Launch& launch, const ShopItem& data, V
     item.itemDesc = data.desc;
     item.baseCost = data.baseCost;
     item.max = data.max;
+    item.costMultiplier = data.growth;
     item.*data.effect = data.step;
     item.itemNameText = &name;
     item.itemDescText = &desc;

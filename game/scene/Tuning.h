@@ -7,9 +7,13 @@ namespace tuning {
 // --- the slingshot -----------------------------------------------------------------------------
 // Where the band's anchor sits; the mouse hangs in the pouch just below it.
 inline constexpr eng::Vec2 kAnchor{0, 55};
-// How far the mouse can be pulled from the anchor. A reach the player sees and feels: at 45 units
-// and 1.67 Hz the band throws a day-one mouse to about 800 ft.
-inline constexpr float kMaxDragDistance = 45;
+// How far the mouse can be pulled from the anchor. A reach the player sees and feels: at 38 units
+// and 1.67 Hz the band throws at about 400 units/s before the launch impulse.
+inline constexpr float kMaxDragDistance = 38;
+// Each Height level lets the band stretch this much further: about 13 units/s more throw, some
+// 120 ft more climb on day one. Ten levels reach 50, as far as the pouch goes straight down before
+// the mouse touches the ground (rest point 54.5, half the mouse 3.3).
+inline constexpr float kReachPerHeightLevel = 1.2f;
 // A quarter period of the band's spring equals the 0.15 s the band pulls before the launch
 // impulse, so the mouse leaves the band at its fastest. No damping: none of the pull is lost.
 inline constexpr float kBandFrequency = 1.67f;
@@ -32,8 +36,10 @@ inline constexpr eng::Vec2 kDragHintPull{-12, -36};
 inline constexpr float kDragHintCycle = 1.8f;
 
 // --- the mouse --------------------------------------------------------------------------------
-// Mass 2: the day-one launch impulse of -350 takes 175 units/s off the band's throw.
-inline constexpr float kMouseMass = 2;
+// Mass 5: every impulse (the launch's, a boost's 2000, a pad's) moves the mouse by a fifth of it.
+// A day-one launch impulse of -200 takes 40 units/s off the band's throw; a boost gives 400 units/s,
+// some 1600 ft of climb, so Mars takes a strong band and cheese as well as the boosts.
+inline constexpr float kMouseMass = 5;
 inline constexpr float kMouseGravityScale = 5;  // the flying value; a glider lowers it
 // The body's box: standing, the pivot rests 3.6 above the ground, lying 3.0 (half the box plus the
 // physics skin of 0.32); both below the 4 units at which the flight rules switch to the ground.
@@ -43,8 +49,8 @@ inline constexpr eng::Vec2 kMouseBox{5.4f, 6.6f};
 // up, with 1.5 more all round for a finger that lands on the edge. The body above stays small.
 inline constexpr eng::Vec2 kMousePressMin{-6.7f - 1.5f, -4.6f - 1.5f};
 inline constexpr eng::Vec2 kMousePressMax{4.2f + 1.5f, 6.2f + 1.5f};
-// Sideways force of one rocket pack (mass x units/s^2): about 2.5 g of push on a mass of 2.
-inline constexpr float kSpeedLeftRight = 250;
+// Sideways force of one rocket pack (mass x units/s^2): 125 units/s^2, about 2.5 g, on a mass of 5.
+inline constexpr float kSpeedLeftRight = 625;
 
 // --- camera and screen -------------------------------------------------------------------------
 // Half the view's height: 200 units tall, so the ground and the whole drag fit on a phone screen.

@@ -10,7 +10,7 @@ struct GameManager {
     static inline double bandLevel = 1;
     static inline double eBoost = 0;
     static inline double glider = 0;
-    static inline double heightMultiplier = 1;  // kept and saved; no rule reads it
+    static inline double heightMultiplier = 1;  // 1 + Height levels: each lengthens the band's reach
     static inline double fuelPack = 0;
     static inline double leftRocketPackReduction = 1;
     static inline double rightRocketPackReduction = 1;
