@@ -111,11 +111,10 @@ int ChooseCard(Strategy strategy, const ShopView& view, int& turn) {
         case Strategy::Greedy:
             return Cheapest(view, [](const ShopCard&) { return true; });
         case Strategy::BandFirst: {
-            // Saves for the band and the tank until both are full, then buys as the greedy one does.
-            const bool launchDone = std::none_of(view.cards.begin(), view.cards.end(),
-                                                 [](const ShopCard& c) { return IsBandOrFuel(c) && !c.atMax; });
-            if (!launchDone) return Cheapest(view, IsBandOrFuel);
-            return Cheapest(view, [](const ShopCard&) { return true; });
+            // The band and the tank whenever one of them is affordable; what is left goes as the
+            // greedy one spends it.
+            const int first = Cheapest(view, IsBandOrFuel);
+            return first >= 0 ? first : Cheapest(view, [](const ShopCard&) { return true; });
         }
         case Strategy::Balanced: {
             // One level of each card in turn, waiting for the next one until it is affordable.

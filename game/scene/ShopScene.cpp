@@ -33,15 +33,16 @@ struct ShopItem {
 };
 
 // Band: +20% pull a level; nine levels take the band through all ten band materials.
-constexpr ShopItem kBand{"BandItem", "Band", "Stronger band, higher launch", 8, 9, &ItemManager::bandMultiplier, 1, 2.0f};
+constexpr ShopItem kBand{"BandItem", "Band", "Stronger band, higher launch", 8, 9, &ItemManager::bandMultiplier, 1, 2.2f};
 // Height: the band stretches further back a level, ten levels; a cheap early pick.
 constexpr ShopItem kHeight{"HeightItem", "Height", "Longer pull, higher launch", 12, 10,
                            &ItemManager::heightMultiplier, 1, 1.4f};
-// Magnet: 15 units of pull radius a level, up to 75 at level 5.
-constexpr ShopItem kMagnet{"MagnetItem", "Magnet", "Pulls in nearby coins", 25, 5, &ItemManager::magnetLevel, 15, 2.0f};
+// Magnet: 40 units of pull radius a level, up to 200 at level 5. The pull is slow (half the
+// distance inside the radius, per second), so a smaller radius lets a passing mouse by.
+constexpr ShopItem kMagnet{"MagnetItem", "Magnet", "Pulls in nearby coins", 25, 5, &ItemManager::magnetLevel, 40, 2.0f};
 // Cheese: one rocket fuel grade a level, from American to Star.
 constexpr ShopItem kCheese{"CheeseItem", "Cheese", "Finer cheese, hotter rocket", 40, 4, &ItemManager::cheeselevel,
-                           1, 4.0f};
+                           1, 7.0f};
 // Radar: one level only, priced as a mid-game goal.
 constexpr ShopItem kRadar{"RadarItem", "Radar", "Spots what lies ahead", 150, 1, &ItemManager::radarlevel, 1, 1.15f};
 // Platform fuel bonus: +5% refill per platform a level, up to +15%.
@@ -55,7 +56,7 @@ constexpr ShopItem kLeftPack{"LeftPackItem", "Left Pack", "Left rocket burns les
 constexpr ShopItem kRightPack{"RightPackItem", "Right Pack", "Right rocket burns less fuel", 15, 5,
                               &ItemManager::rightRocketPack, 0.08, 1.5f};
 // Rocket boosts: one more boost a flight a level.
-constexpr ShopItem kBoost{"BoostItem", "Rocket Boost", "Swipe down for a kick up", 40, 5, &ItemManager::eboost, 1, 3.0f};
+constexpr ShopItem kBoost{"BoostItem", "Rocket Boost", "Swipe down for a kick up", 40, 5, &ItemManager::eboost, 1, 6.0f};
 // Gliders: one more glider deploy a flight a level; cheaper than boosts, they only slow the fall.
 constexpr ShopItem kGlider{"GliderItem", "Glider", "Swipe up to glide", 20, 5, &ItemManager::glider, 1, 2.0f};
 // Goggles: four looks of headgear; the last one is an achievement.

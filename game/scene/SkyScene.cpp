@@ -65,11 +65,11 @@ constexpr std::array<Puff, 5> kCloudPuffs{{{{-22, 4}, 12}, {{-7, 12}, 16}, {{11,
 
 // --- the star field ---------------------------------------------------------------------------
 // Stars cover the wrapped world's width, from just above the clouds (the fade to space happens at
-// 2300) up to 12000, the top of the space the flights are drawn against.
+// 2300) up past Mars (15400 at its centre), the top of the space the flights are drawn against.
 constexpr float kStarFieldWidth = 9000;
 constexpr float kStarFieldBottom = 2000;
-constexpr float kStarFieldTop = 12000;
-// The star field's own count, set once and never touched: about 18 stars in a 113 x 200 view.
+constexpr float kStarFieldTop = 16500;
+// The star field's own count, set once and never touched: about 13 stars in a 113 x 200 view.
 constexpr int kStarCount = 20000;
 // A star of scale 1 is 0.6 units: at this scene's 5.7 pixels per unit the stars show as points of
 // 2 to 5 pixels (the default 0.1 would leave them under a pixel, and space would look empty).

@@ -68,10 +68,10 @@ inline constexpr float kGroundDepth = 60;
 // flight passes through it on the way up. Radius in world units (feet).
 inline constexpr eng::Vec2 kMoonPosition{0, 5000};
 inline constexpr float kMoonRadius = 220;
-// Mars floats well above the top of the item field (9500) and the last stars (12000 at its centre):
-// reaching its lower edge at 11100 takes most of the shop. It is wide, so a flight that drifts a
-// few hundred feet sideways still gets in.
-inline constexpr eng::Vec2 kMarsPosition{0, 12000};
+// Mars floats far above the top of the item field (9500): its lower edge at 14500 takes a full
+// band, the finest cheese and all five boosts, most of the shop. It is wide, so a flight that
+// drifts a few hundred feet sideways still gets in.
+inline constexpr eng::Vec2 kMarsPosition{0, 15400};
 inline constexpr float kMarsRadius = 900;
 // The end-of-game camera frames the whole of Mars with some space round it.
 inline constexpr float kGameCompleteCameraSize = 1150;

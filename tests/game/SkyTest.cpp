@@ -416,7 +416,7 @@ TEST_F(SkyScene, WiresTheTilesTheFadeAndTheStars) {
     EXPECT_NEAR(sb.min.x, -4500, 5);
     EXPECT_NEAR(sb.max.x, 4500, 5);
     EXPECT_NEAR(sb.min.y, 2000, 5);
-    EXPECT_NEAR(sb.max.y, 12000, 5);
+    EXPECT_NEAR(sb.max.y, 16500, 5);
 }
 
 // Everything is culled by its bounds: nothing draws "always", the clouds stay under the stars, and
