@@ -73,6 +73,8 @@ soak: build
 # The autopilot's three strategies on ten seeds each: days to Mars, day-one pay, unbought upgrades.
 balance: build
 	python3 tools/balance.py ./$(BUILD_DIR)/tobin --jobs $(JOBS)
+	@echo
+	python3 tools/first_levels.py ./$(BUILD_DIR)/tobin --jobs $(JOBS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

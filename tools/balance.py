@@ -36,6 +36,7 @@ def main():
     ap.add_argument("--days", type=int, default=40)
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     a = ap.parse_args()
+    a.binary = os.path.abspath(a.binary)
     with tempfile.TemporaryDirectory(prefix="tobin-balance-") as work:
         with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
             runs = list(pool.map(lambda job: play(a.binary, job[0], job[1], a.days, work),
@@ -62,6 +63,14 @@ def main():
             strategy, len(days), len(mine), cell(days[0] if days else None),
             cell(statistics.median(days) if days else None), cell(days[-1] if days else None),
             min(day1) if day1 else 0, max(day1) if day1 else 0, ", ".join(never) or "none"))
+    flights = [row for r in runs for row in r[5] if not (r[4] is not None and int(row["day"]) == r[4])]
+    resting = sum(1 for row in flights if float(row["ground_s"]) <= 2)
+    unpaid = sum(1 for row in flights if float(row["earned"]) <= 0)
+    print()
+    print("Landed flights: %d; at rest within 2 s of touchdown: %d (%.0f%%); median %.2f s on the ground; "
+          "days that paid nothing: %d." % (len(flights), resting, 100.0 * resting / max(1, len(flights)),
+                                          statistics.median(float(row["ground_s"]) for row in flights) if flights else 0,
+                                          unpaid))
     return 1 if failed else 0
 
 

@@ -42,9 +42,9 @@ constexpr float kSmallPadForce = 1000;       // 200 units/s
 // --- sizes, world units (the mouse is about 6 x 7) ----------------------------------------------------
 // Coins wider than the mouse, so they read at a glance on a 113-unit-wide view and a steered
 // mouse can catch them.
-constexpr float kBronzeRadius = 8;
-constexpr float kSilverRadius = 8.5f;
-constexpr float kGoldRadius = 9;
+constexpr float kBronzeRadius = 9;
+constexpr float kSilverRadius = 9.5f;
+constexpr float kGoldRadius = 10;
 // Pad widths: the extra large one is ten mice wide, the small one not quite four.
 constexpr float kExtraLargePadWidth = 60;
 constexpr float kLargePadWidth = 45;
