@@ -52,7 +52,7 @@ constexpr const char* kUsage =
     "  --days N           days the autopilot plays at most, 1-1000 (default 40)\n"
     "  --strategy NAME    the autopilot's shopping: greedy (default), band-first or balanced\n"
     "  --csv FILE         the autopilot's table of days, one row a day\n"
-    "  --dump-dir DIR     the autopilot dumps the state after each day as DIR/dayN.json\n";
+    "  --dump-dir DIR     the autopilot dumps the state after each flight as DIR/dayN.json\n";
 
 struct Options {
     bool headless = false;
@@ -229,7 +229,7 @@ int RunAutopilot(const Options& o, eng::SceneDirector& director, Running& runnin
     if (!o.dumpDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(o.dumpDir, ec);
-        pilot.afterDay = [&](const autopilot::DayRow& row) {
+        pilot.afterFlight = [&](const autopilot::DayRow& row) {
             const auto path = std::filesystem::path(o.dumpDir) / ("day" + std::to_string(row.day) + ".json");
             eng::WriteTextFile(path.string(), DumpGameState(director.Current(), running.launch()) + "\n");
         };

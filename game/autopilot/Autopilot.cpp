@@ -286,7 +286,9 @@ bool Autopilot::Run(std::FILE* out) {
         row.day = static_cast<int>(GameManager::days);
         const char* stuck = nullptr;
         const double moneyBefore = GameManager::money;
-        if (!Fly(row))
+        const bool flown = Fly(row);
+        if (flown && afterFlight) afterFlight(row);
+        if (!flown)
             stuck = "the flight did not end";
         else if (!row.mars && !Collect(row, moneyBefore))
             stuck = "the payout's Collect never came";
@@ -303,7 +305,6 @@ bool Autopilot::Run(std::FILE* out) {
         std::fprintf(out, "day %d: apex %.0f ft, air %.1f s, ground %.1f s, %d coins, %d platforms, earned %s, cash %s%s%s\n",
                      row.day, row.apexFt, row.airS, row.groundS, row.coins, row.platforms, Money(row.earned).c_str(),
                      Money(row.cash).c_str(), bought.empty() ? "" : ", bought ", bought.c_str());
-        if (afterDay) afterDay(row);
         if (row.mars) {
             std::fprintf(out, "Mars reached on day %d\n", row.day);
             return true;

@@ -46,8 +46,8 @@ public:
     // comes), after saying so on `out`.
     bool Run(std::FILE* out);
     const std::vector<DayRow>& Rows() const { return rows_; }
-    // Called after each day's row is complete (e.g. to dump the state).
-    std::function<void(const DayRow&)> afterDay;
+    // Called when a day's flight has ended and been paid, before the shop (e.g. to dump the state).
+    std::function<void(const DayRow&)> afterFlight;
 
     // The table, with its header line.
     static std::string Csv(const std::vector<DayRow>& rows);
