@@ -25,7 +25,7 @@ SCRIPT
   echo "set days 5"; echo "click HomeButton"; echo "wait 2"; echo "dump home.json"
   echo "click btnContinueGame"; echo "wait 5"
   cat "$work/launch.inc"
-  echo "wait 30"; echo "place-mouse 0 11070 0 600"; echo "wait 30"; echo "dump wipe.json"
+  echo "wait 30"; echo "place-mouse 0 14470 0 600"; echo "wait 30"; echo "dump wipe.json"
   echo "wait 1440"; echo "dump summary.json"
   echo "click SummaryButton"; echo "wait 2"; echo "dump end.json"
   echo "resize 1136 640"; echo "wait 2"; echo "dump landscape.json"

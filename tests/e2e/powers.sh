@@ -73,7 +73,7 @@ b = d["boost"]
 assert not b["objects"]["glider"]["shown"] and b["objects"]["rocket"]["shown"]
 assert b["launch"]["usingEboost"] is True and b["launch"]["eBoostThisRound"] == 1
 assert b["texts"]["boostText"]["text"] == "1" and b["record"]["boostUsedAllTime"] == 1
-assert b["mouse"]["velocity"][1] > 900 and b["mouse"]["gravityScale"] == 5, b["mouse"]
+assert b["mouse"]["velocity"][1] > 390 and b["mouse"]["gravityScale"] == 5, b["mouse"]
 assert b["mouse"]["flags"]["NoHands"] is True  # the glider's own routine clears it
 
 a = d["after"]

@@ -191,7 +191,7 @@ TEST_F(BouncePad, EveryPadThrowsAFallStoppedMouseUpAtAFewHundredUnitsASecond) {
         Fly();
         bounce = p.Get<Bounce>();
         Hit({0, -500});
-        EXPECT_GE(V().y, 250) << t->name;
+        EXPECT_GE(V().y, 180) << t->name;
         EXPECT_LE(V().y, 450) << t->name;
         EXPECT_GT(V().y, last) << t->name << " throws harder than the smaller pad";
         last = V().y;

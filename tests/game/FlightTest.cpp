@@ -79,8 +79,8 @@ TEST_F(Flight, PushesBySideAndNotOnTheMiddleColumn) {
             EXPECT_EQ(vx, 0) << c.x;
             EXPECT_EQ(l.currentfuel, 50000) << c.x;
         } else {
-            // speedLeftRight over a mass of 2 for one step.
-            EXPECT_NEAR(vx, c.direction * l.speedLeftRight / 2 / 60, 0.01f) << c.x;
+            // speedLeftRight over the mouse's mass for one step.
+            EXPECT_NEAR(vx, c.direction * l.speedLeftRight / l.rb->mass / 60, 0.01f) << c.x;
             EXPECT_EQ(l.currentfuel, 49700) << c.x;
         }
         Release(c.x);

@@ -395,7 +395,7 @@ TEST_F(ItemField, DumpCountsItemsByKindAndListsTheFirstPlaces) {
                             ",\"hidden\":" + std::to_string(c.second) + ",\"value\":";
         EXPECT_NE(json.find(entry), std::string::npos) << entry << "\n" << json;
     }
-    EXPECT_NE(json.find("\"spaceman\":{\"shown\":0,\"hidden\":1,\"value\":100}"), std::string::npos);
+    EXPECT_NE(json.find("\"spaceman\":{\"shown\":0,\"hidden\":1,\"value\":50}"), std::string::npos);
     EXPECT_EQ(json.find("\"other\""), std::string::npos);
     std::string first = "\"first\":[";
     for (int i = 0; i < 10; ++i) {

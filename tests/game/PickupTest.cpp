@@ -178,15 +178,15 @@ TEST_F(Pickup, CoinCountsReachTheirAchievementsAtOneAndTwoHundred) {
     }
 }
 
-TEST_F(Pickup, TheSpacemanPaysAHundredAndCountsAsNoCoin) {
+TEST_F(Pickup, TheSpacemanPaysFiftyAndCountsAsNoCoin) {
     eng::SceneObject& man = Copy(h.launch().spaceman);
     GameManager::moneyCollectedThisRound = 0;
     GameManager::totalCoinsCollected = 3;
     GameManager::coinsCollectedAllTime = 99;
     man.Get<CollectSpaceman>()->TriggerEntered(MouseCollider());
 
-    EXPECT_DOUBLE_EQ(GameManager::moneyCollectedThisRound, 100);
-    EXPECT_EQ(h.launch().currentMoneyThisRoundText->text, "$100.00");
+    EXPECT_DOUBLE_EQ(GameManager::moneyCollectedThisRound, 50);
+    EXPECT_EQ(h.launch().currentMoneyThisRoundText->text, "$50.00");
     EXPECT_EQ(LogLines(), (std::vector<std::string>{"Spaceman Found!"}));
     EXPECT_EQ(GameHarness::Reports(), (std::vector<std::string>{"Spaceman"}));
     EXPECT_EQ(GameManager::totalCoinsCollected, 3);
@@ -194,7 +194,7 @@ TEST_F(Pickup, TheSpacemanPaysAHundredAndCountsAsNoCoin) {
     EXPECT_FALSE(man.ActiveSelf());
     auto labels = Labels();
     ASSERT_EQ(labels.size(), 1u);
-    EXPECT_EQ(labels[0]->Get<eng::TextMesh>()->text, "$100.00");
+    EXPECT_EQ(labels[0]->Get<eng::TextMesh>()->text, "$50.00");
 }
 
 TEST_F(Pickup, FlyingThroughACoinCollectsItOnce) {

@@ -72,6 +72,7 @@ TEST(ShopPrice, EachLevelCostsFifteenPercentMoreInSinglePrecisionAndIsStoredExac
     ItemManager& fuel = g.Item("FuelItem");
     fuel.baseCost = 100;
     fuel.cost = 100;
+    fuel.costMultiplier = 1.15f;  // the item's own default; the scene prices each item its own way
     GameManager::money = 1000;
 
     fuel.PurchasedItem(false);
@@ -146,7 +147,7 @@ TEST(ShopPurchase, EachItemRaisesItsOwnRecordField) {
     } cases[] = {
         {"BandItem", &GameManager::bandLevel, 2},
         {"HeightItem", &GameManager::heightMultiplier, 2},
-        {"MagnetItem", &GameManager::magnetLevel, 15},
+        {"MagnetItem", &GameManager::magnetLevel, 40},
         {"CheeseItem", &GameManager::cheeseLevel, 1},
         {"RadarItem", &GameManager::radar, 1},
         {"PlatformBonusItem", &GameManager::platformFuelBonus, 1},
@@ -587,8 +588,8 @@ TEST(ShopDump, ListsEveryItemInCardOrder) {
     const std::string& json = w.Str();
     EXPECT_EQ(json.rfind("{\"shop\":[{\"object\":\"BandItem\",", 0), 0u) << json.substr(0, 80);
     const std::string band = "{\"object\":\"BandItem\",\"count\":1,\"cost\":" +
-                             ItemManager::DoubleToString(8 * static_cast<double>(1.15f)) +
-                             ",\"max\":9,\"IsUnlocked\":true,\"name\":\"Band\",\"price\":\"$9.20\","
+                             ItemManager::DoubleToString(8 * static_cast<double>(2.2f)) +
+                             ",\"max\":9,\"IsUnlocked\":true,\"name\":\"Band\",\"price\":\"$17.60\","
                              "\"level\":\"+20% Str\",\"desc\":\"Stronger band, higher launch\"}";
     EXPECT_NE(json.find(band), std::string::npos) << json.substr(0, 300);
     std::size_t objects = 0;

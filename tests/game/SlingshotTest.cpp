@@ -170,8 +170,8 @@ TEST(Slingshot, ReleaseLaunchesAfterReleaseTimeWithTheImpulse) {
     EXPECT_EQ(l.audioSource->clip, &air);
     EXPECT_TRUE(l.audioSource->IsPlaying());
     EXPECT_TRUE(GameManager::gameStarted);
-    // Impulse (0, -350) on a mass of 2: 175 units/s downward, less one step of gravity at most.
-    EXPECT_NEAR(l.rb->Velocity().y - before.y, -175.0f, 1.0f);
+    // Impulse (0, -350) over the mouse's mass, downward, less one step of gravity at most.
+    EXPECT_NEAR(l.rb->Velocity().y - before.y, -350.0f / l.rb->mass, 1.0f);
     h.Frames(30);
     EXPECT_LT(h.mouse().transform().Position().y, start.y);
 }

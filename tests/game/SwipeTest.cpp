@@ -217,7 +217,7 @@ TEST_F(Swipes, EboostClosesTheGliderWhoseRoutineStillEnds) {
     EXPECT_FALSE(l.glider->ActiveSelf());
     EXPECT_TRUE(l.rocket->ActiveSelf());
     EXPECT_EQ(l.rb->GravityScale(), 5);
-    EXPECT_GT(l.rb->Velocity().y, 900);
+    EXPECT_GT(l.rb->Velocity().y, 2000 / l.rb->mass - 5);  // the kick of 2000, less a step of gravity
     EXPECT_TRUE(l.mouseAnimator->GetBool("NoHands")) << "only the glider's routine clears it";
     h.Frames(239);
     EXPECT_TRUE(l.mouseAnimator->GetBool("NoHands"));
