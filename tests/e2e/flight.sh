@@ -19,7 +19,7 @@ wait 90
 pointer-down 600 600
 wait 40
 pointer-up 600 600
-wait 2400
+wait 3000
 dump landed.json
 SCRIPT
 

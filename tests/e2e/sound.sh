@@ -37,7 +37,7 @@ pointer-move w:-3 12
 wait 3
 pointer-up w:-3 12
 wait 30
-place-mouse 0 11070 0 600
+place-mouse 0 14470 0 600
 wait 30
 dump ending.json
 SCRIPT
