@@ -16,12 +16,12 @@ using eng::Vec2;
 
 // --- what things are worth ------------------------------------------------------------------------
 // The sky is sparse (one coin per 145 x 145 units), so a day-one flight catches only a handful;
-// at about two dollars a coin, times the height and time factors, a good one pays for the first
-// cheap upgrades ($8-$15).
-constexpr double kBronzeValue = 1;   // the common coin (half of all coins)
-constexpr double kSilverValue = 2;   // three coins in ten
-constexpr double kGoldValue = 4;     // one in nine: worth a detour
-constexpr double kBagValue = 10;     // one in ten, and a prize
+// a day-one flight has height and time factors of 2 each, so even a single bronze coin and a
+// crash landing pay $8, the cheapest upgrade.
+constexpr double kBronzeValue = 2;   // the common coin (half of all coins)
+constexpr double kSilverValue = 4;   // three coins in ten
+constexpr double kGoldValue = 8;     // one in nine: worth a detour
+constexpr double kBagValue = 20;     // one in ten, and a prize
 constexpr double kSpacemanValue = 50;  // one per sky: finding him pays a good upgrade
 // Pads pay for the landing; the small one is the hardest to hit, so it pays the most.
 constexpr double kExtraLargePadValue = 0.5;
@@ -42,9 +42,9 @@ constexpr float kSmallPadForce = 1000;       // 200 units/s
 // --- sizes, world units (the mouse is about 6 x 7) ----------------------------------------------------
 // Coins wider than the mouse, so they read at a glance on a 113-unit-wide view and a steered
 // mouse can catch them.
-constexpr float kBronzeRadius = 9;
-constexpr float kSilverRadius = 9.5f;
-constexpr float kGoldRadius = 10;
+constexpr float kBronzeRadius = 10;
+constexpr float kSilverRadius = 10.5f;
+constexpr float kGoldRadius = 11;
 // Pad widths: the extra large one is ten mice wide, the small one not quite four.
 constexpr float kExtraLargePadWidth = 60;
 constexpr float kLargePadWidth = 45;

@@ -34,33 +34,33 @@ struct ShopItem {
 
 // Band: +20% pull a level; nine levels take the band through all ten band materials.
 constexpr ShopItem kBand{"BandItem", "Band", "Stronger band, higher launch", 8, 9, &ItemManager::bandMultiplier, 1, 2.2f};
-// Height: the band stretches further back a level, ten levels; a cheap early pick.
-constexpr ShopItem kHeight{"HeightItem", "Height", "Longer pull, higher launch", 12, 10,
+// Height: the band stretches further back a level, ten levels; an early pick.
+constexpr ShopItem kHeight{"HeightItem", "Height", "Longer pull, higher launch", 24, 10,
                            &ItemManager::heightMultiplier, 1, 1.4f};
 // Magnet: 40 units of pull radius a level, up to 200 at level 5. The pull is slow (half the
 // distance inside the radius, per second), so a smaller radius lets a passing mouse by.
-constexpr ShopItem kMagnet{"MagnetItem", "Magnet", "Pulls in nearby coins", 25, 5, &ItemManager::magnetLevel, 40, 2.0f};
+constexpr ShopItem kMagnet{"MagnetItem", "Magnet", "Pulls in nearby coins", 50, 5, &ItemManager::magnetLevel, 40, 2.0f};
 // Cheese: one rocket fuel grade a level, from American to Star.
-constexpr ShopItem kCheese{"CheeseItem", "Cheese", "Finer cheese, hotter rocket", 40, 4, &ItemManager::cheeselevel,
+constexpr ShopItem kCheese{"CheeseItem", "Cheese", "Finer cheese, hotter rocket", 80, 4, &ItemManager::cheeselevel,
                            1, 7.0f};
 // Radar: one level only, priced as a mid-game goal.
-constexpr ShopItem kRadar{"RadarItem", "Radar", "Spots what lies ahead", 150, 1, &ItemManager::radarlevel, 1, 1.15f};
+constexpr ShopItem kRadar{"RadarItem", "Radar", "Spots what lies ahead", 300, 1, &ItemManager::radarlevel, 1, 1.15f};
 // Platform fuel bonus: +5% refill per platform a level, up to +15%.
-constexpr ShopItem kPlatformBonus{"PlatformBonusItem", "Platform Bonus", "Platforms refill more fuel", 60, 3,
+constexpr ShopItem kPlatformBonus{"PlatformBonusItem", "Platform Bonus", "Platforms refill more fuel", 120, 3,
                                   &ItemManager::platformFuelBonus, 1, 1.8f};
 // Fuel pack: 10000 more fuel a level on a base tank of 50000, so three times the tank at level 10.
 constexpr ShopItem kFuel{"FuelItem", "Fuel Tank", "Bigger tank, longer burn", 10, 10, &ItemManager::fuelPack, 10000, 1.3f};
 // Rocket packs: 8% less burn a level, so a pack burns x0.6 at level 5.
-constexpr ShopItem kLeftPack{"LeftPackItem", "Left Pack", "Left rocket burns less fuel", 15, 5,
+constexpr ShopItem kLeftPack{"LeftPackItem", "Left Pack", "Left rocket burns less fuel", 30, 5,
                              &ItemManager::leftRocketPack, 0.08, 1.5f};
-constexpr ShopItem kRightPack{"RightPackItem", "Right Pack", "Right rocket burns less fuel", 15, 5,
+constexpr ShopItem kRightPack{"RightPackItem", "Right Pack", "Right rocket burns less fuel", 30, 5,
                               &ItemManager::rightRocketPack, 0.08, 1.5f};
 // Rocket boosts: one more boost a flight a level.
-constexpr ShopItem kBoost{"BoostItem", "Rocket Boost", "Swipe down for a kick up", 40, 5, &ItemManager::eboost, 1, 6.0f};
+constexpr ShopItem kBoost{"BoostItem", "Rocket Boost", "Swipe down for a kick up", 80, 5, &ItemManager::eboost, 1, 6.0f};
 // Gliders: one more glider deploy a flight a level; cheaper than boosts, they only slow the fall.
-constexpr ShopItem kGlider{"GliderItem", "Glider", "Swipe up to glide", 20, 5, &ItemManager::glider, 1, 2.0f};
+constexpr ShopItem kGlider{"GliderItem", "Glider", "Swipe up to glide", 40, 5, &ItemManager::glider, 1, 2.0f};
 // Goggles: four looks of headgear; the last one is an achievement.
-constexpr ShopItem kGoggles{"GogglesItem", "Goggles", "Look sharp up there", 50, 4, &ItemManager::googles, 1, 1.5f};
+constexpr ShopItem kGoggles{"GogglesItem", "Goggles", "Look sharp up there", 100, 4, &ItemManager::googles, 1, 1.5f};
 
 // Card order, which is also the order of launch.items: the left column is the launch and the
 // mouse's gear, the right column the flight.
