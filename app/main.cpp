@@ -118,11 +118,12 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             o.autopilot = true;
         } else if (a == "--days") {
             if (!value(v)) return Fail("--days needs a number");
-            char* end = nullptr;
-            long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || v[0] == '-' || v[0] == '+' || n < 1 || n > 1000)
-                return Fail("--days needs a whole number 1-1000");
-            o.days = static_cast<int>(n);
+            // Digits only: no sign, no spaces, no more than four of them.
+            const bool digits = !v.empty() && v.size() <= 4 &&
+                                v.find_first_not_of("0123456789") == std::string::npos;
+            const int n = digits ? std::stoi(v) : 0;
+            if (n < 1 || n > 1000) return Fail("--days needs a whole number 1-1000");
+            o.days = n;
         } else if (a == "--strategy") {
             if (!value(v) || !autopilot::StrategyFromName(v, o.strategy))
                 return Fail("--strategy needs greedy, band-first or balanced");

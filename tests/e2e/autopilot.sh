@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 cmp "$work/days.csv" "$work/again.csv"
 
 # Bad options stop before anything is played.
-for bad in "--days 0" "--days 2x" "--strategy lucky" "--headless"; do
+for bad in "--days 0" "--days 2x" "--days +3" "--days 1001" "--strategy lucky" "--headless"; do
   if "$bin" --autopilot $bad --seed 1 --save-dir "$work/bad" 2>/dev/null; then echo "accepted: $bad"; exit 1; fi
 done
 if "$bin" --autopilot --save-dir "$work/bad" 2>/dev/null; then echo "accepted no seed"; exit 1; fi
