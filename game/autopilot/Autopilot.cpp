@@ -155,10 +155,11 @@ void Autopilot::Steer(int side) {
 }
 
 void Autopilot::Swipe(bool up) {
-    // A quick stroke through the middle of the screen, where a press steers neither way, twice the
-    // detector's length so that no hand would doubt it.
+    // A quick stroke through the middle of the screen, where a press steers neither way, three
+    // times the detector's length so that no hand would doubt it. A steering finger lifts first.
+    const bool wasHeld = held_;
     Steer(0);
-    if (held_) Frame();
+    if (wasHeld) Frame();
     const float w = static_cast<float>(S().ScreenWidth()), h = static_cast<float>(S().ScreenHeight());
     const float length = std::min(L().SWIPE_THRESHOLD * 3, h * 0.3f);
     const eng::Vec2 from{std::floor(w / 2), h * 0.5f};
