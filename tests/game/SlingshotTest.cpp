@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/scene/Tuning.h"
 #include "game/state/GameManager.h"
 #include "platform/Audio.h"
 #include "platform/Render.h"
@@ -187,6 +188,37 @@ TEST(Slingshot, AFullDragThrowsTheMouseHighOnDayOne) {
     EXPECT_GT(l.maxHeightReached, 400.0f) << "the first launch must reach the lowest coins";
     h.Frames(900);
     EXPECT_LT(h.mouse().transform().Position().y, 10.0f) << "and fall back to the ground";
+}
+
+// Each Height level lets the band stretch further, and the longer pull throws higher; the pouch
+// never goes into the ground, even at the top level.
+TEST(Slingshot, HeightLevelsLengthenThePullAndRaiseTheLaunch) {
+    struct Case {
+        double heightMultiplier;  // 1 + levels bought
+        float reach = 0, apex = 0;
+    } cases[] = {{1}, {2}, {11}};
+    for (Case& c : cases) {
+        GameHarness h;
+        h.Build();
+        h.Frames(2);
+        GameManager::heightMultiplier = c.heightMultiplier;
+        Launch& l = h.launch();
+        const eng::Vec2 anchor = l.hook->Position();
+        h.PointerDown(h.mouse().transform().Position().xy());
+        h.Frames(1);
+        h.PointerMove(anchor + eng::Vec2{0, -200});
+        h.Frames(2);
+        const eng::Vec2 pulled = h.mouse().transform().Position().xy();
+        c.reach = (pulled - anchor).Length();
+        EXPECT_NEAR(c.reach, l.DragReach(), 1e-3f);
+        EXPECT_GT(pulled.y - 3.3f, 0.0f) << "the pulled mouse stays above the ground";
+        h.PointerUp(anchor + eng::Vec2{0, -200});
+        h.Frames(600);
+        c.apex = l.maxHeightReached;
+    }
+    EXPECT_NEAR(cases[1].reach - cases[0].reach, tuning::kReachPerHeightLevel, 1e-3f);
+    EXPECT_GT(cases[1].apex, cases[0].apex + 50) << "one level is felt";
+    EXPECT_GT(cases[2].apex, cases[1].apex);
 }
 
 TEST(Slingshot, PressesOutsideTheWaitingPhaseDoNothing) {
