@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -118,15 +119,12 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             o.autopilot = true;
         } else if (a == "--days") {
             if (!value(v)) return Fail("--days needs a number");
-            // Digits only: no sign, no spaces, no more than four of them.
-            const bool digits = !v.empty() && v.size() <= 4 &&
-                                v.find_first_not_of("0123456789") == std::string::npos;
-            const int n = digits ? std::stoi(v) : 0;
-            if (n < 1 || n > 1000) return Fail("--days needs a whole number 1-1000");
-            o.days = n;
+            auto n = WholeNumberArg(v, 1, 1000);
+            if (!n) return Fail("--days needs a whole number 1-1000, not '" + v + "'");
+            o.days = static_cast<int>(*n);
         } else if (a == "--strategy") {
             if (!value(v) || !autopilot::StrategyFromName(v, o.strategy))
-                return Fail("--strategy needs greedy, band-first or balanced");
+                return Fail("--strategy needs greedy, band-first or balanced, not '" + v + "'");
         } else if (a == "--csv") {
             if (!value(o.csv) || o.csv.empty()) return Fail("--csv needs a file");
         } else if (a == "--dump-dir") {
