@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/Log.h"
+#include "platform/physics/TriggerGrid.h"
 
 namespace eng {
 namespace {
@@ -57,8 +59,13 @@ public:
 struct PhysicsWorld::Impl {
     b2World world{b2Vec2(0, kGravity * kInv)};
     TriggerListener listener;
+    TriggerGrid triggers;
     std::vector<RigidBody*> bodies;
     std::vector<SpringJoint*> springs;
+    // The static triggers each moving body touched at the last test, ascending ids: what Box2D keeps
+    // as its touching sensor contacts.
+    std::unordered_map<RigidBody*, std::vector<std::uint32_t>> touching;
+    std::vector<std::uint32_t> scratch;
     Impl() { world.SetContactListener(&listener); }
 };
 
@@ -67,13 +74,6 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 namespace {
 
-// A body that moves far in one step can pass a trigger completely between two steps, and Box2D
-// reports sensors only while they overlap. Such passes are found by casting the body's path.
-struct Sweep {
-    b2Body* body;
-    b2Vec2 from;
-    std::vector<void*> touching;  // sensors already overlapped before the step
-};
 // Moves shorter than this (metres; 8 world units) cannot jump over any trigger of the game.
 constexpr float kSweepMinMove = 8.0f / kUnitsPerMetre;
 
@@ -83,7 +83,30 @@ b2Fixture* SolidFixture(b2Body* body) {
     return body->GetFixtureList();
 }
 
+Collider* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
+
+bool Moving(const b2Body* body) {
+    return body && body->GetType() == b2_dynamicBody && body->IsEnabled() && body->IsAwake() && body->GetFixtureList();
+}
+
+void AddEntry(std::vector<PhysicsWorld::TriggerPair>& entries, Collider* trigger, Collider* body) {
+    bool known = std::any_of(entries.begin(), entries.end(), [&](const PhysicsWorld::TriggerPair& p) {
+        return (p.a == trigger && p.b == body) || (p.b == trigger && p.a == body);
+    });
+    if (!known) entries.push_back({trigger, body});
+}
+
 }  // namespace
+
+// A body that moves far in one step can pass a trigger completely between two steps, and overlaps
+// are only seen at the ends of a step. Such passes are found by casting the body's path.
+struct PhysicsWorld::Sweep {
+    RigidBody* rb;
+    b2Body* body;
+    b2Vec2 from;
+    std::vector<void*> touching;               // Box2D sensors overlapped before the step
+    std::vector<std::uint32_t> touchingGrid;   // static triggers overlapped before the step
+};
 
 void PhysicsWorld::Step(float seconds) {
     for (SpringJoint* s : impl_->springs) s->Apply(seconds);
@@ -91,21 +114,26 @@ void PhysicsWorld::Step(float seconds) {
     std::vector<Sweep> sweeps;
     for (RigidBody* rb : impl_->bodies) {
         b2Body* body = AsBody(rb->handle());
-        if (!body || body->GetType() != b2_dynamicBody || !body->IsEnabled() || !body->IsAwake()) continue;
-        if (!body->GetFixtureList()) continue;
-        Sweep s{body, body->GetPosition(), {}};
+        if (!Moving(body)) continue;
+        Sweep s{rb, body, body->GetPosition(), {}, {}};
         for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
             b2Contact* c = e->contact;
             if (!c->IsTouching()) continue;
             b2Fixture* other = c->GetFixtureA()->GetBody() == body ? c->GetFixtureB() : c->GetFixtureA();
             if (other->IsSensor()) s.touching.push_back(other);
         }
+        if (auto it = impl_->touching.find(rb); it != impl_->touching.end()) s.touchingGrid = it->second;
         sweeps.push_back(std::move(s));
     }
 
+    // Box2D reports a sensor in the step after the one that brought the shapes together (its contacts
+    // are updated before the solver moves anything); static triggers are tested the same way, so an
+    // entry comes in the same step as it always has.
+    for (RigidBody* rb : impl_->bodies) TouchStaticTriggers(rb);
+
     impl_->world.Step(seconds, 8, 3);
 
-    for (Sweep& s : sweeps) SweepTriggers(s.body, &s.from, s.touching);
+    for (const Sweep& s : sweeps) SweepTriggers(s);
 
     for (RigidBody* rb : impl_->bodies) {
         b2Body* body = AsBody(rb->handle());
@@ -114,15 +142,47 @@ void PhysicsWorld::Step(float seconds) {
     }
 }
 
-void PhysicsWorld::SweepTriggers(void* bodyPtr, const void* fromPtr, const std::vector<void*>& touchingIn) {
-    b2Body* body = AsBody(bodyPtr);
-    const b2Vec2 from = *static_cast<const b2Vec2*>(fromPtr);
+void PhysicsWorld::TouchStaticTriggers(RigidBody* rb) {
+    b2Body* body = AsBody(rb->handle());
+    if (!body || body->GetType() != b2_dynamicBody || !body->IsEnabled()) {
+        ForgetTouches(rb);
+        return;
+    }
+    // A body asleep keeps its contacts as they were, as in Box2D.
+    if (!body->IsAwake() || !body->GetFixtureList()) return;
+    std::vector<std::uint32_t>& before = impl_->touching[rb];
+    std::vector<std::uint32_t> now;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        Collider* mine = ColliderOf(f);
+        if (!mine) continue;
+        if (beforeLookup_) {
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+            beforeLookup_(FromB2(box.lowerBound), FromB2(box.upperBound));
+        }
+        impl_->triggers.Overlapping(*f->GetShape(), body->GetTransform(), impl_->scratch);
+        for (std::uint32_t id : impl_->scratch) {
+            if (!std::binary_search(before.begin(), before.end(), id))
+                AddEntry(impl_->listener.entries, impl_->triggers.Owner(id), mine);
+            now.push_back(id);
+        }
+    }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    before.swap(now);
+}
+
+void PhysicsWorld::ForgetTouches(RigidBody* body) { impl_->touching.erase(body); }
+
+void PhysicsWorld::SweepTriggers(const Sweep& s) {
+    b2Body* body = s.body;
+    const b2Vec2 from = s.from;
     const b2Vec2 to = body->GetPosition();
     b2Vec2 move = to - from;
     float length = move.Length();
     if (length < kSweepMinMove) return;
     b2Fixture* solid = SolidFixture(body);
-    auto* bodyCollider = reinterpret_cast<Collider*>(solid->GetUserData().pointer);
+    Collider* bodyCollider = ColliderOf(solid);
     if (!bodyCollider) return;
 
     // Three rays along the path: the centre line and the body's two sides.
@@ -133,6 +193,28 @@ void PhysicsWorld::SweepTriggers(void* bodyPtr, const void* fromPtr, const std::
     b2Vec2 side(-move.y / length, move.x / length);
     float halfWidth = std::fabs(side.x) * extent.x + std::fabs(side.y) * extent.y;
 
+    auto& entries = impl_->listener.entries;
+    // Static triggers, from the grid. One touched before the step was reported when the touch
+    // began; one still overlapping at the end is reported by the next step's overlap test. (Boxes
+    // that overlap while the shapes do not are no overlap: such a pass is reported here, or nobody
+    // would report it.)
+    if (beforeLookup_) {
+        b2Vec2 pad(halfWidth, halfWidth);
+        beforeLookup_(FromB2(b2Min(from, to) - pad), FromB2(b2Max(from, to) + pad));
+    }
+    std::vector<std::uint32_t>& hits = impl_->scratch;
+    hits.clear();
+    for (float k : {0.0f, 1.0f, -1.0f}) {
+        b2Vec2 offset = halfWidth * k * side;
+        impl_->triggers.AlongSegment(from + offset, to + offset, hits);
+    }
+    for (std::uint32_t id : hits) {
+        if (std::binary_search(s.touchingGrid.begin(), s.touchingGrid.end(), id)) continue;
+        if (impl_->triggers.Overlaps(id, *solid->GetShape(), body->GetTransform())) continue;
+        AddEntry(entries, impl_->triggers.Owner(id), bodyCollider);
+    }
+
+    // Sensors that Box2D still holds (triggers on moving bodies).
     struct Hits : b2RayCastCallback {
         std::vector<b2Fixture*> sensors;
         b2Body* self;
@@ -142,26 +224,18 @@ void PhysicsWorld::SweepTriggers(void* bodyPtr, const void* fromPtr, const std::
                 sensors.push_back(f);
             return 1;  // keep going: every trigger along the path
         }
-    } hits;
-    hits.self = body;
+    } sensorHits;
+    sensorHits.self = body;
     for (float k : {0.0f, 1.0f, -1.0f}) {
         b2Vec2 offset = halfWidth * k * side;
-        impl_->world.RayCast(&hits, from + offset, to + offset);
+        impl_->world.RayCast(&sensorHits, from + offset, to + offset);
     }
-    auto& entries = impl_->listener.entries;
-    for (b2Fixture* sensor : hits.sensors) {
-        const auto& touching = touchingIn;
-        if (std::find(touching.begin(), touching.end(), sensor) != touching.end()) continue;
-        // Still overlapping at the end of the step: Box2D reports that one itself.
+    for (b2Fixture* sensor : sensorHits.sensors) {
+        if (std::find(s.touching.begin(), s.touching.end(), sensor) != s.touching.end()) continue;
         b2AABB sensorBox;
         sensor->GetShape()->ComputeAABB(&sensorBox, sensor->GetBody()->GetTransform(), 0);
         if (b2TestOverlap(sensorBox, box)) continue;
-        auto* c = reinterpret_cast<Collider*>(sensor->GetUserData().pointer);
-        if (!c) continue;
-        bool known = std::any_of(entries.begin(), entries.end(), [&](const TriggerPair& p) {
-            return (p.a == c && p.b == bodyCollider) || (p.b == c && p.a == bodyCollider);
-        });
-        if (!known) entries.push_back({c, bodyCollider});
+        if (Collider* c = ColliderOf(sensor)) AddEntry(entries, c, bodyCollider);
     }
 }
 
@@ -186,7 +260,20 @@ std::vector<Collider*> PhysicsWorld::CollidersAt(Vec2 worldPoint) const {
     box.lowerBound = q.p - b2Vec2(0.001f, 0.001f);
     box.upperBound = q.p + b2Vec2(0.001f, 0.001f);
     impl_->world.QueryAABB(&q, box);
+    std::vector<std::uint32_t> ids;
+    impl_->triggers.Containing(q.p, ids);
+    for (std::uint32_t id : ids) q.hits.push_back(impl_->triggers.Owner(id));
     return q.hits;
+}
+
+void PhysicsWorld::TriggersIn(Vec2 min, Vec2 max, std::vector<Collider*>& out) const {
+    out.clear();
+    b2AABB box;
+    box.lowerBound = ToB2(min);
+    box.upperBound = ToB2(max);
+    std::vector<std::uint32_t>& ids = impl_->scratch;
+    impl_->triggers.InBox(box, ids);
+    for (std::uint32_t id : ids) out.push_back(impl_->triggers.Owner(id));
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -258,6 +345,7 @@ void RigidBody::RebuildFixtures() {
 void RigidBody::ApplySettings() {
     b2Body* body = AsBody(body_);
     if (!body) return;
+    if (body->GetType() != ToB2Type(type)) GetScene().Physics().ForgetTouches(this);
     body->SetType(ToB2Type(type));
     body->SetGravityScale(gravityScale);
     body->SetLinearDamping(linearDamping);
@@ -272,6 +360,7 @@ void RigidBody::DestroyBody() {
     b2Body* body = AsBody(body_);
     for (auto& c : Object().Components())
         if (auto* col = dynamic_cast<Collider*>(c.get())) col->Detach();
+    GetScene().Physics().ForgetTouches(this);
     auto& impl = GetScene().Physics().impl();
     impl.world.DestroyBody(body);
     impl.bodies.erase(std::remove(impl.bodies.begin(), impl.bodies.end(), this), impl.bodies.end());
@@ -283,6 +372,7 @@ void RigidBody::OnDestroyed() { DestroyBody(); }
 void RigidBody::OnActiveChanged(bool active) {
     if (auto* body = AsBody(body_)) {
         if (active) OnTransformChanged();
+        if (!active) GetScene().Physics().ForgetTouches(this);
         body->SetEnabled(active);
     }
 }
@@ -326,6 +416,7 @@ void RigidBody::AddImpulse(Vec2 impulse) {
 void RigidBody::SetKinematic(bool kinematic) {
     type = kinematic ? BodyType::Kinematic : BodyType::Dynamic;
     if (auto* body = AsBody(body_)) {
+        if (body->GetType() != ToB2Type(type)) GetScene().Physics().ForgetTouches(this);
         body->SetType(ToB2Type(type));
         // Box2D keeps a kinematic body moving at the velocity it had; a held body stays put.
         if (kinematic) {
@@ -414,12 +505,49 @@ Collider& Collider::AddPolygon(SceneObject& o, std::vector<Vec2> pts, bool trigg
     return LastCollider(o);
 }
 
+namespace {
+
+// The collider's shape in Box2D metres, at the object's scale; `circle` or `poly` holds it.
+b2Shape* MakeShape(const Collider& c, Vec2 scale, b2CircleShape& circle, b2PolygonShape& poly) {
+    switch (c.kind) {
+        case ShapeKind::Circle:
+            circle.m_radius = c.radius * std::max(std::fabs(scale.x), std::fabs(scale.y)) * kInv;
+            circle.m_p = ToB2({c.offset.x * scale.x, c.offset.y * scale.y});
+            return &circle;
+        case ShapeKind::Box:
+            poly.SetAsBox(std::fabs(c.size.x * scale.x) * 0.5f * kInv, std::fabs(c.size.y * scale.y) * 0.5f * kInv,
+                          ToB2({c.offset.x * scale.x, c.offset.y * scale.y}), 0);
+            return &poly;
+        case ShapeKind::Polygon: {
+            b2Vec2 pts[b2_maxPolygonVertices];
+            int n = static_cast<int>(std::min<std::size_t>(c.points.size(), b2_maxPolygonVertices));
+            for (int i = 0; i < n; ++i) pts[i] = ToB2({c.points[i].x * scale.x, c.points[i].y * scale.y});
+            poly.Set(pts, n);
+            return &poly;
+        }
+    }
+    return &circle;
+}
+
+// Where a static shape stands, as a static body placed there would.
+b2Transform PlacedAt(const Transform& t) {
+    b2Transform xf;
+    xf.Set(ToB2(t.Position().xy()), t.Rotation() * kDegToRad);
+    return xf;
+}
+
+}  // namespace
+
 void Collider::OnAttached() {
     if (auto* rb = Object().Get<RigidBody>(); rb && rb->handle()) {
         rb->RebuildFixtures();
         return;
     }
     if (Object().Get<RigidBody>()) return;  // the body makes the fixture when it is created
+    if (isTrigger) {
+        AddToGrid();
+        return;
+    }
     auto& impl = GetScene().Physics().impl();
     b2BodyDef def;
     def.type = b2_staticBody;
@@ -433,10 +561,7 @@ void Collider::OnAttached() {
     AttachTo(ownBody_);
 }
 
-void Collider::AttachTo(void* bodyPtr) {
-    b2Body* body = AsBody(bodyPtr);
-    if (fixture_ && body_ == bodyPtr) return;
-    Detach();
+bool Collider::HasArea() const {
     Vec2 scale = GetTransform().LossyScale();
     const Vec2 extent = kind == ShapeKind::Circle ? Vec2{radius * scale.x, radius * scale.y}
                         : kind == ShapeKind::Box  ? Vec2{size.x * scale.x, size.y * scale.y}
@@ -446,31 +571,44 @@ void Collider::AttachTo(void* bodyPtr) {
         std::max(std::fabs(extent.x), std::fabs(extent.y)) < kMinExtent ||
         (kind == ShapeKind::Box && std::min(std::fabs(extent.x), std::fabs(extent.y)) < kMinExtent)) {
         Log::Write("physics: the shape of '" + Object().name + "' has no area; it touches nothing");
-        return;
+        return false;
     }
+    return true;
+}
+
+void Collider::AddToGrid() {
+    // The same guards as a Box2D fixture's: a shape without area, or placed where no value can
+    // hold it, touches nothing.
+    if (!HasArea()) return;
+    Vec3 p = GetTransform().Position();
+    if (Bad("a shape's position", p.xy(), GetTransform().Rotation())) return;
+    b2CircleShape circle;
+    b2PolygonShape poly;
+    // The shape keeps the scale it was made with, as a Box2D fixture does.
+    b2Shape* shape = MakeShape(*this, GetTransform().LossyScale(), circle, poly);
+    gridId_ = GetScene().Physics().impl().triggers.Add(this, *shape, PlacedAt(GetTransform()),
+                                                       Object().ActiveInHierarchy());
+}
+
+void Collider::RemoveFromGrid() {
+    if (gridId_ == kNoGridId) return;
+    auto& physics = GetScene().Physics();
+    physics.impl().triggers.Remove(gridId_);
+    auto& touching = physics.impl().touching;
+    for (auto& [body, ids] : touching) std::erase(ids, gridId_);
+    gridId_ = kNoGridId;
+}
+
+void Collider::AttachTo(void* bodyPtr) {
+    b2Body* body = AsBody(bodyPtr);
+    if (fixture_ && body_ == bodyPtr) return;
+    RemoveFromGrid();
+    Detach();
+    if (!HasArea()) return;
     b2FixtureDef fd;
     b2CircleShape circle;
     b2PolygonShape poly;
-    switch (kind) {
-        case ShapeKind::Circle:
-            circle.m_radius = radius * std::max(std::fabs(scale.x), std::fabs(scale.y)) * kInv;
-            circle.m_p = ToB2({offset.x * scale.x, offset.y * scale.y});
-            fd.shape = &circle;
-            break;
-        case ShapeKind::Box:
-            poly.SetAsBox(std::fabs(size.x * scale.x) * 0.5f * kInv, std::fabs(size.y * scale.y) * 0.5f * kInv,
-                          ToB2({offset.x * scale.x, offset.y * scale.y}), 0);
-            fd.shape = &poly;
-            break;
-        case ShapeKind::Polygon: {
-            b2Vec2 pts[b2_maxPolygonVertices];
-            int n = static_cast<int>(std::min<std::size_t>(points.size(), b2_maxPolygonVertices));
-            for (int i = 0; i < n; ++i) pts[i] = ToB2({points[i].x * scale.x, points[i].y * scale.y});
-            poly.Set(pts, n);
-            fd.shape = &poly;
-            break;
-        }
-    }
+    fd.shape = MakeShape(*this, GetTransform().LossyScale(), circle, poly);
     fd.isSensor = isTrigger;
     fd.friction = friction;
     fd.restitution = restitution;
@@ -487,6 +625,15 @@ void Collider::Detach() {
 }
 
 void Collider::OnActiveChanged(bool active) {
+    if (gridId_ != kNoGridId) {
+        auto& physics = GetScene().Physics();
+        if (active) OnTransformChanged();
+        physics.impl().triggers.SetEnabled(gridId_, active);
+        // Switched off, a trigger's touches end, as Box2D's contacts with a disabled body do.
+        if (!active)
+            for (auto& [body, ids] : physics.impl().touching) std::erase(ids, gridId_);
+        return;
+    }
     if (auto* body = AsBody(ownBody_)) {
         if (active) OnTransformChanged();
         body->SetEnabled(active);
@@ -494,6 +641,12 @@ void Collider::OnActiveChanged(bool active) {
 }
 
 void Collider::OnTransformChanged() {
+    if (gridId_ != kNoGridId) {
+        Vec3 p = GetTransform().Position();
+        if (Bad("a shape's position", p.xy(), GetTransform().Rotation())) return;
+        GetScene().Physics().impl().triggers.Move(gridId_, PlacedAt(GetTransform()));
+        return;
+    }
     if (auto* body = AsBody(ownBody_)) {
         Vec3 p = GetTransform().Position();
         if (Bad("a shape's position", p.xy(), GetTransform().Rotation())) return;
@@ -502,6 +655,7 @@ void Collider::OnTransformChanged() {
 }
 
 void Collider::OnDestroyed() {
+    RemoveFromGrid();
     if (ownBody_) {
         fixture_ = nullptr;
         body_ = nullptr;

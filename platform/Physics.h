@@ -6,6 +6,8 @@
 // kUnitsPerMetre (and multiplied back on the way out), so game code only ever sees world units:
 // positions and velocities in units and units/s, forces in mass x units/s^2, impulses in
 // mass x units/s. Gravity is -9.81 x gravity scale units/s^2.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,13 +39,23 @@ public:
     std::vector<TriggerPair> TakeTriggerEntries();
     // Colliders whose shape contains the world point.
     std::vector<Collider*> CollidersAt(Vec2 worldPoint) const;
+    // Shown static triggers whose box meets the world box, in the order they were made.
+    void TriggersIn(Vec2 min, Vec2 max, std::vector<Collider*>& out) const;
+    // Called with every world box in which the trigger test is about to look at static triggers, so
+    // that whatever moves them lazily (the idle animation) can bring them up to date first.
+    void SetBeforeTriggerLookup(std::function<void(Vec2 min, Vec2 max)> hook) { beforeLookup_ = std::move(hook); }
+    // A body changed kind or was switched off: as Box2D drops its contacts, it touches no trigger.
+    void ForgetTouches(RigidBody* body);
 
     struct Impl;
     Impl& impl() { return *impl_; }
 
 private:
-    void SweepTriggers(void* body, const void* from, const std::vector<void*>& touching);
+    struct Sweep;
+    void TouchStaticTriggers(RigidBody* rb);
+    void SweepTriggers(const Sweep& sweep);
     std::unique_ptr<Impl> impl_;
+    std::function<void(Vec2, Vec2)> beforeLookup_;
 };
 
 enum class BodyType { Static, Kinematic, Dynamic };
@@ -129,13 +141,20 @@ public:
     void OnTransformChanged() override;
     void OnDestroyed() override;
 
-    // The static body of a collider without a RigidBody, or nullptr.
+    // The static body of a solid collider without a RigidBody, or nullptr.
     void* OwnBody() const { return ownBody_; }
+    // A trigger without a RigidBody lives in the physics world's trigger grid, not in Box2D.
+    bool InTriggerGrid() const { return gridId_ != kNoGridId; }
     void AttachTo(void* body);  // used by RigidBody when it makes its fixtures
     void Detach();
 
 private:
+    static constexpr std::uint32_t kNoGridId = 0xFFFFFFFFu;
+    bool HasArea() const;  // false, with a log line, for a shape no physics can hold
+    void AddToGrid();
+    void RemoveFromGrid();
     void* ownBody_ = nullptr;  // b2Body*
+    std::uint32_t gridId_ = kNoGridId;
     void* fixture_ = nullptr;  // b2Fixture*
     void* body_ = nullptr;     // the body the fixture is on
 };

@@ -1,0 +1,73 @@
+#pragma once
+// Static triggers held by the engine itself, outside Box2D: shapes that physics never moves (coins,
+// pads, the spaceman, the goals), found through a uniform grid. Box2D keeps the bodies that move and
+// the solid shapes; thousands of sensor bodies in its broad phase cost every step, though a flight
+// touches a handful of them.
+//
+// Private to platform/physics (it names Box2D types). Coordinates are Box2D metres.
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/spatial/UniformGrid.h"
+
+namespace eng {
+
+class Collider;
+
+class TriggerGrid {
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    // A trigger of `shape` (a circle or a polygon, copied) at `xf`.
+    std::uint32_t Add(Collider* owner, const b2Shape& shape, const b2Transform& xf, bool enabled);
+    void Remove(std::uint32_t id);
+    void Move(std::uint32_t id, const b2Transform& xf);
+    void SetEnabled(std::uint32_t id, bool enabled);
+    bool Enabled(std::uint32_t id) const { return id < triggers_.size() && triggers_[id].used && triggers_[id].enabled; }
+    Collider* Owner(std::uint32_t id) const { return triggers_[id].owner; }
+
+    // Shown triggers whose shape overlaps `shape` at `xf` (Box2D's own overlap test, as it applies it
+    // to a sensor contact), in ascending id order.
+    void Overlapping(const b2Shape& shape, const b2Transform& xf, std::vector<std::uint32_t>& out) const;
+    // Whether trigger `id` overlaps `shape` at `xf`.
+    bool Overlaps(std::uint32_t id, const b2Shape& shape, const b2Transform& xf) const {
+        return b2TestOverlap(&triggers_[id].Shape(), 0, &shape, 0, triggers_[id].xf, xf);
+    }
+    // Shown triggers that the segment p1-p2 enters (Box2D's ray cast of each shape), appended to
+    // `out` in the order the segment meets them; ids already in `out` are not repeated.
+    void AlongSegment(b2Vec2 p1, b2Vec2 p2, std::vector<std::uint32_t>& out) const;
+    // Shown triggers whose shape contains the point.
+    void Containing(b2Vec2 p, std::vector<std::uint32_t>& out) const;
+    // Shown triggers whose box meets `box`, in ascending id order.
+    void InBox(const b2AABB& box, std::vector<std::uint32_t>& out) const;
+    // The trigger's box at its place.
+    const b2AABB& Box(std::uint32_t id) const { return triggers_[id].box; }
+
+private:
+    struct Trigger {
+        Collider* owner = nullptr;
+        b2CircleShape circle;
+        b2PolygonShape polygon;
+        bool isCircle = true;
+        b2Transform xf;
+        b2AABB box;
+        bool enabled = false;
+        bool used = false;
+        const b2Shape& Shape() const {
+            return isCircle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon);
+        }
+    };
+    void Place(std::uint32_t id);
+    static UniformGrid::Box GridBox(const b2AABB& box) {
+        return {{box.lowerBound.x, box.lowerBound.y}, {box.upperBound.x, box.upperBound.y}};
+    }
+
+    std::vector<Trigger> triggers_;
+    // 2 m = 64 world units: a pad is at most one cell wide, a coin lies in one to four cells.
+    UniformGrid grid_{2.0f};
+    mutable std::vector<std::uint32_t> scratch_;
+};
+
+}  // namespace eng

@@ -1,0 +1,94 @@
+#pragma once
+// A uniform grid over the 2D world: entries with an axis-aligned box, found by the cells a query box
+// covers. The sky holds thousands of small things of which a frame touches a handful; asking the
+// grid costs what is near the query, not what the sky holds.
+//
+// Entries are numbered by the caller (dense ids from 0), so that a query can report each entry once
+// however many cells it spans. Cells are kept in a hash map: only occupied cells cost memory, and
+// things far outside the item field (the Moon, the stars' height) need no special case.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace eng {
+
+class UniformGrid {
+public:
+    // `cellSize` in world units: about the size of the larger entries, so that most lie in one or
+    // two cells and a camera's view covers a few dozen.
+    explicit UniformGrid(float cellSize) : cell_(cellSize), inv_(1.0f / cellSize) {}
+
+    struct Box {
+        Vec2 min, max;
+    };
+
+    // Puts entry `id` into the cells `box` covers, or moves it there. Non-finite boxes are kept out
+    // of the grid (the entry is then found by no query).
+    void Set(std::uint32_t id, Box box);
+    void Remove(std::uint32_t id);
+    bool Contains(std::uint32_t id) const { return id < spans_.size() && spans_[id].used; }
+
+    // Calls f(id) once for every entry whose cells meet `box` (a superset of the entries whose own
+    // box overlaps it: the caller tests the exact shape). Order: by cell, then by insertion into the
+    // cell; callers that need a fixed order sort the ids.
+    template <class F>
+    void Query(Box box, F&& f) const {
+        CellRange r;
+        if (!RangeOf(box, r) || !ClampToOccupied(r)) return;
+        ++stamp_;
+        if (stamp_ == 0) {  // wrapped: clear the marks so that no stale one matches
+            for (auto& s : spans_) s.stamp = 0;
+            stamp_ = 1;
+        }
+        for (int cy = r.y0; cy <= r.y1; ++cy) {
+            for (int cx = r.x0; cx <= r.x1; ++cx) {
+                auto it = cells_.find(Key(cx, cy));
+                if (it == cells_.end()) continue;
+                for (std::uint32_t id : it->second) {
+                    Span& s = spans_[id];
+                    if (s.stamp == stamp_) continue;
+                    s.stamp = stamp_;
+                    f(id);
+                }
+            }
+        }
+    }
+
+    // Every entry found by Query(box), as ids in ascending order.
+    void QuerySorted(Box box, std::vector<std::uint32_t>& out) const;
+
+    float CellSize() const { return cell_; }
+    std::size_t Size() const { return count_; }
+
+private:
+    struct CellRange {
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        bool operator==(const CellRange&) const = default;
+    };
+    struct Span {
+        CellRange cells;
+        bool used = false;
+        mutable std::uint32_t stamp = 0;
+    };
+    static std::int64_t Key(int cx, int cy) {
+        return (static_cast<std::int64_t>(cy) << 32) ^ static_cast<std::uint32_t>(cx);
+    }
+    bool RangeOf(Box box, CellRange& r) const;
+    bool ClampToOccupied(CellRange& r) const;
+    void AddToCells(std::uint32_t id, const CellRange& r);
+    void RemoveFromCells(std::uint32_t id, const CellRange& r);
+
+    float cell_, inv_;
+    std::unordered_map<std::int64_t, std::vector<std::uint32_t>> cells_;
+    mutable std::vector<Span> spans_;
+    mutable std::uint32_t stamp_ = 0;
+    std::size_t count_ = 0;
+    // The occupied cells lie inside this range (it only grows), so a query far larger than the world
+    // walks only the world's cells.
+    CellRange occupied_;
+    bool anyOccupied_ = false;
+};
+
+}  // namespace eng
