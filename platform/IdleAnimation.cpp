@@ -21,11 +21,15 @@ float Wave(double time, float period, float phase) {
 }  // namespace
 
 void IdleAnimation::SetRestPose(Vec3 position, float rotation, Vec3 scale) {
+    // What the animation last wrote is remembered until it writes again, even across several
+    // re-basings: an object moved twice without being animated in between (nobody was near it)
+    // still holds the wobble of its last pose, which is no part of its rest.
     if (!(wrote_ && position == wrotePosition_)) restPosition_ = position;
     if (!(wrote_ && rotation == wroteRotation_)) restRotation_ = rotation;
     if (!(wrote_ && scale == wroteScale_)) restScale_ = scale;
     phase_ = PhaseFor(restPosition_);
-    wrote_ = false;
+    posed_ = false;
+    if (id_ != 0xFFFFFFFFu) GetScene().IdleAnimations().Moved(*this);
 }
 
 void IdleAnimation::Created() {
@@ -35,9 +39,19 @@ void IdleAnimation::Created() {
     restScale_ = t.LocalScale();
     phase_ = PhaseFor(restPosition_);
     wrote_ = false;
+    posed_ = false;
+    GetScene().IdleAnimations().Add(*this);
 }
 
-void IdleAnimation::FrameStep() { Apply(GetScene().Time()); }
+void IdleAnimation::OnDestroyed() {
+    if (id_ != 0xFFFFFFFFu && !GetScene().TearingDown()) GetScene().IdleAnimations().Remove(*this);
+}
+
+void IdleAnimation::CatchUp(double time) {
+    if (posed_ && posedAt_ == time) return;
+    if (!HasStarted() || !Object().ActiveInHierarchy() || Object().IsMarkedForDestroy()) return;
+    Apply(time);
+}
 
 void IdleAnimation::Apply(double time) {
     Transform& t = GetTransform();
@@ -52,6 +66,55 @@ void IdleAnimation::Apply(double time) {
     wrotePosition_ = t.LocalPosition();
     wroteRotation_ = t.LocalRotation();
     wroteScale_ = t.LocalScale();
+    posed_ = true;
+    posedAt_ = time;
+    ++GetScene().IdleAnimations().applied_;
+}
+
+// ------------------------------------------------------------------------------------------------
+// IdleAnimationSet
+
+namespace {
+// The grid holds the rest position (in the parent's space for a child; the game's pads have none).
+UniformGrid::Box RestBox(const IdleAnimation& a) {
+    Vec2 p = a.RestPosition().xy();
+    return {p, p};
+}
+}  // namespace
+
+void IdleAnimationSet::Add(IdleAnimation& a) {
+    if (a.id_ != 0xFFFFFFFFu) return;
+    std::uint32_t id;
+    if (!free_.empty()) {
+        id = free_.back();
+        free_.pop_back();
+        byId_[id] = &a;
+    } else {
+        id = static_cast<std::uint32_t>(byId_.size());
+        byId_.push_back(&a);
+    }
+    a.id_ = id;
+    grid_.Set(id, RestBox(a));
+}
+
+void IdleAnimationSet::Moved(IdleAnimation& a) { grid_.Set(a.id_, RestBox(a)); }
+
+void IdleAnimationSet::Remove(IdleAnimation& a) {
+    if (a.id_ == 0xFFFFFFFFu) return;
+    grid_.Remove(a.id_);
+    byId_[a.id_] = nullptr;
+    free_.push_back(a.id_);
+    a.id_ = 0xFFFFFFFFu;
+}
+
+void IdleAnimationSet::CatchUpIn(Vec2 min, Vec2 max, float margin) {
+    if (!havePoseTime_ || grid_.Size() == 0) return;
+    Vec2 m{margin, margin};
+    // Ascending ids: the order is that of creation (ids freed by destroyed objects aside), as a
+    // frame step would have run them.
+    grid_.QuerySorted({min - m, max + m}, found_);
+    for (std::uint32_t id : found_)
+        if (IdleAnimation* a = byId_[id]) a->CatchUp(poseTime_);
 }
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Random.h"
+#include "platform/render/RenderIndex.h"
 
 namespace eng {
 namespace {
@@ -23,7 +24,13 @@ struct Affine {
 
 Affine LocalAffine(const Transform& t) {
     float r = t.LocalRotation() * kDegToRad;
-    float c = std::cos(r), s = std::sin(r);
+    // Most things are not turned: cos 0 and sin 0 are exactly 1 and 0, so skipping them changes
+    // nothing but the cost.
+    float c = 1, s = 0;
+    if (r != 0) {
+        c = std::cos(r);
+        s = std::sin(r);
+    }
     Vec3 sc = t.LocalScale();
     Vec3 p = t.LocalPosition();
     return {{p.x, p.y}, {c * sc.x, s * sc.x}, {-s * sc.y, c * sc.y}};
@@ -156,7 +163,14 @@ float DrawContext::TextWidth(const std::string& text, float height, bool /*bold*
 // ------------------------------------------------------------------------------------------------
 // Renderable
 
-void Renderable::OnAttached() { GetScene().Renderables().push_back(this); }
+void Renderable::OnAttached() {
+    GetScene().Renderables().push_back(this);
+    GetScene().Renderers().Add(*this);
+}
+
+void Renderable::OnActiveChanged(bool active) { GetScene().Renderers().ActiveChanged(*this, active); }
+
+void Renderable::OnPoseChanged() { GetScene().Renderers().Moved(*this); }
 
 void ParticleSystem::OnAttached() {
     Renderable::OnAttached();
@@ -171,14 +185,18 @@ void ParticleSystem::OnActiveChanged(bool activeInHierarchy) {
 }
 
 void ParticleSystem::OnDestroyed() {
-    auto& v = GetScene().ParticleSystems();
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    if (!GetScene().TearingDown()) {
+        auto& v = GetScene().ParticleSystems();
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
     Renderable::OnDestroyed();
 }
 
 void Renderable::OnDestroyed() {
+    if (GetScene().TearingDown()) return;  // the registries go with the scene
     auto& v = GetScene().Renderables();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    GetScene().Renderers().Remove(*this);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -236,6 +254,19 @@ ShapeRenderer& ShapeRenderer::AddGradient(Vec2 min, Vec2 max, Color bottom, Colo
 }
 
 Bounds ShapeRenderer::LocalBounds() const {
+    if (boundsParts_ != parts.size()) {
+        localBounds_ = ComputeLocalBounds();
+        boundsParts_ = parts.size();
+    }
+    return localBounds_;
+}
+
+void ShapeRenderer::PartsChanged() {
+    boundsParts_ = static_cast<std::size_t>(-1);
+    if (IsAttached()) OnPoseChanged();
+}
+
+Bounds ShapeRenderer::ComputeLocalBounds() const {
     BoundsBuilder bb;
     for (const ShapePart& p : parts) {
         switch (p.kind) {

@@ -3,6 +3,7 @@
 // image files. Renderables describe geometry in their object's local space; the renderer culls them
 // to what a camera sees, sorts them and sends them to the screen in batches.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -81,9 +82,19 @@ public:
     // World-space bounds for culling; an empty box (min > max) means "always draw".
     virtual Bounds WorldBounds() const = 0;
     virtual void Draw(DrawContext& ctx) const = 0;
+    // True when the world bounds change only with the object's pose (not with the renderable's own
+    // data from frame to frame): the culling index then keeps them until the object moves.
+    virtual bool BoundsFollowTransform() const { return false; }
 
     void OnAttached() override;
     void OnDestroyed() override;
+    void OnActiveChanged(bool active) override;
+    void OnPoseChanged() override;
+
+private:
+    friend class RenderIndex;
+    static constexpr std::uint32_t kNoIndex = 0xFFFFFFFFu;
+    std::uint32_t indexId_ = kNoIndex;
 };
 
 // A primitive in the owner's local space.
@@ -99,9 +110,12 @@ struct ShapePart {
     Vec2 min{}, max{};             // gradient rectangle
 };
 
-// Vector art: a list of parts drawn in order with the object's world transform.
+// Vector art: a list of parts drawn in order with the object's world transform. The parts are
+// fixed once it is drawn (adding parts is noticed; changing one in place needs PartsChanged).
 class ShapeRenderer : public Renderable {
 public:
+    ShapeRenderer() = default;
+    ShapeRenderer(const ShapeRenderer& o) : Renderable(o), parts(o.parts), tint(o.tint) {}
     ENG_CLONEABLE(ShapeRenderer)
     std::vector<ShapePart> parts;
     Color tint{1, 1, 1, 1};  // multiplies every part's colour
@@ -114,9 +128,14 @@ public:
 
     Bounds WorldBounds() const override;
     void Draw(DrawContext& ctx) const override;
+    bool BoundsFollowTransform() const override { return true; }
+    void PartsChanged();
 
 private:
     Bounds LocalBounds() const;
+    Bounds ComputeLocalBounds() const;
+    mutable Bounds localBounds_{{1, 1}, {0, 0}};
+    mutable std::size_t boundsParts_ = static_cast<std::size_t>(-1);  // parts counted when cached
 };
 
 // A colour or a pattern that line renderers and particles are drawn with.

@@ -6,11 +6,13 @@
 
 #include "platform/Audio.h"
 #include "platform/Camera.h"
+#include "platform/IdleAnimation.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
 #include "platform/services/GameServices.h"
+#include "platform/render/RenderIndex.h"
 
 namespace eng {
 
@@ -112,7 +114,9 @@ void Transform::SetFromPhysics(Vec2 worldPos, float worldRotationDeg) {
         for (Transform* t = parent_; t; t = t->parent_) parentRot += t->localRotation_;
         localRotation_ = worldRotationDeg - parentRot;
     }
-    // Children carry no bodies of their own in this game; nothing to push back.
+    // Children carry no bodies of their own in this game; nothing to push back. What is drawn from
+    // the pose hears of it.
+    owner_.NotifyPoseChanged();
 }
 
 void Transform::Changed() { owner_.NotifyTransformChanged(); }
@@ -170,8 +174,16 @@ void SceneObject::RefreshActive(bool parentActive) {
 }
 
 void SceneObject::NotifyTransformChanged() {
-    for (auto& c : components_) c->OnTransformChanged();
+    for (auto& c : components_) {
+        c->OnTransformChanged();
+        c->OnPoseChanged();
+    }
     for (Transform* child : transform_.Children()) child->Object().NotifyTransformChanged();
+}
+
+void SceneObject::NotifyPoseChanged() {
+    for (auto& c : components_) c->OnPoseChanged();
+    for (Transform* child : transform_.Children()) child->Object().NotifyPoseChanged();
 }
 
 SceneObject* SceneObject::FindChild(const std::string& childName) const {
@@ -188,10 +200,20 @@ SceneObject* SceneObject::FindChild(const std::string& childName) const {
 // ------------------------------------------------------------------------------------------------
 // Scene
 
-Scene::Scene() : physics_(std::make_unique<PhysicsWorld>()) { RoutineScheduler::SetCurrent(&routines_); }
+Scene::Scene()
+    : physics_(std::make_unique<PhysicsWorld>()),
+      idle_(std::make_unique<IdleAnimationSet>()),
+      renderIndex_(std::make_unique<RenderIndex>()) {
+    RoutineScheduler::SetCurrent(&routines_);
+    // Triggers moved by an idle animation are brought up to date before the physics looks at them.
+    physics_->SetBeforeTriggerLookup([this](Vec2 min, Vec2 max) { idle_->CatchUpIn(min, max); });
+}
 
 Scene::~Scene() {
-    // Components that hold physics resources free them before the world goes.
+    // Components that hold physics resources free them before the world goes. Registries are
+    // dropped whole afterwards rather than kept in order one removal at a time, so that closing a
+    // scene of thousands of objects costs as many steps as it has objects.
+    tearingDown_ = true;
     for (auto& o : objects_)
         for (auto& c : o->components_) c->OnDestroyed();
     objects_.clear();
@@ -206,12 +228,20 @@ SceneObject& Scene::Create(const std::string& name, SceneObject* parent) {
 }
 
 void Scene::Register(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (!b) return;
+    behaviours_.push_back(b);
+    if (!(b->skipped_ & Behaviour::kNoPhysicsStep)) physicsSteps_.push_back(b);
+    if (!(b->skipped_ & Behaviour::kNoFrameStep)) frameSteps_.push_back(b);
+    if (!(b->skipped_ & Behaviour::kNoLateFrameStep)) lateSteps_.push_back(b);
+    notStarted_.push_back(b);
 }
 
 void Scene::Unregister(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c))
-        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), b), behaviours_.end());
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (!b) return;
+    for (auto* list : {&behaviours_, &physicsSteps_, &frameSteps_, &lateSteps_, &notStarted_})
+        list->erase(std::remove(list->begin(), list->end(), b), list->end());
 }
 
 void Scene::RunCreated(SceneObject& object) {
@@ -415,8 +445,8 @@ void Scene::RunFrame(double frameSeconds, const InputState& input) {
     deltaTime_ = kFixedStep;
     while (accumulator_ + 1e-9 >= kFixedStep) {
         accumulator_ -= kFixedStep;
-        for (std::size_t i = 0; i < behaviours_.size(); ++i)
-            if (runnable(behaviours_[i])) behaviours_[i]->PhysicsStep();
+        for (std::size_t i = 0; i < physicsSteps_.size(); ++i)
+            if (runnable(physicsSteps_[i])) physicsSteps_[i]->PhysicsStep();
         physics_->Step(static_cast<float>(kFixedStep));
         DispatchTriggers();
     }
@@ -424,24 +454,39 @@ void Scene::RunFrame(double frameSeconds, const InputState& input) {
     deltaTime_ = dt;
 
     // Start hooks of everything shown and not yet started (objects made this frame included).
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
+    bool anyStarted = false;
+    for (std::size_t i = 0; i < notStarted_.size(); ++i) {
+        Behaviour* b = notStarted_[i];
         if (!b->started_ && b->created_ && b->Object().ActiveInHierarchy() && !b->Object().destroyed_) {
             b->started_ = true;
+            anyStarted = true;
             b->Started();
         }
     }
-    for (std::size_t i = 0; i < behaviours_.size(); ++i)
-        if (runnable(behaviours_[i])) behaviours_[i]->FrameStep();
+    if (anyStarted) std::erase_if(notStarted_, [](Behaviour* b) { return b->started_; });
+    // From here on the idle poses are this frame's.
+    idle_->SetPoseTime(time_);
+    for (std::size_t i = 0; i < frameSteps_.size(); ++i)
+        if (runnable(frameSteps_[i])) frameSteps_[i]->FrameStep();
     for (ParticleSystem* ps : particleSystems_)
         if (ps->Object().ActiveInHierarchy()) ps->Simulate(DeltaTime());
 
     routines_.ResumeDue(time_, frame_);
 
-    for (std::size_t i = 0; i < behaviours_.size(); ++i)
-        if (runnable(behaviours_[i])) behaviours_[i]->LateFrameStep();
+    for (std::size_t i = 0; i < lateSteps_.size(); ++i)
+        if (runnable(lateSteps_[i])) lateSteps_[i]->LateFrameStep();
 
     DestroyMarked();
+    AnimateNearCameras();
+}
+
+void Scene::AnimateNearCameras() {
+    for (Camera* c : cameras_) {
+        if (!c->IsOn()) continue;
+        Vec2 centre = c->GetTransform().Position().xy();
+        Vec2 half = c->ViewSize() * 0.5f;
+        idle_->CatchUpIn(centre - half, centre + half, idle_->nearMargin);
+    }
 }
 
 void Scene::DispatchTriggers() {

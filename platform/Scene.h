@@ -84,6 +84,7 @@ public:
     virtual ~Component() = default;
 
     SceneObject& Object() const { return *object_; }
+    bool IsAttached() const { return object_ != nullptr; }
     Transform& GetTransform() const;
     Scene& GetScene() const;
 
@@ -94,6 +95,9 @@ public:
     virtual void OnAttached() {}
     virtual void OnActiveChanged(bool /*activeInHierarchy*/) {}
     virtual void OnTransformChanged() {}
+    // The object's world pose changed, by code or by the physics (which OnTransformChanged does not
+    // hear of, as it must not push the pose back to the body).
+    virtual void OnPoseChanged() {}
     virtual void OnDestroyed() {}
 
 private:
@@ -109,7 +113,8 @@ private:
 class Behaviour : public Component {
 public:
     Behaviour() = default;
-    Behaviour(const Behaviour& other) : Component(other) {}  // hook state is not copied
+    // Hook state is not copied; which hooks the behaviour leaves empty is part of its kind.
+    Behaviour(const Behaviour& other) : Component(other), skipped_(other.skipped_) {}
 
     virtual void Created() {}          // when the object is made (first active)
     virtual void Started() {}          // before its first frame step
@@ -139,12 +144,19 @@ public:
     // Menus that must work while the game is paused set this: their start hook and frame step run
     // in paused frames too (with a frame time of 0).
     bool runsWhilePaused = false;
+protected:
+    // Hooks a behaviour leaves empty, declared in its constructor: the frame loop then never visits
+    // it for them. The sky holds thousands of items whose behaviours only wait for a trigger; a
+    // frame that walked them all would pay for every one of them, near or not.
+    enum SkippedHook : unsigned { kNoPhysicsStep = 1, kNoFrameStep = 2, kNoLateFrameStep = 4 };
+    void SkipHooks(unsigned hooks) { skipped_ |= hooks; }
 
 private:
     friend class Scene;
     friend class SceneObject;
     bool created_ = false;
     bool started_ = false;
+    unsigned skipped_ = 0;
 };
 
 class SceneObject {
@@ -201,6 +213,7 @@ private:
     void Attach(std::unique_ptr<Component> comp);
     void RefreshActive(bool parentActive);
     void NotifyTransformChanged();
+    void NotifyPoseChanged();
 
     Scene& scene_;
     Transform transform_;
@@ -220,6 +233,8 @@ class ParticleSystem;
 class MusicPlayer;
 class SceneDirector;
 class PressArea;
+class IdleAnimationSet;
+class RenderIndex;
 
 // Owns the objects of one scene and runs its frames. One frame, in this order:
 //   collect input; physics steps (each: every behaviour's physics step, the physics world's step,
@@ -291,6 +306,12 @@ public:
     // The particle systems among them, which the frame loop advances.
     std::vector<ParticleSystem*>& ParticleSystems() { return particleSystems_; }
     std::vector<PressArea*>& PressAreas() { return pressAreas_; }
+    // The idle animations, run only near what looks at them or touches them.
+    IdleAnimationSet& IdleAnimations() { return *idle_; }
+    // Where the renderables are, for culling.
+    RenderIndex& Renderers() { return *renderIndex_; }
+    // True while the scene is being torn down: registries need not keep themselves in order.
+    bool TearingDown() const { return tearingDown_; }
     // Cameras that are on, lowest depth first.
     std::vector<Camera*> ActiveCameras() const;
 
@@ -313,10 +334,13 @@ private:
     void RunPausedFrame();
     void DispatchTriggers();
     void DestroyMarked();
+    void AnimateNearCameras();
     void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out);
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Behaviour*> behaviours_;
+    // The behaviours each hook visits, in registration order, and those not started yet.
+    std::vector<Behaviour*> physicsSteps_, frameSteps_, lateSteps_, notStarted_;
     std::vector<Camera*> cameras_;
     std::vector<Canvas*> canvases_;
     std::vector<Renderable*> renderables_;
@@ -325,6 +349,9 @@ private:
     std::vector<SceneObject*> toDestroy_;
     std::vector<SceneObject*> queuedClicks_;
     std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<IdleAnimationSet> idle_;
+    std::unique_ptr<RenderIndex> renderIndex_;
+    bool tearingDown_ = false;
     RoutineScheduler routines_;
     InputState input_;
     double time_ = 0;

@@ -11,6 +11,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Log.h"
+#include "platform/render/RenderIndex.h"
 
 namespace eng {
 namespace {
@@ -768,23 +769,16 @@ void SdlRenderer::DrawWorld(Scene& scene, const Camera& cam) {
     if (cam.clears) Clear(ToSdl(cam.clearColor));
 
     items_.clear();
-    const auto& all = scene.Renderables();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        Renderable* r = all[i];
-        const SceneObject& o = r->Object();
-        if (!o.ActiveInHierarchy() || o.IsMarkedForDestroy()) continue;
-        if (o.layer < 0 || o.layer > 31 || (cam.cullingMask & (1u << o.layer)) == 0) {
-            ++stats_.renderablesCulled;
-            continue;
-        }
-        Bounds b = r->WorldBounds();
-        bool always = b.min.x > b.max.x || b.min.y > b.max.y;
-        if (!always && !b.Overlaps(view_)) {
-            ++stats_.renderablesCulled;
-            continue;
-        }
-        items_.push_back({r->sortingOrder, o.transform().Position().z, static_cast<std::uint32_t>(i), r});
+    // The index hands over what may show in the view; layers and the exact order are decided here.
+    scene.Renderers().Visible(view_, found_);
+    for (const RenderIndex::Found& f : found_) {
+        const SceneObject& o = f.renderable->Object();
+        if (o.IsMarkedForDestroy()) continue;
+        if (o.layer < 0 || o.layer > 31 || (cam.cullingMask & (1u << o.layer)) == 0) continue;
+        items_.push_back({f.renderable->sortingOrder, f.z, f.order, f.renderable});
     }
+    // Everything shown that this camera does not draw was culled (out of view, or a hidden layer).
+    stats_.renderablesCulled += std::max(0, scene.Renderers().ActiveCount() - static_cast<int>(items_.size()));
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.z != b.z) return a.z > b.z;  // far first: the camera looks toward +z

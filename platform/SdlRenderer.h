@@ -23,6 +23,7 @@
 #include "platform/Render.h"
 #include "platform/Scene.h"
 #include "platform/UI.h"
+#include "platform/render/RenderIndex.h"
 
 namespace eng {
 
@@ -65,7 +66,7 @@ private:
     struct Item {
         int order;
         float z;
-        std::uint32_t index;
+        std::uint64_t index;  // registration order
         Renderable* renderable;
     };
     struct CachedText {
@@ -117,6 +118,7 @@ private:
     // Reused from frame to frame.
     std::vector<Camera*> cameras_;
     std::vector<Item> items_;
+    std::vector<RenderIndex::Found> found_;
     std::vector<Canvas*> canvases_;
     // The layer of a masked camera: pixels (surface mode) or a target texture (renderer mode).
     std::vector<std::uint32_t> layerPixels_;

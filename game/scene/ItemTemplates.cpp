@@ -2,6 +2,7 @@
 
 #include "game/launch/Launch.h"
 #include "game/world/Bounce.h"
+#include "game/world/CoinMagnet.h"
 #include "game/world/CollectCoinEffect.h"
 #include "game/world/CollectMoney.h"
 #include "game/world/CollectSpaceman.h"
@@ -180,6 +181,7 @@ eng::SceneObject& BuildSpaceman(eng::Scene& scene, eng::SceneObject& label) {
 
 void BuildItemTemplates(eng::Scene& scene, Launch& launch) {
     eng::SceneObject& label = BuildLabel(scene);
+    scene.Create("CoinMagnet").Add<CoinMagnet>().launch = &launch;
 
     launch.bronzeCoin = &BuildCoin(scene, "bronzeCoin", kBronzeRadius, Color::Rgb(140, 78, 30),
                                    Color::Rgb(205, 127, 50), Color::Rgb(180, 105, 40), kBronzeValue, label);

@@ -8,6 +8,7 @@ class Launch;
 
 class Bounce : public eng::Behaviour {
 public:
+    Bounce() { SkipHooks(kNoPhysicsStep | kNoFrameStep | kNoLateFrameStep); }  // waits for its trigger
     ENG_CLONEABLE(Bounce)
 
     Launch* mouse = nullptr;

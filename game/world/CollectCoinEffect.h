@@ -8,6 +8,7 @@
 
 class CollectCoinEffect : public eng::Behaviour {
 public:
+    CollectCoinEffect() { SkipHooks(kNoPhysicsStep | kNoFrameStep | kNoLateFrameStep); }  // its routine does it all
     ENG_CLONEABLE(CollectCoinEffect)
 
     eng::TextMesh* valueText = nullptr;

@@ -8,6 +8,9 @@ class Launch;
 
 class CollectMoney : public eng::Behaviour {
 public:
+    // The frame loop never visits a coin: its frame step (the magnet) is run by CoinMagnet for the
+    // coins within the magnet's reach, and a pickup only waits for its trigger.
+    CollectMoney() { SkipHooks(kNoPhysicsStep | kNoFrameStep | kNoLateFrameStep); }
     ENG_CLONEABLE(CollectMoney)
 
     double value = 1;

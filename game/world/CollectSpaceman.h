@@ -7,6 +7,7 @@ class Launch;
 
 class CollectSpaceman : public eng::Behaviour {
 public:
+    CollectSpaceman() { SkipHooks(kNoPhysicsStep | kNoFrameStep | kNoLateFrameStep); }  // waits for its trigger
     ENG_CLONEABLE(CollectSpaceman)
 
     double value = 100;

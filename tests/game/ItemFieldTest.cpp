@@ -302,6 +302,8 @@ struct PadPose {
 
 TEST_F(ItemField, PadsBobAboutTheirNewPlaceAfterARearrangement) {
     Launch& l = h.launch();
+    // Every pad is watched here, as if a camera saw the whole field (only what is near is moved).
+    h.scene().IdleAnimations().nearMargin = 20000;
     h.Frames(50);  // mid-swing: turned and scaled a little
     l.RearrangeItems();
     std::vector<PadPose> pads;
@@ -341,6 +343,7 @@ TEST_F(ItemField, PadsBobAboutTheirNewPlaceAfterARearrangement) {
 
 TEST_F(ItemField, EachPadCopyRestsWhereItWasPlacedAndMovesOnItsOwnPhase) {
     eng::Scene& s = h.scene();
+    s.IdleAnimations().nearMargin = 20000;  // watched wherever they are
     eng::SceneObject& a = s.Instantiate(*h.launch().mediumPlatform, {500, 600, -1});
     eng::SceneObject& b = s.Instantiate(*h.launch().mediumPlatform, {640, 610, -1});
     auto* ia = a.Get<eng::IdleAnimation>();

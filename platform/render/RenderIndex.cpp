@@ -1,0 +1,118 @@
+#include "platform/render/RenderIndex.h"
+
+#include <algorithm>
+
+#include "platform/Render.h"
+
+namespace eng {
+
+void RenderIndex::Add(Renderable& r) {
+    std::uint32_t id;
+    if (!free_.empty()) {
+        id = free_.back();
+        free_.pop_back();
+    } else {
+        id = static_cast<std::uint32_t>(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& e = entries_[id];
+    e = {};
+    e.r = &r;
+    e.order = nextOrder_++;
+    e.cached = r.BoundsFollowTransform();
+    e.active = r.Object().ActiveInHierarchy();
+    active_ += e.active;
+    r.indexId_ = id;
+    if (e.cached) {
+        dirty_.push_back(id);
+    } else {
+        always_.push_back(id);
+    }
+}
+
+void RenderIndex::Remove(Renderable& r) {
+    std::uint32_t id = r.indexId_;
+    if (id >= entries_.size() || entries_[id].r != &r) return;
+    Entry& e = entries_[id];
+    active_ -= e.active;
+    if (e.gridded) grid_.Remove(id);
+    if (!e.gridded) std::erase(always_, id);
+    std::erase(dirty_, id);
+    e = {};
+    free_.push_back(id);
+    r.indexId_ = Renderable::kNoIndex;
+}
+
+void RenderIndex::Moved(Renderable& r) {
+    std::uint32_t id = r.indexId_;
+    if (id >= entries_.size() || entries_[id].r != &r) return;
+    Entry& e = entries_[id];
+    if (!e.cached || e.dirty) return;
+    e.dirty = true;
+    dirty_.push_back(id);
+}
+
+void RenderIndex::ActiveChanged(Renderable& r, bool active) {
+    std::uint32_t id = r.indexId_;
+    if (id >= entries_.size() || entries_[id].r != &r) return;
+    Entry& e = entries_[id];
+    if (e.active == active) return;
+    e.active = active;
+    active_ += active ? 1 : -1;
+}
+
+void RenderIndex::Refresh(std::uint32_t id) {
+    Entry& e = entries_[id];
+    e.dirty = false;
+    Bounds b = e.r->WorldBounds();
+    e.minX = b.min.x;
+    e.minY = b.min.y;
+    e.maxX = b.max.x;
+    e.maxY = b.max.y;
+    e.z = e.r->Object().transform().Position().z;
+    bool empty = b.min.x > b.max.x || b.min.y > b.max.y;
+    bool big = empty || !(b.max.x - b.min.x <= kBigExtent) || !(b.max.y - b.min.y <= kBigExtent);
+    if (big) {
+        if (e.gridded) {
+            grid_.Remove(id);
+            e.gridded = false;
+            always_.push_back(id);
+        } else if (std::find(always_.begin(), always_.end(), id) == always_.end()) {
+            always_.push_back(id);
+        }
+        return;
+    }
+    if (!e.gridded) {
+        std::erase(always_, id);
+        e.gridded = true;
+    }
+    grid_.Set(id, {b.min, b.max});
+}
+
+void RenderIndex::Visible(const Bounds& view, std::vector<Found>& out) {
+    out.clear();
+    // Bring what moved up to date: a flight moves a handful of things a frame.
+    for (std::uint32_t id : dirty_)
+        if (entries_[id].r && entries_[id].dirty) Refresh(id);
+    dirty_.clear();
+
+    auto consider = [&](std::uint32_t id) {
+        const Entry& e = entries_[id];
+        if (!e.r || !e.active) return;
+        if (e.cached) {
+            Bounds b{{e.minX, e.minY}, {e.maxX, e.maxY}};
+            bool always = b.min.x > b.max.x || b.min.y > b.max.y;
+            if (!always && !b.Overlaps(view)) return;
+            out.push_back({e.r, e.z, e.order});
+            return;
+        }
+        Bounds b = e.r->WorldBounds();
+        bool always = b.min.x > b.max.x || b.min.y > b.max.y;
+        if (!always && !b.Overlaps(view)) return;
+        out.push_back({e.r, e.r->Object().transform().Position().z, e.order});
+    };
+    grid_.Query({view.min, view.max}, consider);
+    for (std::uint32_t id : always_) consider(id);
+}
+
+}  // namespace eng
