@@ -206,6 +206,19 @@ struct SdlRenderer::Raster {
     std::uint32_t* pixels = nullptr;
     int pitch = 0;  // in pixels
     int w = 0, h = 0;
+    // Rows that hold one colour all along (after the clear, and after full-width washes over it):
+    // a see-through span over such a row is blended once and filled, not pixel by pixel, with the
+    // very same result. The sky's washes cover the whole screen this way at the cost of a fill.
+    std::vector<std::uint8_t> flat;
+    std::vector<std::uint32_t> flatColour;
+
+    std::uint32_t* Row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * pitch; }
+    void Unflat(int y) { flat[y] = 0; }
+    // A new frame: nothing is known of the target's rows until the clear.
+    void Begin() {
+        flat.assign(static_cast<std::size_t>(std::max(h, 0)), 0);
+        flatColour.resize(flat.size());
+    }
 
     struct Vertex {
         float x, y;
@@ -233,14 +246,27 @@ struct SdlRenderer::Raster {
         sag = ((255u << 16) | g) * a;
     }
 
-    void Span(std::uint32_t* row, int x0, int x1, SDL_Color c) const {
+    void Span(int y, int x0, int x1, SDL_Color c) {
+        std::uint32_t* row = Row(y);
+        const bool whole = x0 == 0 && x1 == w;
         if (c.a == 255) {
             std::fill(row + x0, row + x1, Opaque(c));
+            flat[y] = whole;
+            flatColour[y] = Opaque(c);
             return;
         }
         std::uint32_t srb, sag;
         Lanes(c.r, c.g, c.b, c.a, srb, sag);
         std::uint32_t ia = 255u - c.a;
+        if (flat[y]) {
+            std::uint32_t blended = Blend(flatColour[y], srb, sag, ia);
+            std::fill(row + x0, row + x1, blended);
+            if (whole)
+                flatColour[y] = blended;
+            else
+                flat[y] = 0;
+            return;
+        }
         int x = x0;
 #ifdef __SSE2__
         // The sky's washes blend over the whole screen: four pixels at a time, each channel a
@@ -265,9 +291,11 @@ struct SdlRenderer::Raster {
         for (; x < x1; ++x) row[x] = Blend(row[x], srb, sag, ia);
     }
 
-    void Clear(SDL_Color c) const {
+    void Clear(SDL_Color c) {
         std::uint32_t v = Opaque(c);
-        for (int y = 0; y < h; ++y) std::fill(pixels + static_cast<std::ptrdiff_t>(y) * pitch, pixels + static_cast<std::ptrdiff_t>(y) * pitch + w, v);
+        for (int y = 0; y < h; ++y) std::fill(Row(y), Row(y) + w, v);
+        std::fill(flat.begin(), flat.end(), std::uint8_t{1});
+        std::fill(flatColour.begin(), flatColour.end(), v);
     }
 
     // Rows (or columns) whose pixel centres lie at or past `v`: ceil(v - 0.5), for the small
@@ -281,13 +309,13 @@ struct SdlRenderer::Raster {
     float ClampX(float x) const { return std::clamp(x, -2.0f, static_cast<float>(w) + 2.0f); }
     float ClampY(float y) const { return std::clamp(y, -2.0f, static_cast<float>(h) + 2.0f); }
 
-    void FillRect(float x0, float y0, float x1, float y1, SDL_Color c) const {
+    void FillRect(float x0, float y0, float x1, float y1, SDL_Color c) {
         if (c.a == 0) return;
         int ix0 = std::max(0, Edge(ClampX(x0))), ix1 = std::min(w, Edge(ClampX(x1)));
         int iy0 = std::max(0, Edge(ClampY(y0))), iy1 = std::min(h, Edge(ClampY(y1)));
         // A rectangle wholly off the left or right edge gives a span that ends before it starts.
         if (ix0 >= ix1) return;
-        for (int y = iy0; y < iy1; ++y) Span(pixels + static_cast<std::ptrdiff_t>(y) * pitch, ix0, ix1, c);
+        for (int y = iy0; y < iy1; ++y) Span(y, ix0, ix1, c);
     }
 
     // The x where an edge crosses a row's centre line, from the end point with the smaller y
@@ -331,11 +359,11 @@ struct SdlRenderer::Raster {
         for (int y = y0; y < y1; ++y) {
             if (!(left[y] < right[y])) continue;
             int x0 = std::max(0, Edge(ClampX(left[y]))), x1 = std::min(w, Edge(ClampX(right[y])));
-            if (x0 < x1) Span(pixels + static_cast<std::ptrdiff_t>(y) * pitch, x0, x1, c);
+            if (x0 < x1) Span(y, x0, x1, c);
         }
     }
 
-    void Triangle(Vertex a, Vertex b, Vertex c) const {
+    void Triangle(Vertex a, Vertex b, Vertex c) {
         if (!std::isfinite(a.x + a.y + b.x + b.y + c.x + c.y)) return;
         if (a.y > b.y) std::swap(a, b);
         if (b.y > c.y) std::swap(b, c);
@@ -371,18 +399,17 @@ struct SdlRenderer::Raster {
             if (xl > xr) std::swap(xl, xr);
             int x0 = std::max(0, Edge(ClampX(xl))), x1 = std::min(w, Edge(ClampX(xr)));
             if (x0 >= x1) continue;
-            std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
             if (uniform) {
-                Span(row, x0, x1, a.c);
+                Span(y, x0, x1, a.c);
                 continue;
             }
-            ShadedSpan(row, x0, x1, yc, base, dx, dy);
+            ShadedSpan(y, x0, x1, yc, base, dx, dy);
         }
     }
 
     static std::uint32_t Quantise(float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
 
-    void ShadedSpan(std::uint32_t* row, int x0, int x1, float yc, const float* base, const float* dx, const float* dy) const {
+    void ShadedSpan(int y, int x0, int x1, float yc, const float* base, const float* dx, const float* dy) {
         float xc = static_cast<float>(x0) + 0.5f;
         float v[4];
         for (int k = 0; k < 4; ++k) v[k] = base[k] + dx[k] * xc + dy[k] * yc;
@@ -393,9 +420,11 @@ struct SdlRenderer::Raster {
             float mid = n * 0.5f;
             SDL_Color c{static_cast<Uint8>(Quantise(v[0] + dx[0] * mid)), static_cast<Uint8>(Quantise(v[1] + dx[1] * mid)),
                         static_cast<Uint8>(Quantise(v[2] + dx[2] * mid)), static_cast<Uint8>(Quantise(v[3] + dx[3] * mid))};
-            if (c.a) Span(row, x0, x1, c);
+            if (c.a) Span(y, x0, x1, c);
             return;
         }
+        std::uint32_t* row = Row(y);
+        Unflat(y);
         for (int x = x0; x < x1; ++x) {
             std::uint32_t r = Quantise(v[0]), g = Quantise(v[1]), b = Quantise(v[2]), al = Quantise(v[3]);
             if (al == 255) {
@@ -410,10 +439,11 @@ struct SdlRenderer::Raster {
     }
 
     // Text: a coverage mask tinted with one colour.
-    void Coverage(const std::uint8_t* mask, int mw, int mh, int left, int top, SDL_Color c) const {
+    void Coverage(const std::uint8_t* mask, int mw, int mh, int left, int top, SDL_Color c) {
         int x0 = std::max(0, left), x1 = std::min(w, left + mw);
         int y0 = std::max(0, top), y1 = std::min(h, top + mh);
         for (int y = y0; y < y1; ++y) {
+            if (x0 < x1) Unflat(y);
             const std::uint8_t* m = mask + static_cast<std::ptrdiff_t>(y - top) * mw - left;
             std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
             for (int x = x0; x < x1; ++x) {
@@ -636,6 +666,7 @@ void SdlRenderer::DrawScene(Scene& scene) {
         raster_->pitch = target_->pitch / 4;
         raster_->w = w_;
         raster_->h = h_;
+        raster_->Begin();
     } else {
         SDL_GetRendererOutputSize(renderer_, &w_, &h_);
     }
