@@ -1,9 +1,14 @@
 #include "app/Bench.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <vector>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
 
 #include "game/launch/Launch.h"
 #include "game/scene/GameScene.h"
@@ -14,88 +19,330 @@
 #include "platform/Offscreen.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/Store.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-struct Stats {
-    double median, p99, max;
-};
-Stats Percentiles(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<std::size_t>(q * (v.size() - 1) + 0.5))]; };
-    return {at(0.5), at(0.99), v.back()};
-}
-void Print(const char* what, const Stats& s) {
-    std::printf("%-26s median %6.3f ms   p99 %6.3f ms   max %6.3f ms\n", what, s.median, s.p99, s.max);
-}
-}  // namespace
+// The gap a 60 Hz display leaves after a frame that took about 2.7 ms.
+constexpr double kPacedGapMs = 14;
+// The copies of a multiplied sky are stacked this far apart, above the flight's highest point.
+constexpr float kCopyLift = 20000;
+constexpr int kFlightFrames = 60 * 40;
 
-int RunBench(int width, int height) {
-    eng::Log::SetEcho(false);
-    eng::Random::Seed(42);
-    eng::CryptoSource::UseSeeded(42);
-    auto store = eng::KeyValueStore::InMemory();
-    eng::Prefs::Use(store.get());
-
-    auto buildStart = Clock::now();
-    eng::Scene scene;
-    scene.SetScreenSize(width, height);
-    GameSceneRefs refs = BuildGameScene(scene);  // the item field is laid out here, as when loading
-    scene.Begin();
-    double buildMs = Ms(Clock::now() - buildStart);
-    refs.launch->ContinueGame();  // straight to the flight view
-    eng::InputCollector input;
-    auto firstStart = Clock::now();
-    scene.RunFrame(eng::Scene::kFixedStep, input.NextFrame());  // starts the scene, loads the save
-    double firstFrameMs = Ms(Clock::now() - firstStart);
-
-    // A strong band and cheese, so the flight climbs through the clouds into the stars.
-    GameManager::bandLevel = 10;
-    GameManager::cheeseLevel = 4;
-    Launch& l = *refs.launch;
-    eng::OffscreenRenderer offscreen(width, height);
-
-    auto toScreen = [&](eng::Vec2 w) { return refs.mainCam->Get<eng::Camera>()->WorldToScreen(w); };
-    eng::Vec2 rest = refs.mouse->transform().Position().xy();
-    std::vector<double> update, withDraw;
-    const int frames = 60 * 40;
-    for (int f = 0; f < frames; ++f) {
-        if (f == 2) input.PointerDown(toScreen(rest));
-        if (f == 4) input.PointerMove(toScreen(l.hook->Position() + eng::Vec2{-6, -60}));
-        if (f == 7) input.PointerUp(toScreen(l.hook->Position() + eng::Vec2{-6, -60}));
-        // Steer: alternate the two halves in the air.
-        if (f > 60 && f % 120 == 0) input.PointerDown({width * 0.85f, height * 0.5f});
-        if (f > 60 && f % 120 == 40) input.PointerUp({width * 0.85f, height * 0.5f});
-        if (f > 60 && f % 120 == 60) input.PointerDown({width * 0.15f, height * 0.5f});
-        if (f > 60 && f % 120 == 100) input.PointerUp({width * 0.15f, height * 0.5f});
+// The game scene as the window runs it, with a fresh record, fixed seeds and a store (in memory,
+// or a real file where a write is part of what is measured).
+class BenchGame {
+public:
+    BenchGame(int width, int height, int itemMultiplier, const std::string& storePath = {}) {
+        eng::Log::SetEcho(false);
+        eng::Log::Clear();
+        GameManager::ResetToInitial();
+        eng::Random::Seed(42);
+        eng::CryptoSource::UseSeeded(42);
+        store_ = storePath.empty() ? eng::KeyValueStore::InMemory() : std::make_unique<eng::KeyValueStore>(storePath);
+        eng::Prefs::Use(store_.get());
+        scene_ = std::make_unique<eng::Scene>();
+        scene_->SetScreenSize(width, height);
         auto t0 = Clock::now();
-        scene.RunFrame(eng::Scene::kFixedStep, input.NextFrame());
+        refs_ = BuildGameScene(*scene_);  // lays out the item field, as the loading scene does
+        scene_->Begin();
+        refs_.launch->ContinueGame();  // straight to the flight view, as the menu's button does
+        Frame();  // starts the scene
+        Frame();  // the first physics step with everything in place
+        startMs_ = Ms(Clock::now() - t0);
+        Multiply(itemMultiplier);
+        offscreen_ = std::make_unique<eng::OffscreenRenderer>(width, height);
+    }
+    ~BenchGame() {
+        scene_.reset();
+        eng::Prefs::Use(nullptr);
+        eng::CryptoSource::Replace({});
+    }
+
+    eng::Scene& scene() { return *scene_; }
+    Launch& launch() { return *refs_.launch; }
+    eng::InputCollector& input() { return input_; }
+    // Building the scene with its field and running its first two frames.
+    double StartMs() const { return startMs_; }
+    // Generating the field anew in the running scene, and the physics step that follows.
+    double Regenerate() {
+        refs_.launch->DestoryAllItems();
+        Frame();
+        auto t0 = Clock::now();
+        refs_.launch->SpawnItems();
+        Frame();
+        return Ms(Clock::now() - t0);
+    }
+    std::size_t Items() const { return refs_.launch->spawnItemList.size() + copies_; }
+
+    void Frame() { scene_->RunFrame(eng::Scene::kFixedStep, input_.NextFrame()); }
+    void Draw() { offscreen_->Draw(*scene_); }
+    eng::Vec2 ToScreen(eng::Vec2 world) { return refs_.mainCam->Get<eng::Camera>()->WorldToScreen(world); }
+    // A click on a shown button, carried out in the next frame. False if there is none.
+    bool Click(const char* name) {
+        eng::SceneObject* o = scene_->Find(name);
+        if (!o) return false;
+        scene_->QueueClick(*o);
+        return true;
+    }
+
+private:
+    void Multiply(int multiplier) {
+        auto& list = refs_.launch->spawnItemList;
+        const std::size_t n = list.size();
+        for (int k = 1; k < multiplier; ++k) {
+            for (std::size_t i = 0; i < n; ++i) {
+                eng::Vec3 p = list[i]->transform().Position();
+                scene_->Instantiate(*list[i], {p.x, p.y + kCopyLift * static_cast<float>(k), p.z});
+                ++copies_;
+            }
+        }
+        if (multiplier > 1) Frame();  // the copies start
+    }
+
+    std::unique_ptr<eng::KeyValueStore> store_;
+    std::unique_ptr<eng::Scene> scene_;
+    GameSceneRefs refs_;
+    eng::InputCollector input_;
+    std::unique_ptr<eng::OffscreenRenderer> offscreen_;
+    double startMs_ = 0;
+    std::size_t copies_ = 0;
+};
+
+struct Timed {
+    std::vector<double> update, withDraw;
+};
+
+// The scripted flight: a strong band and cheese, so that the mouse climbs through the whole field
+// into the stars and falls back, steering from side to side.
+void FlightInput(BenchGame& g, int f) {
+    Launch& l = g.launch();
+    static eng::Vec2 rest;
+    const int w = g.scene().ScreenWidth(), h = g.scene().ScreenHeight();
+    if (f == 0) {
+        GameManager::bandLevel = 10;
+        GameManager::cheeseLevel = 4;
+        rest = l.GetTransform().Position().xy();
+    }
+    eng::InputCollector& in = g.input();
+    if (f == 2) in.PointerDown(g.ToScreen(rest));
+    if (f == 4) in.PointerMove(g.ToScreen(l.hook->Position() + eng::Vec2{-6, -60}));
+    if (f == 7) in.PointerUp(g.ToScreen(l.hook->Position() + eng::Vec2{-6, -60}));
+    if (f > 60 && f % 120 == 0) in.PointerDown({w * 0.85f, h * 0.5f});
+    if (f > 60 && f % 120 == 40) in.PointerUp({w * 0.85f, h * 0.5f});
+    if (f > 60 && f % 120 == 60) in.PointerDown({w * 0.15f, h * 0.5f});
+    if (f > 60 && f % 120 == 100) in.PointerUp({w * 0.15f, h * 0.5f});
+}
+
+// Runs `frames` frames of the flight; frames after the first ten are timed.
+Timed Fly(BenchGame& g, int frames, double gapMs, bool draw) {
+    Timed t;
+    for (int f = 0; f < frames; ++f) {
+        FlightInput(g, f);
+        auto t0 = Clock::now();
+        g.Frame();
         auto t1 = Clock::now();
-        offscreen.Draw(scene);
+        if (draw) g.Draw();
         auto t2 = Clock::now();
-        if (f > 10) {
-            update.push_back(Ms(t1 - t0));
-            withDraw.push_back(Ms(t2 - t0));
+        if (f >= 10) {
+            t.update.push_back(Ms(t1 - t0));
+            t.withDraw.push_back(Ms(t2 - t0));
+        }
+        if (gapMs > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(gapMs));
+    }
+    return t;
+}
+
+void PrintRow(const char* what, const BenchStats& s) {
+    std::printf("  %-34s %5zu  %8.3f  %8.3f  %8.3f\n", what, s.count, s.median, s.p99, s.max);
+}
+void PrintHeader(const char* title) {
+    std::printf("\n%s\n  %-34s %5s  %8s  %8s  %8s   (ms)\n", title, "", "n", "median", "p99", "max");
+}
+
+// One day as a player plays it: launch, flight, landing, payout, the shop with a purchase (written
+// to a real store file), and the launch into the next day. Frames are sorted by what they carry.
+struct DayTimes {
+    Timed flight, landing, payout, purchase, dayChange;
+    double seconds = 0;  // game time of the whole day
+    double wallMs = 0;   // the update's own time over the whole day
+    bool complete = false;
+};
+
+DayTimes PlayDay(int width, int height, double gapMs, bool draw, const std::string& storePath) {
+    BenchGame g(width, height, 1, storePath);
+    GameManager::money = 500;  // enough for a purchase
+    Launch& l = g.launch();
+    const eng::Vec2 rest = l.GetTransform().Position().xy();
+    Timed all;
+    auto run = [&] {
+        auto t0 = Clock::now();
+        g.Frame();
+        auto t1 = Clock::now();
+        if (draw) g.Draw();
+        auto t2 = Clock::now();
+        all.update.push_back(Ms(t1 - t0));
+        all.withDraw.push_back(Ms(t2 - t0));
+        if (gapMs > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(gapMs));
+    };
+    auto frame = [&] { return static_cast<int>(all.update.size()); };
+    DayTimes d;
+    // Launch, and fly until the flight ends (at most two minutes).
+    for (int f = 0; f < 10; ++f) {
+        if (f == 2) g.input().PointerDown(g.ToScreen(rest));
+        if (f == 4) g.input().PointerMove(g.ToScreen(l.hook->Position() + eng::Vec2{-3, -45}));
+        if (f == 7) g.input().PointerUp(g.ToScreen(l.hook->Position() + eng::Vec2{-3, -45}));
+        run();
+    }
+    while (!l.collecting && frame() < 60 * 120) run();
+    const int landed = frame();
+    for (int i = 0; i < 240; ++i) run();  // the payout counts up
+    int purchase = -1, dayChange = -1;
+    if (g.Click("collectButton")) {
+        for (int i = 0; i < 30; ++i) run();  // to the shop
+        if (g.Click("BandItem")) {
+            purchase = frame();
+            run();
+            for (int i = 0; i < 5; ++i) run();
+            if (g.Click("LaunchButton")) {
+                dayChange = frame();
+                run();
+                run();  // the step after the rearrangement
+            }
         }
     }
-    std::printf("Tobin to Mars benchmark: %d frames of a scripted flight at %dx%d (offscreen renderer)\n",
-                frames, width, height);
-    std::printf("highest point %.0f ft, %zu scene objects\n", l.maxHeightReached, scene.Objects().size());
-    // A rearrangement of the whole field, as each new day does it (worst of five).
-    double rearrangeMs = 0;
-    for (int i = 0; i < 5; ++i) {
-        auto t0 = Clock::now();
-        l.RearrangeItems();
-        rearrangeMs = std::max(rearrangeMs, Ms(Clock::now() - t0));
+    auto slice = [&](Timed& into, int from, int to) {
+        from = std::clamp(from, 0, frame());
+        to = std::clamp(to, from, frame());
+        into.update.assign(all.update.begin() + from, all.update.begin() + to);
+        into.withDraw.assign(all.withDraw.begin() + from, all.withDraw.begin() + to);
+    };
+    slice(d.flight, 10, landed - 60);
+    slice(d.landing, landed - 60, landed + 1);  // the last second before rest, and the frame that ends it
+    slice(d.payout, landed + 1, purchase < 0 ? frame() : purchase);
+    if (purchase >= 0) slice(d.purchase, purchase, purchase + 1);
+    if (dayChange >= 0) slice(d.dayChange, dayChange, dayChange + 2);
+    d.complete = dayChange >= 0;
+    d.seconds = frame() * eng::Scene::kFixedStep;
+    for (double ms : all.update) d.wallMs += ms;
+    return d;
+}
+
+std::string TempStorePath() {
+    auto dir = std::filesystem::temp_directory_path() / ("tobin-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / "save.db").string();
+}
+
+}  // namespace
+
+BenchStats Percentiles(std::vector<double> v) {
+    BenchStats s;
+    s.count = v.size();
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<std::size_t>(q * (v.size() - 1) + 0.5))]; };
+    s.median = at(0.5);
+    s.p99 = at(0.99);
+    s.max = v.back();
+    return s;
+}
+
+ScalingTable RunScaling(const std::vector<int>& multipliers, int frames, double gapMs, int width, int height) {
+    ScalingTable t;
+    for (int m : multipliers) {
+        BenchGame g(width, height, m);
+        Timed run = Fly(g, frames, gapMs, false);
+        t.rows.push_back({m, g.Items(), Percentiles(run.update)});
     }
-    std::printf("scene build (with the %zu items of the field) %.2f ms; first frame (starts the scene) %.2f ms\n",
-                l.spawnItemList.size(), buildMs, firstFrameMs);
-    std::printf("rearranging the item field: %.2f ms (worst of 5)\n", rearrangeMs);
-    Print("update", Percentiles(update));
-    Print("update + draw", Percentiles(withDraw));
-    eng::Prefs::Use(nullptr);
+    if (t.rows.size() >= 2 && t.rows.front().update.p99 > 0 && t.rows.front().update.median > 0) {
+        t.p99Ratio = t.rows.back().update.p99 / t.rows.front().update.p99;
+        t.medianRatio = t.rows.back().update.median / t.rows.front().update.median;
+    }
+    return t;
+}
+
+int RunBench(int width, int height, int itemMultiplier) {
+    std::printf("Tobin to Mars benchmark: the real game scene, offscreen renderer, %dx%d", width, height);
+    if (itemMultiplier > 1) std::printf(", %dx the items", itemMultiplier);
+    std::printf("\nhot: frames back to back; paced: %.0f ms between frames, as at 60 Hz\n", kPacedGapMs);
+
+    // The flight through the whole sky.
+    double startMs = 0;
+    std::size_t items = 0;
+    Timed hot, paced;
+    double headlessMs = 0;
+    {
+        BenchGame g(width, height, itemMultiplier);
+        startMs = g.StartMs();
+        items = g.Items();
+        hot = Fly(g, kFlightFrames, 0, true);
+    }
+    {
+        BenchGame g(width, height, itemMultiplier);
+        auto t0 = Clock::now();
+        Fly(g, kFlightFrames, 0, false);
+        headlessMs = Ms(Clock::now() - t0);
+    }
+    {
+        BenchGame g(width, height, itemMultiplier);
+        paced = Fly(g, kFlightFrames, kPacedGapMs, true);
+    }
+    PrintHeader("The flight through the whole sky (40 s, climbs to ~17500 ft and falls back)");
+    PrintRow("hot: update", Percentiles(hot.update));
+    PrintRow("hot: update + draw", Percentiles(hot.withDraw));
+    PrintRow("paced: update", Percentiles(paced.update));
+    PrintRow("paced: update + draw", Percentiles(paced.withDraw));
+    {
+        const int bw = width * 2, bh = height * 2;
+        BenchGame g(bw, bh, itemMultiplier);
+        Timed big = Fly(g, kFlightFrames / 2, kPacedGapMs, true);
+        char label[64];
+        std::snprintf(label, sizeof label, "paced at %dx%d: update + draw", bw, bh);
+        PrintRow(label, Percentiles(big.withDraw));
+    }
+
+    // A day: landing, payout, purchase and the day change.
+    const std::string storePath = TempStorePath();
+    DayTimes day = PlayDay(width, height, kPacedGapMs, true, storePath);
+    PrintHeader("A day with the shop, paced (the purchase writes to a store file)");
+    if (!day.complete) std::printf("  (the day did not reach the next launch: the shop's buttons were not found)\n");
+    PrintRow("flight: update + draw", Percentiles(day.flight.withDraw));
+    PrintRow("landing: update + draw", Percentiles(day.landing.withDraw));
+    PrintRow("payout and shop: update + draw", Percentiles(day.payout.withDraw));
+    PrintRow("purchase: update + draw", Percentiles(day.purchase.withDraw));
+    PrintRow("day change: update + draw", Percentiles(day.dayChange.withDraw));
+    DayTimes fastDay = PlayDay(width, height, 0, false, storePath + "-2");
+    std::filesystem::remove_all(std::filesystem::path(storePath).parent_path());
+
+    // Generation and rearrangement, each with the physics step that follows.
+    double rearrangeMs = 0, generationMs = 1e9;
+    {
+        BenchGame g(width, height, itemMultiplier);
+        for (int i = 0; i < 3; ++i) generationMs = std::min(generationMs, g.Regenerate());
+        for (int i = 0; i < 5; ++i) {
+            auto t0 = Clock::now();
+            g.launch().RearrangeItems();
+            g.Frame();
+            rearrangeMs = std::max(rearrangeMs, Ms(Clock::now() - t0));
+        }
+    }
+    std::printf("\nItem field (%zu items): generation and the next step %.2f ms (best of 3); rearrangement and "
+                "the next step %.2f ms (worst of 5)\nThe scene built with its field and its first two frames: %.2f ms\n",
+                items, generationMs, rearrangeMs, startMs);
+    std::printf("Headless speed: a 40 s flight at %.0fx real time, a day with the shop (%.0f s) at %.0fx\n",
+                kFlightFrames * eng::Scene::kFixedStep * 1000.0 / headlessMs, fastDay.seconds,
+                fastDay.seconds * 1000.0 / std::max(fastDay.wallMs, 1e-6));
+
+    // Cost follows what is near: the sky multiplied, the copies far above the flight.
+    ScalingTable scaling = RunScaling({1, 2, 4, 10}, 60 * 10, kPacedGapMs, width, height);
+    std::printf("\nScaling: the first 10 s of the flight, paced, update only\n  %-10s %8s  %8s  %8s\n", "items",
+                "", "median", "p99");
+    for (const ScalingRow& r : scaling.rows)
+        std::printf("  %2dx %6zu %8s  %8.3f  %8.3f\n", r.multiplier, r.items, "", r.update.median, r.update.p99);
+    std::printf("  10x over 1x: median %.2f, p99 %.2f\n", scaling.medianRatio, scaling.p99Ratio);
     return 0;
 }

@@ -1,3 +1,32 @@
 #pragma once
-// `tobin --bench`: frame-time percentiles of a scripted flight through the full sky.
-int RunBench(int width, int height);
+// `tobin --bench`: what a frame of the game costs, measured on the real scene.
+//
+// Frames are timed two ways: hot (back to back, the caches warm) and paced (a 14 ms gap after
+// each, as a 60 Hz display leaves it, so that the caches go cold as they do in play). Each figure
+// is the update (one scene frame) and the update plus the offscreen draw.
+#include <cstddef>
+#include <vector>
+
+struct BenchStats {
+    double median = 0, p99 = 0, max = 0;
+    std::size_t count = 0;
+};
+BenchStats Percentiles(std::vector<double> samples);
+
+// One row of the scaling table: the flight's update with the sky's items multiplied (the copies
+// stacked far above the flight, where nothing reaches them).
+struct ScalingRow {
+    int multiplier = 1;
+    std::size_t items = 0;  // items in the sky during the run
+    BenchStats update;
+};
+struct ScalingTable {
+    std::vector<ScalingRow> rows;
+    // The last row's p99 and median over the first row's.
+    double p99Ratio = 0, medianRatio = 0;
+};
+// Flies `frames` frames of the scripted flight for each multiplier, with `gapMs` between frames.
+ScalingTable RunScaling(const std::vector<int>& multipliers, int frames, double gapMs, int width, int height);
+
+// The whole benchmark, printed. `itemMultiplier` multiplies the sky's items for every figure.
+int RunBench(int width, int height, int itemMultiplier = 1);

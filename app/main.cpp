@@ -48,7 +48,8 @@ constexpr const char* kUsage =
     "  --size WxH         screen size in pixels (default 640x1136)\n"
     "  --services MODE    game services: 'local' (default; kept in services.db in the save folder)\n"
     "                     or 'offline' (sign-in is refused, every report fails)\n"
-    "  --bench            fly a scripted flight offscreen and print frame-time percentiles\n"
+    "  --bench            time frames of the real game offscreen and print the figures\n"
+    "  --bench-items N    with --bench: N times the sky's items (copies far above the flight)\n"
     "  --autopilot        play whole games headless, one line a day (needs --save-dir and --seed)\n"
     "  --days N           days the autopilot plays at most, 1-1000 (default 40)\n"
     "  --strategy NAME    the autopilot's shopping: greedy (default), band-first or balanced\n"
@@ -63,6 +64,7 @@ struct Options {
     autopilot::Strategy strategy = autopilot::Strategy::Greedy;
     std::string csv;
     std::string dumpDir;
+    int benchItems = 1;
     std::string script;
     std::string saveDir;
     std::optional<std::uint32_t> seed;
@@ -129,6 +131,11 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             if (!value(o.csv) || o.csv.empty()) return Fail("--csv needs a file");
         } else if (a == "--dump-dir") {
             if (!value(o.dumpDir) || o.dumpDir.empty()) return Fail("--dump-dir needs a folder");
+        } else if (a == "--bench-items") {
+            if (!value(v)) return Fail("--bench-items needs a number");
+            auto n = WholeNumberArg(v, 1, 100);
+            if (!n) return Fail("--bench-items needs a whole number 1-100, not '" + v + "'");
+            o.benchItems = static_cast<int>(*n);
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--script") {
@@ -158,6 +165,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             return Fail("unknown option '" + a + "'");
         }
     }
+    if (o.benchItems != 1 && !o.bench) return Fail("--bench-items runs only with --bench");
     if (o.autopilot) {
         if (o.headless || !o.script.empty()) return Fail("--autopilot runs on its own, without --headless or --script");
         if (o.saveDir.empty()) return Fail("--autopilot needs --save-dir DIR");
@@ -249,7 +257,7 @@ int RunAutopilot(const Options& o, eng::SceneDirector& director, Running& runnin
 int main(int argc, char** argv) {
     Options o;
     if (auto code = Parse(argc, argv, o)) return *code;
-    if (o.bench) return RunBench(o.width, o.height);
+    if (o.bench) return RunBench(o.width, o.height, o.benchItems);
 
     if (o.seed) {
         eng::Random::Seed(*o.seed);

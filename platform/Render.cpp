@@ -186,16 +186,14 @@ void ParticleSystem::OnActiveChanged(bool activeInHierarchy) {
 
 void ParticleSystem::OnDestroyed() {
     if (!GetScene().TearingDown()) {
-        auto& v = GetScene().ParticleSystems();
-        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        EraseRecent(GetScene().ParticleSystems(), this);
     }
     Renderable::OnDestroyed();
 }
 
 void Renderable::OnDestroyed() {
     if (GetScene().TearingDown()) return;  // the registries go with the scene
-    auto& v = GetScene().Renderables();
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    EraseRecent(GetScene().Renderables(), static_cast<Renderable*>(this));
     GetScene().Renderers().Remove(*this);
 }
 

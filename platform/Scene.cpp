@@ -240,8 +240,7 @@ void Scene::Register(Component& c) {
 void Scene::Unregister(Component& c) {
     auto* b = dynamic_cast<Behaviour*>(&c);
     if (!b) return;
-    for (auto* list : {&behaviours_, &physicsSteps_, &frameSteps_, &lateSteps_, &notStarted_})
-        list->erase(std::remove(list->begin(), list->end(), b), list->end());
+    for (auto* list : {&behaviours_, &physicsSteps_, &frameSteps_, &lateSteps_, &notStarted_}) EraseRecent(*list, b);
 }
 
 void Scene::RunCreated(SceneObject& object) {
@@ -363,8 +362,21 @@ void Scene::DestroyMarked() {
             sib.erase(std::remove(sib.begin(), sib.end(), &o->transform()), sib.end());
         }
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
-                   objects_.end());
+    // What is destroyed during play is a few recent objects (value labels): take each from the
+    // back of the list instead of walking the whole scene.
+    if (doomed.size() <= 64) {
+        for (SceneObject* o : doomed) {
+            for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+                if (it->get() == o) {
+                    objects_.erase(std::next(it).base());
+                    break;
+                }
+            }
+        }
+    } else {
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
+                       objects_.end());
+    }
 }
 
 std::vector<Camera*> Scene::ActiveCameras() const {

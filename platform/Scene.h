@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -17,6 +18,19 @@
 #include "platform/Routine.h"
 
 namespace eng {
+
+// Removes `item` from a registry kept in creation order, searching from the back: what goes away
+// during play (value labels) was made recently, so the search and the shift stay short however
+// many older things the list holds.
+template <class T, class U>
+void EraseRecent(std::vector<T*>& v, const U* item) {
+    for (auto it = v.rbegin(); it != v.rend(); ++it) {
+        if (*it == item) {
+            v.erase(std::next(it).base());
+            return;
+        }
+    }
+}
 
 class Scene;
 class SceneObject;

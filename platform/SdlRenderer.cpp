@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #ifdef __SSE2__
@@ -209,15 +210,31 @@ struct SdlRenderer::Raster {
     // Rows that hold one colour all along (after the clear, and after full-width washes over it):
     // a see-through span over such a row is blended once and filled, not pixel by pixel, with the
     // very same result. The sky's washes cover the whole screen this way at the cost of a fill.
-    std::vector<std::uint8_t> flat;
+    // Such a row is not even written until something else lands on it ("pending"): the clear and
+    // the washes over it then cost one fill of the row between them.
+    std::vector<std::uint8_t> flat, pending;
     std::vector<std::uint32_t> flatColour;
 
     std::uint32_t* Row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * pitch; }
-    void Unflat(int y) { flat[y] = 0; }
+    void Materialise(int y) {
+        if (!pending[y]) return;
+        std::fill(Row(y), Row(y) + w, flatColour[y]);
+        pending[y] = 0;
+    }
+    // The row is about to be written pixel by pixel.
+    void Unflat(int y) {
+        Materialise(y);
+        flat[y] = 0;
+    }
     // A new frame: nothing is known of the target's rows until the clear.
     void Begin() {
         flat.assign(static_cast<std::size_t>(std::max(h, 0)), 0);
+        pending.assign(flat.size(), 0);
         flatColour.resize(flat.size());
+    }
+    // The frame is done: every row holds its pixels.
+    void Finish() {
+        for (int y = 0; y < h; ++y) Materialise(y);
     }
 
     struct Vertex {
@@ -250,9 +267,14 @@ struct SdlRenderer::Raster {
         std::uint32_t* row = Row(y);
         const bool whole = x0 == 0 && x1 == w;
         if (c.a == 255) {
+            if (whole) {
+                flat[y] = 1;
+                pending[y] = 1;
+                flatColour[y] = Opaque(c);
+                return;
+            }
+            Unflat(y);
             std::fill(row + x0, row + x1, Opaque(c));
-            flat[y] = whole;
-            flatColour[y] = Opaque(c);
             return;
         }
         std::uint32_t srb, sag;
@@ -260,11 +282,12 @@ struct SdlRenderer::Raster {
         std::uint32_t ia = 255u - c.a;
         if (flat[y]) {
             std::uint32_t blended = Blend(flatColour[y], srb, sag, ia);
-            std::fill(row + x0, row + x1, blended);
-            if (whole)
+            if (whole) {
                 flatColour[y] = blended;
-            else
-                flat[y] = 0;
+                return;
+            }
+            Unflat(y);
+            std::fill(row + x0, row + x1, blended);
             return;
         }
         int x = x0;
@@ -292,10 +315,9 @@ struct SdlRenderer::Raster {
     }
 
     void Clear(SDL_Color c) {
-        std::uint32_t v = Opaque(c);
-        for (int y = 0; y < h; ++y) std::fill(Row(y), Row(y) + w, v);
         std::fill(flat.begin(), flat.end(), std::uint8_t{1});
-        std::fill(flatColour.begin(), flatColour.end(), v);
+        std::fill(pending.begin(), pending.end(), std::uint8_t{1});
+        std::fill(flatColour.begin(), flatColour.end(), Opaque(c));
     }
 
     // Rows (or columns) whose pixel centres lie at or past `v`: ceil(v - 0.5), for the small
@@ -442,21 +464,38 @@ struct SdlRenderer::Raster {
     void Coverage(const std::uint8_t* mask, int mw, int mh, int left, int top, SDL_Color c) {
         int x0 = std::max(0, left), x1 = std::min(w, left + mw);
         int y0 = std::max(0, top), y1 = std::min(h, top + mh);
+        if (x0 >= x1 || y0 >= y1) return;
+        // The blend of each coverage value, worked out once per text instead of once per pixel.
+        std::uint32_t srbFor[256], sagFor[256], invFor[256];
+        for (std::uint32_t cov = 0; cov < 256; ++cov) {
+            std::uint32_t al = (cov * c.a + 127) / 255;
+            Lanes(c.r, c.g, c.b, al, srbFor[cov], sagFor[cov]);
+            invFor[cov] = 255u - al;
+        }
+        const std::uint32_t opaque = Opaque(c);
         for (int y = y0; y < y1; ++y) {
-            if (x0 < x1) Unflat(y);
+            Unflat(y);
             const std::uint8_t* m = mask + static_cast<std::ptrdiff_t>(y - top) * mw - left;
-            std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
-            for (int x = x0; x < x1; ++x) {
-                std::uint32_t cov = m[x];
-                if (!cov) continue;
-                std::uint32_t al = (cov * c.a + 127) / 255;
-                if (al == 255) {
-                    row[x] = Opaque(c);
-                } else if (al) {
-                    std::uint32_t srb, sag;
-                    Lanes(c.r, c.g, c.b, al, srb, sag);
-                    row[x] = Blend(row[x], srb, sag, 255u - al);
+            std::uint32_t* row = Row(y);
+            int x = x0;
+            while (x < x1) {
+                // Most of a text's box is empty: skip eight empty pixels at a time.
+                if (x + 8 <= x1) {
+                    std::uint64_t eight;
+                    std::memcpy(&eight, m + x, sizeof eight);
+                    if (eight == 0) {
+                        x += 8;
+                        continue;
+                    }
                 }
+                std::uint32_t cov = m[x];
+                if (cov) {
+                    if (invFor[cov] == 0)
+                        row[x] = opaque;
+                    else if (invFor[cov] != 255)
+                        row[x] = Blend(row[x], srbFor[cov], sagFor[cov], invFor[cov]);
+                }
+                ++x;
             }
         }
     }
@@ -693,6 +732,7 @@ void SdlRenderer::DrawScene(Scene& scene) {
     Flush();
     camera_ = nullptr;
     if (raster_) {
+        raster_->Finish();
         if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
     } else {
         SDL_RenderFlush(renderer_);

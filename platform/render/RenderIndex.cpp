@@ -1,10 +1,22 @@
 #include "platform/render/RenderIndex.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/Render.h"
 
 namespace eng {
+namespace {
+// Recent entries are removed most often (value labels): search from the back.
+void EraseId(std::vector<std::uint32_t>& v, std::uint32_t id) {
+    for (auto it = v.rbegin(); it != v.rend(); ++it) {
+        if (*it == id) {
+            v.erase(std::next(it).base());
+            return;
+        }
+    }
+}
+}  // namespace
 
 void RenderIndex::Add(Renderable& r) {
     std::uint32_t id;
@@ -36,8 +48,8 @@ void RenderIndex::Remove(Renderable& r) {
     Entry& e = entries_[id];
     active_ -= e.active;
     if (e.gridded) grid_.Remove(id);
-    if (!e.gridded) std::erase(always_, id);
-    std::erase(dirty_, id);
+    if (!e.gridded) EraseId(always_, id);
+    EraseId(dirty_, id);
     e = {};
     free_.push_back(id);
     r.indexId_ = Renderable::kNoIndex;
