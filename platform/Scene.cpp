@@ -12,6 +12,7 @@
 #include "platform/Render.h"
 #include "platform/UI.h"
 #include "platform/services/GameServices.h"
+#include "platform/render/Interpolation.h"
 #include "platform/render/RenderIndex.h"
 
 namespace eng {
@@ -19,15 +20,22 @@ namespace eng {
 // ------------------------------------------------------------------------------------------------
 // Transform
 
+void Transform::BeforeChange() {
+    if (PoseInterpolator* ip = owner_.GetScene().Interpolator()) ip->Before(*this);
+}
+
 void Transform::SetLocalPosition(Vec3 p) {
+    BeforeChange();
     localPosition_ = p;
     Changed();
 }
 void Transform::SetLocalRotation(float degrees) {
+    BeforeChange();
     localRotation_ = degrees;
     Changed();
 }
 void Transform::SetLocalScale(Vec3 s) {
+    BeforeChange();
     localScale_ = s;
     Changed();
 }
@@ -56,6 +64,7 @@ Vec3 Transform::Position() const {
 }
 
 void Transform::SetPosition(Vec3 p) {
+    BeforeChange();
     if (!parent_) {
         localPosition_ = p;
     } else {
@@ -72,6 +81,7 @@ float Transform::Rotation() const {
 }
 
 void Transform::SetRotation(float degrees) {
+    BeforeChange();
     float parentRot = 0;
     for (Transform* t = parent_; t; t = t->parent_) parentRot += t->localRotation_;
     localRotation_ = degrees - parentRot;
@@ -102,6 +112,7 @@ Transform* Transform::Find(const std::string& childName) const {
 }
 
 void Transform::SetFromPhysics(Vec2 worldPos, float worldRotationDeg) {
+    BeforeChange();
     if (!parent_) {
         localPosition_.x = worldPos.x;
         localPosition_.y = worldPos.y;
@@ -351,6 +362,7 @@ void Scene::DestroyMarked() {
             c->OnDestroyed();
             Unregister(*c);
         }
+        if (interp_) interp_->Forget(*o);
         if (pressedObject_ == o) pressedObject_ = nullptr;
         std::erase_if(uiPresses_, [o](const UiPress& p) { return p.object == o; });
     }
@@ -455,8 +467,11 @@ void Scene::RunFrame(double frameSeconds, const InputState& input) {
     // Physics steps at the fixed rate.
     accumulator_ += dt;
     deltaTime_ = kFixedStep;
+    int stepsThisFrame = 0;
     while (accumulator_ + 1e-9 >= kFixedStep) {
         accumulator_ -= kFixedStep;
+        ++steps_;
+        ++stepsThisFrame;
         for (std::size_t i = 0; i < physicsSteps_.size(); ++i)
             if (runnable(physicsSteps_[i])) physicsSteps_[i]->PhysicsStep();
         physics_->Step(static_cast<float>(kFixedStep));
@@ -490,6 +505,12 @@ void Scene::RunFrame(double frameSeconds, const InputState& input) {
 
     DestroyMarked();
     AnimateNearCameras();
+    if (interp_) interp_->EndFrame(stepsThisFrame, StepTime());
+}
+
+void Scene::SetInterpolation(bool on) {
+    if (on && !interp_) interp_ = std::make_unique<PoseInterpolator>();
+    if (!on) interp_.reset();
 }
 
 void Scene::AnimateNearCameras() {

@@ -81,13 +81,16 @@ public:
 
 private:
     friend class Scene;
+    friend class PoseInterpolator;
     void Changed();
+    void BeforeChange();
     SceneObject& owner_;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::uint32_t interpolationMark_ = 0;
 };
 
 class Component {
@@ -224,6 +227,7 @@ public:
 private:
     friend class Scene;
     friend class Transform;
+    friend class PoseInterpolator;
     void Attach(std::unique_ptr<Component> comp);
     void RefreshActive(bool parentActive);
     void NotifyTransformChanged();
@@ -249,6 +253,7 @@ class SceneDirector;
 class PressArea;
 class IdleAnimationSet;
 class RenderIndex;
+class PoseInterpolator;
 
 // Owns the objects of one scene and runs its frames. One frame, in this order:
 //   collect input; physics steps (each: every behaviour's physics step, the physics world's step,
@@ -326,6 +331,14 @@ public:
     RenderIndex& Renderers() { return *renderIndex_; }
     // True while the scene is being torn down: registries need not keep themselves in order.
     bool TearingDown() const { return tearingDown_; }
+
+    // Drawing between physics steps (the window turns it on; see render/Interpolation.h).
+    void SetInterpolation(bool on);
+    PoseInterpolator* Interpolator() { return interp_.get(); }
+    // The physics clock: the time of the last fixed step, and the time the display shows, one step
+    // behind what has been simulated so that it always lies between two known states.
+    double StepTime() const { return static_cast<double>(steps_) * kFixedStep; }
+    double DisplayTime() const { return StepTime() - kFixedStep + accumulator_; }
     // Cameras that are on, lowest depth first.
     std::vector<Camera*> ActiveCameras() const;
 
@@ -365,6 +378,8 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<IdleAnimationSet> idle_;
     std::unique_ptr<RenderIndex> renderIndex_;
+    std::unique_ptr<PoseInterpolator> interp_;
+    std::int64_t steps_ = 0;
     bool tearingDown_ = false;
     RoutineScheduler routines_;
     InputState input_;

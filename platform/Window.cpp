@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -11,6 +13,7 @@
 #include "platform/display/Fullscreen.h"
 #include "platform/scenes/SceneDirector.h"
 #include "platform/services/GameServices.h"
+#include "platform/render/Interpolation.h"
 
 namespace eng {
 namespace {
@@ -108,6 +111,61 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
         default: return std::nullopt;
     }
 }
+// How smooth the run was, told in one log line at its end: the longest time between two frames on
+// the screen, and how many frames showed the same moment again while something moved.
+class FrameTiming {
+public:
+    void Shown(double displayTime, bool moving) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (last_ != 0) {
+            double ms = static_cast<double>(now - last_) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+            if (ms > longest_) {
+                longest_ = ms;
+                longestAt_ = frames_;
+            }
+            if (moving && displayTime == lastTime_) ++repeats_;
+        }
+        last_ = now;
+        lastTime_ = displayTime;
+        ++frames_;
+    }
+    void Report() const {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "window: %ld frames, longest %.1f ms between two (before frame %ld), %ld repeated a moment "
+                      "while moving",
+                      frames_, longest_, longestAt_ + 1, repeats_);
+        Log::Write(line);
+    }
+
+private:
+    Uint64 last_ = 0;
+    double lastTime_ = -1, longest_ = 0;
+    long frames_ = 0, repeats_ = 0, longestAt_ = 0;
+};
+
+// Paces frames without vsync to a deadline on the high-resolution clock: it sleeps while more than
+// a couple of milliseconds remain (a sleep may wake a millisecond or so late) and spins the rest,
+// so a frame is neither cut to whole milliseconds nor late by a scheduler's tick. Deadlines follow
+// on from one another, so the rate holds on average; a frame late by a whole period or more starts
+// the count afresh rather than rushing to catch up.
+class FramePacer {
+public:
+    void Wait(double period) {
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        const auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
+        double t = now();
+        if (deadline_ == 0 || t > deadline_ + period) deadline_ = t;
+        deadline_ += period;
+        constexpr double kSpin = 0.002;  // seconds left to spin rather than sleep
+        for (double left = deadline_ - t; left > 0; left = deadline_ - now()) {
+            if (left > kSpin) SDL_Delay(static_cast<Uint32>((left - kSpin) * 1000.0));
+        }
+    }
+
+private:
+    double deadline_ = 0;
+};
 
 // The SDL side of a run: start-up and shut-down of the display, in one place, so that every early
 // return leaves SDL as it found it.
@@ -199,10 +257,12 @@ public:
             Present();
             if (options_.maxFrames > 0 && ++frames_ >= options_.maxFrames) break;
         }
+        timing_.Report();
         // However the run ends, the game gets its pause, where it saves (once: in the background
         // it has had it already, and nothing has run since).
         if (!background_) scene().SendAppPaused(true);
         if (background_) Audio::SetPaused(audioWasPaused_);
+        if (audioOpening_.valid()) audioOpening_.wait();
     }
 
 private:
@@ -322,15 +382,28 @@ private:
         fullscreen_ = want;
     }
 
-    // Present: draw, show, and without vsync wait out the rest of the frame's budget.
+    // Present: draw (at the time the display shows, between the last two physics steps), show,
+    // and without vsync wait for the frame's deadline. The audio device opens once the first frame
+    // is on the screen: where there is none, looking for it takes a good part of a second.
     void Present() {
-        drawer_->DrawScene(scene());
+        Scene& shown = scene();
+        // Each scene draws between its physics steps; a scene the director has just made starts now.
+        if (!shown.Interpolator()) shown.SetInterpolation(true);
+        PoseInterpolator* between = shown.Interpolator();
+        between->Apply(shown.DisplayTime());
+        drawer_->DrawScene(shown);
+        between->Restore();
         screen_.Present();
+        if (!audioOpened_) {
+            // On its own thread: the frames go on while it looks. A failure is logged inside; the
+            // game then runs silent.
+            audioOpening_ = std::async(std::launch::async, [] { Audio::OpenDevice(); });
+            audioOpened_ = true;
+        }
+        timing_.Shown(shown.DisplayTime(), between->Moving() > 0);
         if (display_.vsyncOn) return;
-        int fps = scene().TargetFrameRate() > 0 ? scene().TargetFrameRate() : kDefaultFrameRate;
-        double budget = 1.0 / fps;
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / Frequency();
-        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        int fps = shown.TargetFrameRate() > 0 ? shown.TargetFrameRate() : kDefaultFrameRate;
+        pacer_.Wait(1.0 / fps);
     }
 
     static double Frequency() { return static_cast<double>(SDL_GetPerformanceFrequency()); }
@@ -348,6 +421,10 @@ private:
     Uint64 frameStart_ = 0;
     bool background_ = false;
     bool audioWasPaused_ = false;
+    bool audioOpened_ = false;
+    std::future<void> audioOpening_;  // waited for when the loop ends, before the device closes
+    FramePacer pacer_;
+    FrameTiming timing_;
     bool quit_ = false;
     bool fullscreen_ = false;
     int frames_ = 0;
@@ -359,7 +436,6 @@ int RunWindow(SceneDirector& director, const WindowOptions& options,
               const std::function<bool(InputCollector&)>& beforeFrame) {
     Display display;
     if (!display.Open(options)) return 2;
-    Audio::OpenDevice();  // a failure is logged inside; the game runs silent
     WindowLoop(director, display, options, beforeFrame).Run();
     return 0;
 }
