@@ -15,6 +15,7 @@
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/Offscreen.h"
+#include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Render.h"
 #include "platform/Scene.h"
@@ -416,6 +417,46 @@ TEST(RenderCulling, RotatedChildBoundsFollowTheTransform) {
     eng::OffscreenRenderer out(kW, kH);
     out.Draw(w.scene);
     EXPECT_TRUE(Near(At(out, w.Pixel({20, 76})), {1, 1, 0, 1}));
+}
+
+// The culling index keeps bounds until a thing moves: whatever moves it (code, a parent, the physics)
+// must be seen, or a shape would be culled where it was, or drawn there.
+TEST(RenderCulling, CachedBoundsFollowEveryKindOfMove) {
+    World w;
+    auto& a = w.Square("Moved by code", {300, 75, 0}, 4, {1, 0, 0, 1});
+    auto& parent = w.scene.Create("Parent");
+    parent.transform().SetPosition({-300, 75, 0});
+    auto& child = w.scene.Create("Child", &parent);
+    auto& b = child.Add<eng::ShapeRenderer>();
+    b.AddPolygon({{-4, -4}, {4, -4}, {4, 4}, {-4, 4}}, {0, 1, 0, 1});
+    auto& c = w.Square("Moved by physics", {0, 200, 0}, 4, {0, 0, 1, 1});
+    eng::RigidBody proto;
+    proto.gravityScale = 0;
+    auto& body = c.Object().Add<eng::RigidBody>(proto);
+    w.scene.Begin();
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    EXPECT_EQ(out.LastStats().renderablesDrawn, 0) << "all three start out of view";
+
+    a.Object().transform().SetPosition({-30, 75, 0});
+    parent.transform().SetPosition({0, 75, 0});
+    body.SetVelocity({0, -60 * 60.0f});  // 60 units down: into view in one step
+    w.scene.RunFrame(eng::Scene::kFixedStep, {});
+    out.Draw(w.scene);
+    EXPECT_EQ(out.LastStats().renderablesDrawn, 3);
+    EXPECT_TRUE(Near(At(out, w.Pixel({-30, 75})), {1, 0, 0, 1}));
+    EXPECT_TRUE(Near(At(out, w.Pixel({0, 75})), {0, 1, 0, 1}));
+    EXPECT_TRUE(Near(At(out, w.Pixel(c.GetTransform().Position().xy())), {0, 0, 1, 1}));
+
+    // Hidden, and moved while hidden: not drawn, and counted as nothing at all.
+    a.Object().SetActive(false);
+    a.Object().transform().SetPosition({30, 75, 0});
+    out.Draw(w.scene);
+    EXPECT_EQ(out.LastStats().renderablesDrawn, 2);
+    EXPECT_EQ(out.LastStats().renderablesCulled, 0);
+    a.Object().SetActive(true);
+    out.Draw(w.scene);
+    EXPECT_TRUE(Near(At(out, w.Pixel({30, 75})), {1, 0, 0, 1})) << "shown again where it was moved";
 }
 
 TEST(RenderParticles, TwentyThousandStarsDrawOnlyTheVisibleOnes) {
