@@ -743,14 +743,20 @@ void SdlRenderer::DrawMasked(Scene& scene, const Camera& cam) {
     Flush();
     if (raster_) {
         layerPixels_.assign(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_), 0xFF000000u);
+        // Rows of one colour are written out before the target changes: each buffer's rows are
+        // its own, and the blend below reads and writes pixels directly.
+        raster_->Finish();
         std::uint32_t* screen = raster_->pixels;
         int pitch = raster_->pitch;
         raster_->pixels = layerPixels_.data();
         raster_->pitch = w_;
+        raster_->Begin();
         DrawWorld(scene, cam);
         DrawCanvases(scene, &cam);
+        raster_->Finish();
         raster_->pixels = screen;
         raster_->pitch = pitch;
+        raster_->Begin();
         BlendLayerRaster(cam.mask);
         return;
     }
