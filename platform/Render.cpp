@@ -178,6 +178,7 @@ void ParticleSystem::OnAttached() {
 }
 
 void ParticleSystem::OnActiveChanged(bool activeInHierarchy) {
+    Renderable::OnActiveChanged(activeInHierarchy);
     if (activeInHierarchy) return;
     live_.clear();
     liveBounds_ = {{1, 1}, {0, 0}};

@@ -86,6 +86,8 @@ public:
     // data from frame to frame): the culling index then keeps them until the object moves.
     virtual bool BoundsFollowTransform() const { return false; }
 
+    // Overrides of these call the Renderable's own first: the culling index hears of the object
+    // through them.
     void OnAttached() override;
     void OnDestroyed() override;
     void OnActiveChanged(bool active) override;

@@ -110,7 +110,8 @@ void RenderIndex::Visible(const Bounds& view, std::vector<Found>& out) {
 
     auto consider = [&](std::uint32_t id) {
         const Entry& e = entries_[id];
-        if (!e.r || !e.active) return;
+        // The object's own flag decides what shows; the entry's only keeps the count.
+        if (!e.r || !e.r->Object().ActiveInHierarchy()) return;
         if (e.cached) {
             Bounds b{{e.minX, e.minY}, {e.maxX, e.maxY}};
             bool always = b.min.x > b.max.x || b.min.y > b.max.y;
