@@ -787,12 +787,16 @@ void SdlRenderer::BlendLayerRaster(const CircleMask& mask) {
     const float unit = std::max(std::sqrt(std::max(cx, w_ - cx) * std::max(cx, w_ - cx) +
                                           std::max(cy, h_ - cy) * std::max(cy, h_ - cy)),
                                 1.0f);
-    for (int y = 0; y < h_; ++y) {
-        // Rows are top-down here; the mask's centre is measured from the bottom.
-        const float dy = (static_cast<float>(h_ - 1 - y) + 0.5f - cy) / unit;
-        std::uint32_t* dst = raster_->pixels + static_cast<std::ptrdiff_t>(y) * raster_->pitch;
-        const std::uint32_t* src = layerPixels_.data() + static_cast<std::ptrdiff_t>(y) * w_;
-        for (int x = 0; x < w_; ++x) {
+    // Away from the soft edge every pixel of a row is wholly in or wholly out: only a band a pixel
+    // or two wider than the edge is worked out pixel by pixel (the very same sum, so the same
+    // pixels); the rest is copied or left. A full-screen wipe would otherwise take a square root
+    // and a blend for every pixel of the screen.
+    const float inner = mask.softness > 0 ? mask.radius - mask.softness : mask.radius;
+    constexpr float kSlack = 2e-3f;  // in units of `unit`: more than the rounding of the sums
+    const float inAt = inner - kSlack, outAt = mask.radius + kSlack;
+    const bool insideShows = mask.showInside;  // the picture inside the inner circle (else outside)
+    auto exact = [&](std::uint32_t* dst, const std::uint32_t* src, int x0, int x1, float dy) {
+        for (int x = x0; x < x1; ++x) {
             const float dx = (static_cast<float>(x) + 0.5f - cx) / unit;
             const float a = mask.Coverage(std::sqrt(dx * dx + dy * dy));
             if (a <= 0) continue;
@@ -806,6 +810,44 @@ void SdlRenderer::BlendLayerRaster(const CircleMask& mask) {
             Raster::Lanes((s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF, ia, srb, sag);
             dst[x] = Raster::Blend(dst[x], srb, sag, 255 - ia);
         }
+    };
+    auto whole = [&](std::uint32_t* dst, const std::uint32_t* src, int x0, int x1, bool shows) {
+        if (shows && x0 < x1) std::copy(src + x0, src + x1, dst + x0);
+    };
+    // The pixels x whose centre lies within `r` (in units) of the centre on this row.
+    auto span = [&](float r, float dy, int& x0, int& x1) {
+        float h2 = r * r - dy * dy;
+        if (r <= 0 || h2 <= 0) return false;
+        float half = std::sqrt(h2) * unit;
+        x0 = static_cast<int>(std::floor(cx - half - 0.5f));
+        x1 = static_cast<int>(std::ceil(cx + half - 0.5f)) + 1;
+        return true;
+    };
+    for (int y = 0; y < h_; ++y) {
+        // Rows are top-down here; the mask's centre is measured from the bottom.
+        const float dy = (static_cast<float>(h_ - 1 - y) + 0.5f - cy) / unit;
+        std::uint32_t* dst = raster_->pixels + static_cast<std::ptrdiff_t>(y) * raster_->pitch;
+        const std::uint32_t* src = layerPixels_.data() + static_cast<std::ptrdiff_t>(y) * w_;
+        int o0 = 0, o1 = 0;
+        if (!span(outAt, dy, o0, o1)) {
+            whole(dst, src, 0, w_, !insideShows);  // the whole row lies outside the circle
+            continue;
+        }
+        o0 = std::clamp(o0, 0, w_);
+        o1 = std::clamp(o1, 0, w_);
+        whole(dst, src, 0, o0, !insideShows);
+        whole(dst, src, o1, w_, !insideShows);
+        int i0 = 0, i1 = 0;
+        if (span(inAt, dy, i0, i1)) {
+            // Shrunk by a pixel each side: what is left lies wholly inside.
+            i0 = std::clamp(i0 + 2, o0, o1);
+            i1 = std::clamp(i1 - 2, i0, o1);
+        } else {
+            i0 = i1 = o1;
+        }
+        exact(dst, src, o0, i0, dy);
+        whole(dst, src, i0, i1, insideShows);
+        exact(dst, src, i1, o1, dy);
     }
 }
 
