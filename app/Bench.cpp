@@ -115,6 +115,10 @@ private:
 struct Timed {
     std::vector<double> update, withDraw;
 };
+// A flight, and what comes after it ends (this flight flies into Mars: the wipe and the story).
+struct FlightTimes {
+    Timed flight, after;
+};
 
 // The scripted flight: a strong band and cheese, so that the mouse climbs through the whole field
 // into the stars and falls back, steering from side to side.
@@ -137,9 +141,10 @@ void FlightInput(BenchGame& g, int f) {
     if (f > 60 && f % 120 == 100) in.PointerUp({w * 0.15f, h * 0.5f});
 }
 
-// Runs `frames` frames of the flight; frames after the first ten are timed.
-Timed Fly(BenchGame& g, int frames, double gapMs, bool draw) {
-    Timed t;
+// Runs `frames` frames of the flight; frames after the first ten are timed, those after the flight
+// has ended on their own.
+FlightTimes Fly(BenchGame& g, int frames, double gapMs, bool draw) {
+    FlightTimes t;
     for (int f = 0; f < frames; ++f) {
         FlightInput(g, f);
         auto t0 = Clock::now();
@@ -148,8 +153,9 @@ Timed Fly(BenchGame& g, int frames, double gapMs, bool draw) {
         if (draw) g.Draw();
         auto t2 = Clock::now();
         if (f >= 10) {
-            t.update.push_back(Ms(t1 - t0));
-            t.withDraw.push_back(Ms(t2 - t0));
+            Timed& into = g.launch().collecting ? t.after : t.flight;
+            into.update.push_back(Ms(t1 - t0));
+            into.withDraw.push_back(Ms(t2 - t0));
         }
         if (gapMs > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(gapMs));
     }
@@ -255,8 +261,8 @@ ScalingTable RunScaling(const std::vector<int>& multipliers, int frames, double 
     ScalingTable t;
     for (int m : multipliers) {
         BenchGame g(width, height, m);
-        Timed run = Fly(g, frames, gapMs, false);
-        t.rows.push_back({m, g.Items(), Percentiles(run.update)});
+        FlightTimes run = Fly(g, frames, gapMs, false);
+        t.rows.push_back({m, g.Items(), Percentiles(run.flight.update)});
     }
     if (t.rows.size() >= 2 && t.rows.front().update.p99 > 0 && t.rows.front().update.median > 0) {
         t.p99Ratio = t.rows.back().update.p99 / t.rows.front().update.p99;
@@ -273,7 +279,7 @@ int RunBench(int width, int height, int itemMultiplier) {
     // The flight through the whole sky.
     double startMs = 0;
     std::size_t items = 0;
-    Timed hot, paced;
+    FlightTimes hot, paced;
     double headlessMs = 0;
     {
         BenchGame g(width, height, itemMultiplier);
@@ -285,24 +291,32 @@ int RunBench(int width, int height, int itemMultiplier) {
         BenchGame g(width, height, itemMultiplier);
         auto t0 = Clock::now();
         Fly(g, kFlightFrames, 0, false);
-        headlessMs = Ms(Clock::now() - t0);
+        headlessMs = Ms(Clock::now() - t0);  // the flight and the ending after it, 40 s of game time
     }
     {
         BenchGame g(width, height, itemMultiplier);
         paced = Fly(g, kFlightFrames, kPacedGapMs, true);
     }
-    PrintHeader("The flight through the whole sky (40 s, climbs to ~17500 ft and falls back)");
-    PrintRow("hot: update", Percentiles(hot.update));
-    PrintRow("hot: update + draw", Percentiles(hot.withDraw));
-    PrintRow("paced: update", Percentiles(paced.update));
-    PrintRow("paced: update + draw", Percentiles(paced.withDraw));
+    PrintHeader("The flight through the whole sky (a strong band: through the field and the stars into Mars)");
+    PrintRow("hot: update", Percentiles(hot.flight.update));
+    PrintRow("hot: update + draw", Percentiles(hot.flight.withDraw));
+    PrintRow("paced: update", Percentiles(paced.flight.update));
+    PrintRow("paced: update + draw", Percentiles(paced.flight.withDraw));
+    FlightTimes big;
+    const int bw = width * 2, bh = height * 2;
     {
-        const int bw = width * 2, bh = height * 2;
         BenchGame g(bw, bh, itemMultiplier);
-        Timed big = Fly(g, kFlightFrames / 2, kPacedGapMs, true);
+        big = Fly(g, kFlightFrames / 2, kPacedGapMs, true);
         char label[64];
         std::snprintf(label, sizeof label, "paced at %dx%d: update + draw", bw, bh);
-        PrintRow(label, Percentiles(big.withDraw));
+        PrintRow(label, Percentiles(big.flight.withDraw));
+    }
+    PrintHeader("Reaching Mars: the wipe to the end of the game and the typed story, paced");
+    PrintRow("update + draw", Percentiles(paced.after.withDraw));
+    {
+        char label[64];
+        std::snprintf(label, sizeof label, "at %dx%d: update + draw", bw, bh);
+        PrintRow(label, Percentiles(big.after.withDraw));
     }
 
     // A day: landing, payout, purchase and the day change.
