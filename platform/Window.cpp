@@ -112,36 +112,47 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
     }
 }
 // How smooth the run was, told in one log line at its end: the longest time between two frames on
-// the screen, and how many frames showed the same moment again while something moved.
+// the screen, over the whole run and since the player last pressed anything (or a new scene came),
+// and how many frames showed the same moment again while something moved.
 class FrameTiming {
 public:
     void Shown(double displayTime, bool moving) {
         Uint64 now = SDL_GetPerformanceCounter();
         if (last_ != 0) {
             double ms = static_cast<double>(now - last_) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-            if (ms > longest_) {
-                longest_ = ms;
-                longestAt_ = frames_;
-            }
+            longest_ = ms > longest_ ? ms : longest_;
+            calmLongest_ = ms > calmLongest_ ? ms : calmLongest_;
             if (moving && displayTime == lastTime_) ++repeats_;
         }
         last_ = now;
         lastTime_ = displayTime;
         ++frames_;
+        ++calmFrames_;
+        if (settle_ > 0 && --settle_ == 0) Restart();
+    }
+    // A press or a new scene: what it sets off takes a few frames; after those, timed afresh.
+    void Restart(int afterFrames = 0) {
+        if (afterFrames > 0) {
+            settle_ = afterFrames;
+            return;
+        }
+        calmLongest_ = 0;
+        calmFrames_ = 0;
     }
     void Report() const {
-        char line[160];
+        char line[200];
         std::snprintf(line, sizeof line,
-                      "window: %ld frames, longest %.1f ms between two (before frame %ld), %ld repeated a moment "
-                      "while moving",
-                      frames_, longest_, longestAt_ + 1, repeats_);
+                      "window: %ld frames, longest %.1f ms between two; since the last press %ld frames, longest "
+                      "%.1f ms; %ld repeated a moment while moving",
+                      frames_, longest_, calmFrames_, calmLongest_, repeats_);
         Log::Write(line);
     }
 
 private:
     Uint64 last_ = 0;
-    double lastTime_ = -1, longest_ = 0;
-    long frames_ = 0, repeats_ = 0, longestAt_ = 0;
+    double lastTime_ = -1, longest_ = 0, calmLongest_ = 0;
+    long frames_ = 0, repeats_ = 0, calmFrames_ = 0;
+    int settle_ = 0;
 };
 
 // Paces frames without vsync to a deadline on the high-resolution clock: it sleeps while more than
@@ -299,10 +310,12 @@ private:
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
                     input_.PointerDown(screen_.FromPoints(ev.button.x, ev.button.y));
+                timing_.Restart(kSettleFrames);
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
                     input_.PointerUp(screen_.FromPoints(ev.button.x, ev.button.y));
+                timing_.Restart(kSettleFrames);
                 break;
             case SDL_FINGERDOWN:
                 input_.TouchBegin(TouchId(ev.tfinger.fingerId), screen_.FromFraction(ev.tfinger.x, ev.tfinger.y));
@@ -400,6 +413,8 @@ private:
             audioOpening_ = std::async(std::launch::async, [] { Audio::OpenDevice(); });
             audioOpened_ = true;
         }
+        if (&shown != shownScene_) timing_.Restart(kSettleFrames);
+        shownScene_ = &shown;
         timing_.Shown(shown.DisplayTime(), between->Moving() > 0);
         if (display_.vsyncOn) return;
         int fps = shown.TargetFrameRate() > 0 ? shown.TargetFrameRate() : kDefaultFrameRate;
@@ -425,6 +440,8 @@ private:
     std::future<void> audioOpening_;  // waited for when the loop ends, before the device closes
     FramePacer pacer_;
     FrameTiming timing_;
+    static constexpr int kSettleFrames = 30;  // half a second for what a press sets off
+    const Scene* shownScene_ = nullptr;
     bool quit_ = false;
     bool fullscreen_ = false;
     int frames_ = 0;
