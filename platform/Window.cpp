@@ -415,7 +415,7 @@ private:
         }
         if (&shown != shownScene_) timing_.Restart(kSettleFrames);
         shownScene_ = &shown;
-        timing_.Shown(shown.DisplayTime(), between->Moving() > 0);
+        timing_.Shown(shown.DisplayTime(), between->Moving() > 0 && !shown.Paused());
         if (display_.vsyncOn) return;
         int fps = shown.TargetFrameRate() > 0 ? shown.TargetFrameRate() : kDefaultFrameRate;
         pacer_.Wait(1.0 / fps);
