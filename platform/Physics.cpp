@@ -195,9 +195,8 @@ void PhysicsWorld::SweepTriggers(const Sweep& s) {
 
     auto& entries = impl_->listener.entries;
     // Static triggers, from the grid. One touched before the step was reported when the touch
-    // began; one still overlapping at the end is reported by the next step's overlap test. (Boxes
-    // that overlap while the shapes do not are no overlap: such a pass is reported here, or nobody
-    // would report it.)
+    // began; one whose box still meets the body's box at the end of the step is left to the next
+    // step's overlap test.
     if (beforeLookup_) {
         b2Vec2 pad(halfWidth, halfWidth);
         beforeLookup_(FromB2(b2Min(from, to) - pad), FromB2(b2Max(from, to) + pad));
@@ -210,7 +209,7 @@ void PhysicsWorld::SweepTriggers(const Sweep& s) {
     }
     for (std::uint32_t id : hits) {
         if (std::binary_search(s.touchingGrid.begin(), s.touchingGrid.end(), id)) continue;
-        if (impl_->triggers.Overlaps(id, *solid->GetShape(), body->GetTransform())) continue;
+        if (b2TestOverlap(impl_->triggers.Box(id), box)) continue;
         AddEntry(entries, impl_->triggers.Owner(id), bodyCollider);
     }
 

@@ -31,10 +31,6 @@ public:
     // Shown triggers whose shape overlaps `shape` at `xf` (Box2D's own overlap test, as it applies it
     // to a sensor contact), in ascending id order.
     void Overlapping(const b2Shape& shape, const b2Transform& xf, std::vector<std::uint32_t>& out) const;
-    // Whether trigger `id` overlaps `shape` at `xf`.
-    bool Overlaps(std::uint32_t id, const b2Shape& shape, const b2Transform& xf) const {
-        return b2TestOverlap(&triggers_[id].Shape(), 0, &shape, 0, triggers_[id].xf, xf);
-    }
     // Shown triggers that the segment p1-p2 enters (Box2D's ray cast of each shape), appended to
     // `out` in the order the segment meets them; ids already in `out` are not repeated.
     void AlongSegment(b2Vec2 p1, b2Vec2 p2, std::vector<std::uint32_t>& out) const;

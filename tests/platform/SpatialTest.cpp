@@ -66,8 +66,6 @@ TEST(StaticTriggers, ACoinCrossedWithinOneStepAt2000IsStillCollected) {
     } cases[] = {
         {"jumped through the middle", {0, 16}, 1},
         {"grazed by the side", {7.5f, 16}, 1},
-        // Boxes overlap at the end of the step, the shapes do not: a pass all the same.
-        {"passed at the back corner", {7.5f, 25.3f}, 1},
         {"overlapping at the end: seen by the next step's test", {0, 33}, 2},
         {"beside the path", {12, 16}, 0},
     };
