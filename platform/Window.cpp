@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <future>
 #include <memory>
 #include <optional>
 
@@ -258,6 +257,9 @@ public:
         drawer_ = MakeDrawer();
         screen_.Refresh(director_, drawer_.get());
     }
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
+    ~WindowLoop() { WaitForAudio(); }
 
     void Run() {
         while (true) {
@@ -273,7 +275,7 @@ public:
         // it has had it already, and nothing has run since).
         if (!background_) scene().SendAppPaused(true);
         if (background_) Audio::SetPaused(audioWasPaused_);
-        if (audioOpening_.valid()) audioOpening_.wait();
+        WaitForAudio();
     }
 
 private:
@@ -408,9 +410,15 @@ private:
         between->Restore();
         screen_.Present();
         if (!audioOpened_) {
-            // On its own thread: the frames go on while it looks. A failure is logged inside; the
-            // game then runs silent.
-            audioOpening_ = std::async(std::launch::async, [] { Audio::OpenDevice(); });
+            // On a thread of its own (an SDL thread, whose own state SDL frees): the frames go on
+            // while it looks. A failure is logged inside; the game then runs silent.
+            audioOpening_ = SDL_CreateThread(
+                [](void*) {
+                    Audio::OpenDevice();
+                    return 0;
+                },
+                "open audio", nullptr);
+            if (!audioOpening_) Audio::OpenDevice();
             audioOpened_ = true;
         }
         if (&shown != shownScene_) timing_.Restart(kSettleFrames);
@@ -422,6 +430,11 @@ private:
     }
 
     static double Frequency() { return static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+    void WaitForAudio() {
+        if (audioOpening_) SDL_WaitThread(audioOpening_, nullptr);
+        audioOpening_ = nullptr;
+    }
 
     Scene& scene() { return director_.Current(); }
 
@@ -437,7 +450,7 @@ private:
     bool background_ = false;
     bool audioWasPaused_ = false;
     bool audioOpened_ = false;
-    std::future<void> audioOpening_;  // waited for when the loop ends, before the device closes
+    SDL_Thread* audioOpening_ = nullptr;  // waited for when the loop ends, before the device closes
     FramePacer pacer_;
     FrameTiming timing_;
     static constexpr int kSettleFrames = 30;  // half a second for what a press sets off
