@@ -11,11 +11,6 @@ void Launch::LandingTest() {
         if (hand) hand->SetActive(false);
     if (collectButton) collectButton->interactable = true;
     collecting = true;
-    if (audioSource) {
-        audioSource->Stop();
-        audioSource->loop = false;
-        audioSource->clip = completeMusic;
-        audioSource->Play();
-    }
+    SwitchMusic(completeMusic, false);
     CollectingPanelDisplayResult();
 }

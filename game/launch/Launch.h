@@ -4,6 +4,7 @@
 // of the game's operations. It is declared here once; each operation is defined in the folder of
 // the subsystem that owns it (state/SaveStore.cpp holds the save operations, launch/Slingshot.cpp
 // the band, and so on).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,9 @@ public:
     // --- sound (presentation/Sound.cpp) ------------------------------------------------------------------------
     void Mute();
     void SetSound();
+    // Stops the music, switches it to `clip` and plays it from the start; the loop setting changes
+    // only when one is given (the flight's music keeps whatever the last clip had).
+    void SwitchMusic(const eng::AudioClip* clip, std::optional<bool> loop = std::nullopt);
 
     // --- scene flow and the ending (presentation/SceneFlow.cpp) ------------------------------------------------------
     void CompleteGame();

@@ -80,11 +80,7 @@ eng::Routine Launch::Release() {
     co_await eng::Seconds(releaseTime);
     if (springJoint) springJoint->enabled = false;
     notLaunched = false;
-    if (audioSource) {
-        audioSource->Stop();
-        audioSource->clip = inAirMusic;
-        audioSource->Play();
-    }
+    SwitchMusic(inAirMusic);
     eng::Vec2 impulse = GetBandForce() + GetCheeseForce() + GetBandReduction();
     if (rb) rb->AddImpulse(impulse);
     GameManager::gameStarted = true;

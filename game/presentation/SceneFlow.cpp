@@ -31,12 +31,7 @@ void Launch::CompleteGame() {
     collecting = true;
     saveGame();
 
-    if (audioSource) {
-        audioSource->Stop();
-        audioSource->loop = true;
-        audioSource->clip = completeGameMusic;
-        audioSource->Play();
-    }
+    SwitchMusic(completeGameMusic, true);
 
     eng::SceneObject* holder = GetScene().FindAnyByName("CamTransition");
     auto* transition = holder ? holder->Get<eng::CameraTransition>() : nullptr;
@@ -72,12 +67,7 @@ void Launch::CompleteGame() {
 void Launch::StartNewGameFromEnd() {
     Show(GameCompleteCamera, false);
     Show(MainMenuCamera, true);
-    if (audioSource) {
-        audioSource->Stop();
-        audioSource->loop = true;
-        audioSource->clip = launchWaitingMusic;
-        audioSource->Play();
-    }
+    SwitchMusic(launchWaitingMusic, true);
     Show(gameCompleteSummary, false);
     Usable(btnNewGame, true);
     Usable(btnContinueGame, false);

@@ -23,12 +23,7 @@ void SetText(eng::Text* t, const std::string& s) {
 
 void Launch::TransistionToUpgradeScreen() {
     Usable(collectButton, false);
-    if (audioSource) {
-        audioSource->Stop();
-        audioSource->loop = true;
-        audioSource->clip = launchWaitingMusic;
-        audioSource->Play();
-    }
+    SwitchMusic(launchWaitingMusic, true);
     Show(collectingDisplay, false);
     Show(MainUI, false);
     Usable(LaunchButton, true);
