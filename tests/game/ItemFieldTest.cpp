@@ -437,8 +437,11 @@ TEST_F(ItemField, GeneratingAndRearrangingAreQuick) {
     std::printf("[ timing   ] spawning %d items: %.2f ms, rearranging them: %.2f ms, the frame after: %.2f ms\n",
                 kItems, spawnMs, rearrangeMs, frameMs);
 #ifdef NDEBUG
-    EXPECT_LT(spawnMs, 20);
-    EXPECT_LT(rearrangeMs, 20);
+    // A guard against a gross slowdown, not the figure itself: `make bench` measures that on a quiet
+    // machine (about 8 ms and 2.5 ms). Tests share the machine's cores with each other and with
+    // whatever else runs, which has pushed a best-of-three past 20 ms with nothing wrong.
+    EXPECT_LT(spawnMs, 40);
+    EXPECT_LT(rearrangeMs, 40);
 #endif
 }
 
