@@ -12,8 +12,10 @@ public:
     eng::TextMesh* distanceText = nullptr;
     eng::Transform* target = nullptr;
     // Half the box round the mouse on whose edge the arrow rides (world units): inside the flight
-    // camera's view (about 113 x 200 in portrait) with room for the label.
-    eng::Vec2 edge{42, 82};
+    // camera's view (about 113 x 200 in portrait) with room for the label, and below the flight
+    // figures across the top of the screen (the mouse flies about 95 units below the view's top
+    // edge, and the figures cover the top 28).
+    eng::Vec2 edge{42, 56};
 
     void LateFrameStep() override;
 };
