@@ -175,15 +175,10 @@ void BuildHints(eng::Scene& /*scene*/, Launch& launch, eng::SceneObject& mainCam
     launch.swipeUpHand = &Hand(mainCam, "swipeUpHand", K::SwipeUp, kSwipeHandAt, "Swipe up: glider");
 
     FuelWarning(mainUi, launch);
-    launch.ChatBox = &StoryBox(mainUi, "ChatBox", "textComp", {0.5f, 1}, {0, -230}, launch.textComp);
+    launch.ChatBox = &BuildStoryBox(mainUi, "ChatBox", "textComp", {0.5f, 1}, {0, -230}, launch.textComp);
 }
 
-void BuildEndingStoryBox(eng::Scene& scene, Launch& launch) {
-    eng::SceneObject& ui = scene.Create("StoryUI");
-    auto& canvas = ui.Add<eng::Canvas>();
-    canvas.sortOrder = 40;  // over every view's own canvas
-    canvas.scaleMode = eng::ScaleMode::MatchWidthOrHeight;
-    ui.Add<eng::RectTransform>();
-    launch.ChatBoxEndGame =
-        &StoryBox(ui, "ChatBoxEndGame", "textCompEndGame", {0.5f, 1}, {0, -230}, launch.textCompEndGame);
+eng::SceneObject& BuildStoryBox(eng::SceneObject& parent, const char* name, const char* textName, Vec2 anchor, Vec2 pos,
+                                eng::Text*& text) {
+    return StoryBox(parent, name, textName, anchor, pos, text);
 }

@@ -5,6 +5,7 @@
 #include "game/launch/Launch.h"
 #include "game/presentation/CameraFollow.h"
 #include "game/presentation/CanvasHelper.h"
+#include "game/scene/HintArt.h"
 #include "game/scene/Tuning.h"
 #include "game/scene/UiKit.h"
 #include "game/world/GameComplete.h"
@@ -184,14 +185,8 @@ void BuildGameCompleteScreen(eng::Scene& scene, Launch& launch) {
     safe.Add<eng::RectTransform>().Stretch();
 
     // The ending story, at the bottom of the screen below Mars.
-    eng::SceneObject& chat = ui::Panel(safe, "ChatBoxEndGame", {0.5f, 0}, {0, 150}, {600, 200}, kPanel, 24);
-    chat.Get<eng::Image>()->outline = {1, 1, 1, 0.6f};
-    chat.Get<eng::Image>()->outlineWidth = 3;
-    ui::Label(chat, "ChatNameEndGame", {0, 1}, {90, -24}, {160, 36}, 24, kGold, TextAlign::Left, "Tobin").bold = true;
-    launch.textCompEndGame = &ui::Label(chat, "textCompEndGame", kCentre, {0, -14}, {560, 150}, 30, {1, 1, 1, 1},
-                                        TextAlign::Left, "");
-    launch.ChatBoxEndGame = &chat;
-    chat.SetActive(false);
+    launch.ChatBoxEndGame =
+        &BuildStoryBox(safe, "ChatBoxEndGame", "textCompEndGame", {0.5f, 0}, {0, 150}, launch.textCompEndGame);
 
     // The summary of the whole game, with its way back to the menu.
     eng::SceneObject& panel = ui::Panel(safe, "gameCompleteSummary", kCentre, {0, 40}, {560, 660}, kPanel, 28);
