@@ -466,9 +466,10 @@ struct SdlRenderer::Raster {
         int y0 = std::max(0, top), y1 = std::min(h, top + mh);
         if (x0 >= x1 || y0 >= y1) return;
         // The blend of each coverage value, worked out once per text instead of once per pixel.
-        std::uint32_t srbFor[256], sagFor[256], invFor[256];
+        std::uint32_t srbFor[256], sagFor[256], invFor[256], alFor[256];
         for (std::uint32_t cov = 0; cov < 256; ++cov) {
             std::uint32_t al = (cov * c.a + 127) / 255;
+            alFor[cov] = al;
             Lanes(c.r, c.g, c.b, al, srbFor[cov], sagFor[cov]);
             invFor[cov] = 255u - al;
         }
@@ -478,6 +479,32 @@ struct SdlRenderer::Raster {
             const std::uint8_t* m = mask + static_cast<std::ptrdiff_t>(y - top) * mw - left;
             std::uint32_t* row = Row(y);
             int x = x0;
+#ifdef __SSE2__
+            // Four pixels at a time, each channel a 16-bit lane: the same arithmetic as Blend, with
+            // the alpha of each pixel's coverage (0 leaves the pixel, 255 gives the opaque colour).
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i half = _mm_set1_epi16(128);
+            const __m128i full = _mm_set1_epi16(255);
+            // Memory order of a pixel: blue, green, red, alpha (255 for the source).
+            const __m128i src = _mm_setr_epi16(c.b, c.g, c.r, 255, c.b, c.g, c.r, 255);
+            auto blend2 = [&](__m128i d, short a0, short a1) {
+                __m128i al = _mm_setr_epi16(a0, a0, a0, a0, a1, a1, a1, a1);
+                __m128i v = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, al)), _mm_mullo_epi16(src, al));
+                v = _mm_add_epi16(v, half);
+                return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+            };
+            for (; x + 4 <= x1; x += 4) {
+                std::uint32_t four;
+                std::memcpy(&four, m + x, sizeof four);
+                if (four == 0) continue;
+                const short a0 = static_cast<short>(alFor[m[x]]), a1 = static_cast<short>(alFor[m[x + 1]]),
+                            a2 = static_cast<short>(alFor[m[x + 2]]), a3 = static_cast<short>(alFor[m[x + 3]]);
+                __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                __m128i lo = blend2(_mm_unpacklo_epi8(d, zero), a0, a1);
+                __m128i hi = blend2(_mm_unpackhi_epi8(d, zero), a2, a3);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+            }
+#endif
             while (x < x1) {
                 // Most of a text's box is empty: skip eight empty pixels at a time.
                 if (x + 8 <= x1) {
