@@ -306,7 +306,7 @@ int RunBench(int width, int height, int itemMultiplier) {
     const int bw = width * 2, bh = height * 2;
     {
         BenchGame g(bw, bh, itemMultiplier);
-        big = Fly(g, kFlightFrames / 2, kPacedGapMs, true);
+        big = Fly(g, kFlightFrames, kPacedGapMs, true);  // the whole flight, so that it reaches Mars
         char label[64];
         std::snprintf(label, sizeof label, "paced at %dx%d: update + draw", bw, bh);
         PrintRow(label, Percentiles(big.flight.withDraw));
