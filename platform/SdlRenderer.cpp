@@ -216,10 +216,25 @@ struct SdlRenderer::Raster {
     std::vector<std::uint32_t> flatColour;
 
     std::uint32_t* Row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * pitch; }
-    void Materialise(int y) {
+    // `streamed`: nothing reads the row again this frame (the frame's end).
+    void Materialise(int y, bool streamed = false) {
         if (!pending[y]) return;
-        std::fill(Row(y), Row(y) + w, flatColour[y]);
+        if (streamed)
+            Stream(Row(y), w, flatColour[y]);
+        else
+            std::fill(Row(y), Row(y) + w, flatColour[y]);
         pending[y] = 0;
+    }
+    // A fill of pixels nothing reads again in this frame: written past the caches, so that the
+    // line is not first fetched from memory only to be overwritten whole.
+    static void Stream(std::uint32_t* p, int n, std::uint32_t v) {
+        int x = 0;
+#ifdef __SSE2__
+        for (; x < n && (reinterpret_cast<std::uintptr_t>(p + x) & 15) != 0; ++x) p[x] = v;
+        const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+        for (; x + 4 <= n; x += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p + x), four);
+#endif
+        for (; x < n; ++x) p[x] = v;
     }
     // The row is about to be written pixel by pixel.
     void Unflat(int y) {
@@ -234,7 +249,10 @@ struct SdlRenderer::Raster {
     }
     // The frame is done: every row holds its pixels.
     void Finish() {
-        for (int y = 0; y < h; ++y) Materialise(y);
+        for (int y = 0; y < h; ++y) Materialise(y, true);
+#ifdef __SSE2__
+        _mm_sfence();  // the streamed rows are in memory before anything reads the frame
+#endif
     }
 
     struct Vertex {
