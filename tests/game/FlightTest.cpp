@@ -16,15 +16,7 @@ protected:
     void SetUp() override {
         h.Build();
         h.Frames(2);
-        Launch& l = h.launch();
-        l.notLaunched = false;
-        l.startedLaunch = true;
-        l.springJoint->enabled = false;
-        l.rb->SetGravityScale(0);
-        l.rb->SetPosition({0, 500});
-        l.rb->SetVelocity({0, 0});
-        h.mouse().transform().SetRotation(0);
-        l.rb->SetAngularVelocity(0);
+        h.FloatLaunched();
         GameManager::firstLowFuel = false;  // the warning has its own test
     }
     void Hold(float x) {

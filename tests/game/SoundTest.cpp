@@ -124,12 +124,7 @@ protected:
     void SetUp() override {
         h.Build();
         h.Frames(2);
-        Launch& l = h.launch();
-        l.notLaunched = false;
-        l.startedLaunch = true;
-        l.springJoint->enabled = false;
-        l.rb->SetGravityScale(0);
-        l.rb->SetPosition({0, 500});
+        h.FloatLaunched();
         GameManager::firstLowFuel = false;
     }
     bool Roaring() { return h.mouse().Get<eng::EffectLoop>()->IsOn(); }

@@ -12,13 +12,8 @@ protected:
     void SetUp() override {
         h.Build();
         h.Frames(2);
+        h.FloatLaunched();
         Launch& l = h.launch();
-        l.notLaunched = false;
-        l.startedLaunch = true;
-        l.springJoint->enabled = false;
-        l.rb->SetGravityScale(0);
-        l.rb->SetPosition({0, 500});
-        l.rb->SetVelocity({0, 0});
         l.gliderThisRound = 3;
         l.eBoostThisRound = 3;
         GameManager::firstLowFuel = false;

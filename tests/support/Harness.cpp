@@ -53,6 +53,18 @@ void GameHarness::PointerDown(eng::Vec2 w) { input_.PointerDown(ToScreen(w)); }
 void GameHarness::PointerMove(eng::Vec2 w) { input_.PointerMove(ToScreen(w)); }
 void GameHarness::PointerUp(eng::Vec2 w) { input_.PointerUp(ToScreen(w)); }
 
+void GameHarness::FloatLaunched(eng::Vec2 at) {
+    Launch& l = launch();
+    l.notLaunched = false;
+    l.startedLaunch = true;
+    l.springJoint->enabled = false;
+    l.rb->SetGravityScale(0);
+    l.rb->SetPosition(at);
+    l.rb->SetVelocity({0, 0});
+    mouse().transform().SetRotation(0);
+    l.rb->SetAngularVelocity(0);
+}
+
 void GameHarness::DragAndRelease(eng::Vec2 world, int after) {
     PointerDown(mouse().transform().Position().xy());
     Frames(1);

@@ -28,6 +28,9 @@ public:
     void PointerDown(eng::Vec2 world);
     void PointerMove(eng::Vec2 world);
     void PointerUp(eng::Vec2 world);
+    // The mouse launched and floating at `at`, at rest, upright, with gravity and the band off, so
+    // that only the rules under test move it.
+    void FloatLaunched(eng::Vec2 at = {0, 500});
     // Press on the mouse, drag to `world` over a few frames, release, and run `after` frames.
     void DragAndRelease(eng::Vec2 world, int after = 0);
 
