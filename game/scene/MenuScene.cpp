@@ -51,6 +51,29 @@ void PressCatcher(eng::Scene& scene, eng::SceneObject& canvas, const std::string
     sheet.Add<eng::Image>().color = {0, 0, 0, 0};
 }
 
+// A camera of its own for a whole-screen view, off the flight camera's path.
+eng::Camera& ViewCamera(eng::Scene& scene, const std::string& name, eng::Vec3 position, float size, Color clear,
+                        int depth, eng::SceneObject*& field) {
+    eng::SceneObject& camObj = scene.Create(name);
+    camObj.transform().SetPosition(position);
+    auto& camera = camObj.Add<eng::Camera>();
+    camera.orthographicSize = size;
+    camera.clearColor = clear;
+    camera.depth = depth;
+    field = &camObj;
+    return camera;
+}
+
+// A screen that takes every press on its camera, with the "SafeArea" its content is laid out in.
+eng::SceneObject& ScreenSafeArea(eng::Scene& scene, const std::string& canvasName, const std::string& backdropName,
+                                 eng::Camera& camera, int sortOrder) {
+    eng::SceneObject& canvas = Canvas(scene, canvasName, camera, sortOrder);
+    PressCatcher(scene, canvas, backdropName);
+    eng::SceneObject& safe = scene.Create("SafeArea", &canvas);
+    safe.Add<eng::RectTransform>().Stretch();
+    return safe;
+}
+
 void MoonArt(eng::ShapeRenderer& art, float r) {
     art.AddCircle({0, 0}, r * 1.12f, Color::Rgb(230, 230, 215, 40));  // a faint glow
     art.AddCircle({0, 0}, r, Color::Rgb(214, 214, 200));
@@ -116,18 +139,9 @@ void BuildGoals(eng::Scene& scene, Launch& launch, eng::SceneObject& mouse) {
 
 void BuildMainMenu(eng::Scene& scene, Launch& launch) {
     // The menu looks at the launch site, where Tobin waits on the slingshot.
-    eng::SceneObject& camObj = scene.Create("MainMenuCamera");
-    camObj.transform().SetPosition(kCameraHome);
-    auto& camera = camObj.Add<eng::Camera>();
-    camera.orthographicSize = tuning::kCameraSize;
-    camera.clearColor = tuning::kSkyColor;
-    camera.depth = 2;
-    launch.MainMenuCamera = &camObj;
-
-    eng::SceneObject& menu = Canvas(scene, "MainMenuUI", camera, 30);
-    PressCatcher(scene, menu, "MainMenuBackdrop");
-    eng::SceneObject& safe = scene.Create("SafeArea", &menu);
-    safe.Add<eng::RectTransform>().Stretch();
+    eng::Camera& camera = ViewCamera(scene, "MainMenuCamera", kCameraHome, tuning::kCameraSize, tuning::kSkyColor, 2,
+                                     launch.MainMenuCamera);
+    eng::SceneObject& safe = ScreenSafeArea(scene, "MainMenuUI", "MainMenuBackdrop", camera, 30);
 
     eng::SceneObject& banner = ui::Panel(safe, "TitleBanner", {0.5f, 1}, {0, -150}, {600, 200}, {0.05f, 0.08f, 0.2f, 0.7f}, 28);
     banner.Get<eng::Image>()->raycastTarget = false;
@@ -171,18 +185,10 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
 
 void BuildGameCompleteScreen(eng::Scene& scene, Launch& launch) {
     // The end of the game looks at Mars from a little way off, against the dark of space.
-    eng::SceneObject& camObj = scene.Create("GameCompleteCamera");
-    camObj.transform().SetPosition({tuning::kMarsPosition.x, tuning::kMarsPosition.y, -2});
-    auto& camera = camObj.Add<eng::Camera>();
-    camera.orthographicSize = tuning::kGameCompleteCameraSize;
-    camera.clearColor = tuning::kSpaceColor;
-    camera.depth = 3;
-    launch.GameCompleteCamera = &camObj;
-
-    eng::SceneObject& screen = Canvas(scene, "GameCompleteUI", camera, 40);
-    PressCatcher(scene, screen, "GameCompleteBackdrop");
-    eng::SceneObject& safe = scene.Create("SafeArea", &screen);
-    safe.Add<eng::RectTransform>().Stretch();
+    eng::Camera& camera =
+        ViewCamera(scene, "GameCompleteCamera", {tuning::kMarsPosition.x, tuning::kMarsPosition.y, -2},
+                   tuning::kGameCompleteCameraSize, tuning::kSpaceColor, 3, launch.GameCompleteCamera);
+    eng::SceneObject& safe = ScreenSafeArea(scene, "GameCompleteUI", "GameCompleteBackdrop", camera, 40);
 
     // The ending story, at the bottom of the screen below Mars.
     launch.ChatBoxEndGame =
@@ -220,6 +226,6 @@ void BuildGameCompleteScreen(eng::Scene& scene, Launch& launch) {
     panel.SetActive(false);
 
     scene.Create("CamTransition").Add<eng::CameraTransition>();
-    camObj.SetActive(false);
+    launch.GameCompleteCamera->SetActive(false);
 }
 
