@@ -5,6 +5,7 @@
 // each, as a 60 Hz display leaves it, so that the caches go cold as they do in play). Each figure
 // is the update (one scene frame) and the update plus the offscreen draw.
 #include <cstddef>
+#include <string>
 #include <vector>
 
 struct BenchStats {
@@ -28,5 +29,7 @@ struct ScalingTable {
 // Flies `frames` frames of the scripted flight for each multiplier, with `gapMs` between frames.
 ScalingTable RunScaling(const std::vector<int>& multipliers, int frames, double gapMs, int width, int height);
 
-// The whole benchmark, printed. `itemMultiplier` multiplies the sky's items for every figure.
-int RunBench(int width, int height, int itemMultiplier = 1);
+// The benchmark, printed. `itemMultiplier` multiplies the sky's items for every figure; `part`
+// (flight, large, day, field or scaling) runs only that part, empty runs them all.
+int RunBench(int width, int height, int itemMultiplier = 1, const std::string& part = {});
+bool IsBenchPart(const std::string& part);

@@ -50,6 +50,7 @@ constexpr const char* kUsage =
     "                     or 'offline' (sign-in is refused, every report fails)\n"
     "  --bench            time frames of the real game offscreen and print the figures\n"
     "  --bench-items N    with --bench: N times the sky's items (copies far above the flight)\n"
+    "  --bench-part NAME  with --bench: only one part: flight, large, day, field or scaling\n"
     "  --autopilot        play whole games headless, one line a day (needs --save-dir and --seed)\n"
     "  --days N           days the autopilot plays at most, 1-1000 (default 40)\n"
     "  --strategy NAME    the autopilot's shopping: greedy (default), band-first or balanced\n"
@@ -65,6 +66,7 @@ struct Options {
     std::string csv;
     std::string dumpDir;
     int benchItems = 1;
+    std::string benchPart;
     std::string script;
     std::string saveDir;
     std::optional<std::uint32_t> seed;
@@ -136,6 +138,10 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             auto n = WholeNumberArg(v, 1, 100);
             if (!n) return Fail("--bench-items needs a whole number 1-100, not '" + v + "'");
             o.benchItems = static_cast<int>(*n);
+        } else if (a == "--bench-part") {
+            if (!value(v) || !IsBenchPart(v))
+                return Fail("--bench-part needs flight, large, day, field or scaling, not '" + v + "'");
+            o.benchPart = v;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--script") {
@@ -166,6 +172,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
         }
     }
     if (o.benchItems != 1 && !o.bench) return Fail("--bench-items runs only with --bench");
+    if (!o.benchPart.empty() && !o.bench) return Fail("--bench-part runs only with --bench");
     if (o.autopilot) {
         if (o.headless || !o.script.empty()) return Fail("--autopilot runs on its own, without --headless or --script");
         if (o.saveDir.empty()) return Fail("--autopilot needs --save-dir DIR");
@@ -257,7 +264,7 @@ int RunAutopilot(const Options& o, eng::SceneDirector& director, Running& runnin
 int main(int argc, char** argv) {
     Options o;
     if (auto code = Parse(argc, argv, o)) return *code;
-    if (o.bench) return RunBench(o.width, o.height, o.benchItems);
+    if (o.bench) return RunBench(o.width, o.height, o.benchItems, o.benchPart);
 
     if (o.seed) {
         eng::Random::Seed(*o.seed);
