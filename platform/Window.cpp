@@ -119,9 +119,13 @@ public:
         Uint64 now = SDL_GetPerformanceCounter();
         if (last_ != 0) {
             double ms = static_cast<double>(now - last_) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-            longest_ = ms > longest_ ? ms : longest_;
+            if (ms > longest_) {
+                longest_ = ms;
+                longestAt_ = frames_;
+            }
             calmLongest_ = ms > calmLongest_ ? ms : calmLongest_;
-            if (moving && displayTime == lastTime_) ++repeats_;
+            if (ms > kLongFrameMs) ++longFrames_;
+            if (moving && displayTime == lastTime_ && repeats_++ == 0) firstRepeatAt_ = frames_;
         }
         last_ = now;
         lastTime_ = displayTime;
@@ -139,18 +143,21 @@ public:
         calmFrames_ = 0;
     }
     void Report() const {
-        char line[200];
+        char line[256];
         std::snprintf(line, sizeof line,
-                      "window: %ld frames, longest %.1f ms between two; since the last press %ld frames, longest "
-                      "%.1f ms; %ld repeated a moment while moving",
-                      frames_, longest_, calmFrames_, calmLongest_, repeats_);
+                      "window: %ld frames, longest %.1f ms between two (at frame %ld), %ld over %.0f ms; since the "
+                      "last press %ld frames, longest %.1f ms; %ld repeated a moment while moving (the first at frame %ld)",
+                      frames_, longest_, longestAt_, longFrames_, kLongFrameMs, calmFrames_, calmLongest_, repeats_,
+                      firstRepeatAt_);
         Log::Write(line);
     }
 
 private:
+    // A gap this long is a visible hitch at 60 Hz (a frame shown late by more than its own period).
+    static constexpr double kLongFrameMs = 20;
     Uint64 last_ = 0;
     double lastTime_ = -1, longest_ = 0, calmLongest_ = 0;
-    long frames_ = 0, repeats_ = 0, calmFrames_ = 0;
+    long frames_ = 0, repeats_ = 0, calmFrames_ = 0, longestAt_ = 0, longFrames_ = 0, firstRepeatAt_ = -1;
     int settle_ = 0;
 };
 
