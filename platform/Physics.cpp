@@ -585,8 +585,19 @@ void Collider::AddToGrid() {
     b2PolygonShape poly;
     // The shape keeps the scale it was made with, as a Box2D fixture does.
     b2Shape* shape = MakeShape(*this, GetTransform().LossyScale(), circle, poly);
-    gridId_ = GetScene().Physics().impl().triggers.Add(this, *shape, PlacedAt(GetTransform()),
-                                                       Object().ActiveInHierarchy());
+    auto& impl = GetScene().Physics().impl();
+    if (impl.triggers.WorthCompacting()) {
+        // Renumbers the remaining triggers; the order of ids, which the touch lists keep sorted,
+        // does not change.
+        const std::vector<std::uint32_t> newId = impl.triggers.Compact();
+        for (std::uint32_t id = 0; id < newId.size(); ++id)
+            if (newId[id] != TriggerGrid::kNone) impl.triggers.Owner(newId[id])->gridId_ = newId[id];
+        for (auto& [body, ids] : impl.touching) {
+            for (std::uint32_t& id : ids) id = newId[id];
+            std::erase(ids, TriggerGrid::kNone);
+        }
+    }
+    gridId_ = impl.triggers.Add(this, *shape, PlacedAt(GetTransform()), Object().ActiveInHierarchy());
 }
 
 void Collider::RemoveFromGrid() {

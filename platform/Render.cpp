@@ -187,14 +187,14 @@ void ParticleSystem::OnActiveChanged(bool activeInHierarchy) {
 
 void ParticleSystem::OnDestroyed() {
     if (!GetScene().TearingDown()) {
-        EraseRecent(GetScene().ParticleSystems(), this);
+        GetScene().Unlist(GetScene().ParticleSystems(), this);
     }
     Renderable::OnDestroyed();
 }
 
 void Renderable::OnDestroyed() {
     if (GetScene().TearingDown()) return;  // the registries go with the scene
-    EraseRecent(GetScene().Renderables(), static_cast<Renderable*>(this));
+    GetScene().Unlist(GetScene().Renderables(), static_cast<Renderable*>(this));
     GetScene().Renderers().Remove(*this);
 }
 

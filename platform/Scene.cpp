@@ -11,6 +11,7 @@
 #include "platform/Physics.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
+#include "platform/input/PressArea.h"
 #include "platform/services/GameServices.h"
 #include "platform/render/Interpolation.h"
 #include "platform/render/RenderIndex.h"
@@ -154,7 +155,7 @@ void SceneObject::Attach(std::unique_ptr<Component> comp) {
     components_.push_back(std::move(comp));
     scene_.Register(ref);
     ref.OnAttached();
-    if (auto* b = dynamic_cast<Behaviour*>(&ref)) {
+    if (auto* b = Scene::AsBehaviour(ref)) {
         if (scene_.HasBegun() && activeInHierarchy_ && !b->created_) {
             if (scene_.instantiating_ > 0) {
                 // Created after the whole copy is built.
@@ -239,7 +240,7 @@ SceneObject& Scene::Create(const std::string& name, SceneObject* parent) {
 }
 
 void Scene::Register(Component& c) {
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = AsBehaviour(c);
     if (!b) return;
     behaviours_.push_back(b);
     if (!(b->skipped_ & Behaviour::kNoPhysicsStep)) physicsSteps_.push_back(b);
@@ -249,7 +250,7 @@ void Scene::Register(Component& c) {
 }
 
 void Scene::Unregister(Component& c) {
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = AsBehaviour(c);
     if (!b) return;
     for (auto* list : {&behaviours_, &physicsSteps_, &frameSteps_, &lateSteps_, &notStarted_}) EraseRecent(*list, b);
 }
@@ -257,7 +258,7 @@ void Scene::Unregister(Component& c) {
 void Scene::RunCreated(SceneObject& object) {
     if (!object.ActiveInHierarchy()) return;
     for (auto& c : object.components_) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
+        auto* b = AsBehaviour(*c);
         if (b && !b->created_) {
             b->created_ = true;
             b->Created();
@@ -266,33 +267,34 @@ void Scene::RunCreated(SceneObject& object) {
     for (Transform* child : object.transform().Children()) RunCreated(child->Object());
 }
 
+// Copies `src` and its children under `parent`, keeping local values; a root (no parent) goes to
+// `position` and `rotationDeg`.
+SceneObject& Scene::CopyTree(const SceneObject& src, SceneObject* parent, Vec3 position, float rotationDeg) {
+    SceneObject& dst = Create(src.name, parent);
+    dst.tag = src.tag;
+    dst.layer = src.layer;
+    dst.activeSelf_ = src.activeSelf_;
+    dst.activeInHierarchy_ = src.activeSelf_ && (parent ? parent->activeInHierarchy_ : true);
+    // The root is placed before its components are attached, so that bodies and shapes are
+    // made where the copy goes (not made at the template's place and then moved).
+    dst.transform_.localPosition_ = parent ? src.transform_.localPosition_ : position;
+    dst.transform_.localRotation_ = parent ? src.transform_.localRotation_ : rotationDeg;
+    dst.transform_.localScale_ = src.transform_.localScale_;
+    dst.components_.reserve(src.components_.size());
+    for (auto& c : src.components_) {
+        if (auto clone = c->Clone()) {
+            dst.Attach(std::move(clone));
+        } else {
+            Log::Write("component of '" + src.name + "' cannot be copied; left out");
+        }
+    }
+    for (Transform* child : src.transform_.Children()) CopyTree(child->Object(), &dst, position, rotationDeg);
+    return dst;
+}
+
 SceneObject& Scene::Instantiate(const SceneObject& original, Vec3 position, float rotationDeg) {
     ++instantiating_;
-    // Copies the object and its children, keeping local values, then places the root.
-    std::function<SceneObject&(const SceneObject&, SceneObject*)> copy = [&](const SceneObject& src,
-                                                                              SceneObject* parent)
-        -> SceneObject& {
-        SceneObject& dst = Create(src.name, parent);
-        dst.tag = src.tag;
-        dst.layer = src.layer;
-        dst.activeSelf_ = src.activeSelf_;
-        dst.activeInHierarchy_ = src.activeSelf_ && (parent ? parent->activeInHierarchy_ : true);
-        // The root is placed before its components are attached, so that bodies and shapes are
-        // made where the copy goes (not made at the template's place and then moved).
-        dst.transform_.localPosition_ = parent ? src.transform_.localPosition_ : position;
-        dst.transform_.localRotation_ = parent ? src.transform_.localRotation_ : rotationDeg;
-        dst.transform_.localScale_ = src.transform_.localScale_;
-        for (auto& c : src.components_) {
-            if (auto clone = c->Clone()) {
-                dst.Attach(std::move(clone));
-            } else {
-                Log::Write("component of '" + src.name + "' cannot be copied; left out");
-            }
-        }
-        for (Transform* child : src.transform_.Children()) copy(child->Object(), &dst);
-        return dst;
-    };
-    SceneObject& root = copy(original, nullptr);
+    SceneObject& root = CopyTree(original, nullptr, position, rotationDeg);
     // Copies of a hidden template are shown, as a phone engine's instantiate does with the template
     // shown; templates here are kept hidden so they never play.
     root.activeSelf_ = true;
@@ -309,7 +311,7 @@ void Scene::Begin() {
         SceneObject& o = *objects_[i];
         if (!o.ActiveInHierarchy()) continue;
         for (auto& c : o.components_) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
+            auto* b = AsBehaviour(*c);
             if (b && !b->created_) {
                 b->created_ = true;
                 b->Created();
@@ -356,27 +358,33 @@ void Scene::DestroyMarked() {
     if (toDestroy_.empty()) return;
     std::vector<SceneObject*> doomed;
     doomed.swap(toDestroy_);
+    // What is destroyed during play is a few recent objects (value labels): each is taken from the
+    // back of the lists. A whole field at once is swept out of every list in one pass instead, so
+    // that freeing n objects costs n steps rather than n searches of n.
+    const bool many = doomed.size() > kFewDestroyed;
+    for (SceneObject* o : doomed) o->freeing_ = true;
+    sweeping_ = many;
     for (SceneObject* o : doomed) {
         routines_.DropOwnedBy(o);
         for (auto& c : o->components_) {
             c->OnDestroyed();
-            Unregister(*c);
+            if (!many) Unregister(*c);
         }
         if (interp_) interp_->Forget(*o);
         if (pressedObject_ == o) pressedObject_ = nullptr;
         std::erase_if(uiPresses_, [o](const UiPress& p) { return p.object == o; });
     }
+    sweeping_ = false;
+    if (many) SweepRegistries();
     // Detach roots from surviving parents, then free.
     for (SceneObject* o : doomed) {
         Transform* p = o->transform().Parent();
-        if (p && !p->Object().destroyed_) {
+        if (p && !p->Object().freeing_) {
             auto& sib = p->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), &o->transform()), sib.end());
         }
     }
-    // What is destroyed during play is a few recent objects (value labels): take each from the
-    // back of the list instead of walking the whole scene.
-    if (doomed.size() <= 64) {
+    if (!many) {
         for (SceneObject* o : doomed) {
             for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
                 if (it->get() == o) {
@@ -386,9 +394,18 @@ void Scene::DestroyMarked() {
             }
         }
     } else {
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
-                       objects_.end());
+        std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->freeing_; });
     }
+}
+
+void Scene::SweepRegistries() {
+    auto gone = [](const auto* c) { return c->Object().freeing_; };
+    for (auto* list : {&behaviours_, &physicsSteps_, &frameSteps_, &lateSteps_, &notStarted_}) std::erase_if(*list, gone);
+    std::erase_if(cameras_, gone);
+    std::erase_if(canvases_, gone);
+    std::erase_if(renderables_, gone);
+    std::erase_if(particleSystems_, gone);
+    std::erase_if(pressAreas_, gone);
 }
 
 std::vector<Camera*> Scene::ActiveCameras() const {
@@ -530,7 +547,7 @@ void Scene::DispatchTriggers() {
             // Hidden (or just-hidden) objects report nothing and receive nothing.
             if (!to.ActiveInHierarchy() || to.destroyed_ || !other.Object().ActiveInHierarchy()) return;
             for (std::size_t i = 0; i < to.components_.size(); ++i)
-                if (auto* beh = dynamic_cast<Behaviour*>(to.components_[i].get()); beh && beh->started_)
+                if (auto* beh = AsBehaviour(*to.components_[i]); beh && beh->started_)
                     beh->TriggerEntered(other);
         };
         deliver(a, *pair.b);

@@ -120,7 +120,10 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
+    friend class Behaviour;
     SceneObject* object_ = nullptr;
+    // Set by Behaviour: the frame loop tells behaviours from other components without a cast.
+    bool isBehaviour_ = false;
 };
 
 // Declares the copy that Instantiate uses.
@@ -129,9 +132,9 @@ private:
 
 class Behaviour : public Component {
 public:
-    Behaviour() = default;
+    Behaviour() { isBehaviour_ = true; }
     // Hook state is not copied; which hooks the behaviour leaves empty is part of its kind.
-    Behaviour(const Behaviour& other) : Component(other), skipped_(other.skipped_) {}
+    Behaviour(const Behaviour& other) : Component(other), skipped_(other.skipped_) { isBehaviour_ = true; }
 
     virtual void Created() {}          // when the object is made (first active)
     virtual void Started() {}          // before its first frame step
@@ -239,6 +242,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
+    // Being freed by the end of this frame (marked before its destruction began).
+    bool freeing_ = false;
 };
 
 }  // namespace eng
@@ -331,6 +336,13 @@ public:
     RenderIndex& Renderers() { return *renderIndex_; }
     // True while the scene is being torn down: registries need not keep themselves in order.
     bool TearingDown() const { return tearingDown_; }
+    // Takes `item` out of one of the scene's registries above. While the scene frees many objects at
+    // once (a field of thousands) it sweeps these registries itself afterwards, one pass each, instead
+    // of one search and one shift per object; then this does nothing.
+    template <class T, class U>
+    void Unlist(std::vector<T*>& registry, const U* item) {
+        if (!sweeping_) EraseRecent(registry, item);
+    }
 
     // Drawing between physics steps (the window turns it on; see render/Interpolation.h).
     void SetInterpolation(bool on);
@@ -353,6 +365,8 @@ public:
 
 private:
     friend class SceneObject;
+    // More objects than this freed in one frame are swept out of the lists in one pass each.
+    static constexpr std::size_t kFewDestroyed = 64;
     void Register(Component& c);
     void Unregister(Component& c);
     void RunCreated(SceneObject& object);
@@ -361,8 +375,11 @@ private:
     void RunPausedFrame();
     void DispatchTriggers();
     void DestroyMarked();
+    void SweepRegistries();
     void AnimateNearCameras();
     void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out);
+    SceneObject& CopyTree(const SceneObject& src, SceneObject* parent, Vec3 position, float rotationDeg);
+    static Behaviour* AsBehaviour(Component& c) { return c.isBehaviour_ ? static_cast<Behaviour*>(&c) : nullptr; }
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Behaviour*> behaviours_;
@@ -381,6 +398,7 @@ private:
     std::unique_ptr<PoseInterpolator> interp_;
     std::int64_t steps_ = 0;
     bool tearingDown_ = false;
+    bool sweeping_ = false;
     RoutineScheduler routines_;
     InputState input_;
     double time_ = 0;

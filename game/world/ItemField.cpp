@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "game/launch/Launch.h"
 #include "game/world/Bounce.h"
@@ -59,13 +60,21 @@ public:
     static constexpr result_type max() { return std::mt19937::max(); }
 
     explicit FreshMt19937(std::uint32_t seed) : seed_(seed) { word_[0] = seed; }
+    // The same generator, its first output already known (see FirstOutputs).
+    FreshMt19937(std::uint32_t seed, std::uint32_t firstOutput) : FreshMt19937(seed) {
+        first_ = firstOutput;
+        haveFirst_ = true;
+    }
 
     result_type operator()() {
+        if (drawn_ == 0 && haveFirst_) {
+            drawn_ = 1;
+            return first_;
+        }
         if (drawn_ < kShortcut) {
             const int k = drawn_++;
             Seed(k + kShift);
-            const std::uint32_t y = (word_[k] & 0x80000000u) | (word_[k + 1] & 0x7fffffffu);
-            return Temper(word_[k + kShift] ^ (y >> 1) ^ ((y & 1u) ? 0x9908b0dfu : 0u));
+            return Output(word_[k], word_[k + 1], word_[k + kShift]);
         }
         if (!full_) {
             full_ = std::make_unique<std::mt19937>(seed_);
@@ -75,41 +84,103 @@ public:
         return (*full_)();
     }
 
-private:
     static constexpr int kWords = 624, kShift = 397, kShortcut = kWords - kShift;
-
-    // Seeds words up to `last` (std::mt19937's seeding recurrence).
-    void Seed(int last) {
-        for (; seeded_ < last; ++seeded_)
-            word_[seeded_ + 1] = 1812433253u * (word_[seeded_] ^ (word_[seeded_] >> 30)) +
-                                 static_cast<std::uint32_t>(seeded_ + 1);
-    }
     static std::uint32_t Temper(std::uint32_t y) {
         y ^= y >> 11;
         y ^= (y << 7) & 0x9d2c5680u;
         y ^= (y << 15) & 0xefc60000u;
         return y ^ (y >> 18);
     }
+    // The k-th output of the first turn, from seed words k, k + 1 and k + 397.
+    static std::uint32_t Output(std::uint32_t wk, std::uint32_t wk1, std::uint32_t wk397) {
+        const std::uint32_t y = (wk & 0x80000000u) | (wk1 & 0x7fffffffu);
+        return Temper(wk397 ^ (y >> 1) ^ ((y & 1u) ? 0x9908b0dfu : 0u));
+    }
+
+private:
+    // Seeds words up to `last` (std::mt19937's seeding recurrence).
+    void Seed(int last) {
+        for (; seeded_ < last; ++seeded_)
+            word_[seeded_ + 1] = 1812433253u * (word_[seeded_] ^ (word_[seeded_] >> 30)) +
+                                 static_cast<std::uint32_t>(seeded_ + 1);
+    }
 
     std::uint32_t seed_;
     std::uint32_t word_[kWords];  // only words 0..seeded_ are set
     int seeded_ = 0;
     int drawn_ = 0;
+    std::uint32_t first_ = 0;
+    bool haveFirst_ = false;
     std::unique_ptr<std::mt19937> full_;
+};
+
+// The first outputs of generators just seeded with each of `seeds`. Seeding word 397, which the
+// first output needs, is a chain of 397 dependent steps: one generator at a time waits on each
+// step, while many side by side fill the processor (and its vector lanes), some ten times faster
+// for a field's 3670 picks.
+void FirstOutputs(const std::uint32_t* seeds, std::uint32_t* out, std::size_t count) {
+    constexpr std::size_t kLanes = 16;
+    constexpr int kShift = FreshMt19937::kShift;
+    for (std::size_t base = 0; base < count; base += kLanes) {
+        const std::size_t lanes = std::min(kLanes, count - base);
+        std::uint32_t w[kLanes] = {}, w1[kLanes];
+        for (std::size_t l = 0; l < lanes; ++l) w[l] = seeds[base + l];
+        for (std::size_t l = 0; l < kLanes; ++l) w1[l] = 1812433253u * (w[l] ^ (w[l] >> 30)) + 1u;
+        for (std::size_t l = 0; l < kLanes; ++l) w[l] = w1[l];
+        for (int i = 2; i <= kShift; ++i)
+            for (std::size_t l = 0; l < kLanes; ++l)
+                w[l] = 1812433253u * (w[l] ^ (w[l] >> 30)) + static_cast<std::uint32_t>(i);
+        for (std::size_t l = 0; l < lanes; ++l) out[base + l] = FreshMt19937::Output(seeds[base + l], w1[l], w[l]);
+    }
+}
+
+// The picks of a whole field, prepared at once: the words for all of its NextInt calls, taken from
+// the cryptographic source in the order the calls would take them (nothing else draws from it
+// while a field is laid out), with each generator's first output.
+struct PreparedPicks {
+    std::vector<std::uint32_t> seeds, firsts;
+    std::size_t next = 0;
+};
+PreparedPicks* preparedPicks = nullptr;
+
+// Prepares `count` picks for the NextInt calls made while it lives.
+class PrepareRandomPicks {
+public:
+    explicit PrepareRandomPicks(std::size_t count) {
+        picks_.seeds.resize(count);
+        picks_.firsts.resize(count);
+        eng::CryptoSource::NextWords(picks_.seeds.data(), count);
+        FirstOutputs(picks_.seeds.data(), picks_.firsts.data(), count);
+        preparedPicks = &picks_;
+    }
+    ~PrepareRandomPicks() { preparedPicks = nullptr; }
+    PrepareRandomPicks(const PrepareRandomPicks&) = delete;
+    PrepareRandomPicks& operator=(const PrepareRandomPicks&) = delete;
+
+private:
+    PreparedPicks picks_;
 };
 }  // namespace
 
 int Launch::NextInt(int min, int max) {
     // A fresh generator per call, seeded from the system's cryptographic source, so each pick is
     // independent of the shared generator that places the items.
+    std::uniform_int_distribution<int> dist(min, max - 1);
+    if (PreparedPicks* p = preparedPicks; p && p->next < p->seeds.size()) {
+        const std::size_t k = p->next++;
+        FreshMt19937 gen(p->seeds[k], p->firsts[k]);
+        return dist(gen);
+    }
     const std::uint32_t bytes = eng::CryptoSource::Next4Bytes();
     const std::int32_t seed = static_cast<std::int32_t>(bytes);
     FreshMt19937 gen(static_cast<std::uint32_t>(seed));
-    std::uniform_int_distribution<int> dist(min, max - 1);
     return dist(gen);
 }
 
 void Launch::SpawnItems() {
+    // One kind pick for every coin and platform (the spaceman has no choice of kind).
+    PrepareRandomPicks picks(kCoinCount + kPlatformCount);
+    spawnItemList.reserve(spawnItemList.size() + kCoinCount + kPlatformCount + 1);
     for (int i = 0; i < kCoinCount; ++i) SpawnCoin(kFieldMinX, kFieldMaxX, kFieldMinY, kFieldMaxY);
     for (int i = 0; i < kPlatformCount; ++i) SpawnPlatform(kFieldMinX, kFieldMaxX, kFieldMinY, kFieldMaxY);
     SpawnSpaceman(kFieldMinX, kFieldMaxX, kFieldMinY, kFieldMaxY);

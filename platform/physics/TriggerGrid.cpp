@@ -49,6 +49,23 @@ void TriggerGrid::Remove(std::uint32_t id) {
     triggers_[id].used = false;
     triggers_[id].enabled = false;
     triggers_[id].owner = nullptr;
+    ++unused_;
+}
+
+std::vector<std::uint32_t> TriggerGrid::Compact() {
+    std::vector<std::uint32_t> newId(triggers_.size(), kNone);
+    std::uint32_t kept = 0;
+    for (std::uint32_t id = 0; id < triggers_.size(); ++id) {
+        if (!triggers_[id].used) continue;
+        if (kept != id) triggers_[kept] = triggers_[id];
+        newId[id] = kept++;
+    }
+    triggers_.resize(kept);  // keeps the capacity for the next field
+    unused_ = 0;
+    grid_.Clear();
+    for (std::uint32_t id = 0; id < kept; ++id)
+        if (triggers_[id].enabled) grid_.Set(id, GridBox(triggers_[id].box));
+    return newId;
 }
 
 void TriggerGrid::Move(std::uint32_t id, const b2Transform& xf) {

@@ -41,6 +41,12 @@ public:
     // The trigger's box at its place.
     const b2AABB& Box(std::uint32_t id) const { return triggers_[id].box; }
 
+    // Once most triggers are gone (a field taken away), the ids of the rest are closed up so that
+    // the next field reuses the memory instead of growing the list. Compact returns each old id's
+    // new one (kNone for a removed trigger); the order of ids, and so of entries, stays as it was.
+    bool WorthCompacting() const { return unused_ >= kCompactAfter && unused_ * 2 >= triggers_.size(); }
+    std::vector<std::uint32_t> Compact();
+
 private:
     struct Trigger {
         Collider* owner = nullptr;
@@ -60,7 +66,9 @@ private:
         return {{box.lowerBound.x, box.lowerBound.y}, {box.upperBound.x, box.upperBound.y}};
     }
 
+    static constexpr std::size_t kCompactAfter = 1024;
     std::vector<Trigger> triggers_;
+    std::size_t unused_ = 0;
     // 2 m = 64 world units: a pad is at most one cell wide, a coin lies in one to four cells.
     UniformGrid grid_{2.0f};
     mutable std::vector<std::uint32_t> scratch_;

@@ -36,10 +36,19 @@ void RenderIndex::Add(Renderable& r) {
     active_ += e.active;
     r.indexId_ = id;
     if (e.cached) {
+        // Without drawing (a headless run) the list is never worked off; removals leave their ids
+        // in it, so it is pruned before it outgrows the entries.
+        if (dirty_.size() >= 2 * entries_.size() + 64) PruneDirty();
         dirty_.push_back(id);
     } else {
         always_.push_back(id);
     }
+}
+
+void RenderIndex::PruneDirty() {
+    std::erase_if(dirty_, [&](std::uint32_t id) { return !entries_[id].r || !entries_[id].dirty; });
+    std::sort(dirty_.begin(), dirty_.end());
+    dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
 }
 
 void RenderIndex::Remove(Renderable& r) {
@@ -49,7 +58,8 @@ void RenderIndex::Remove(Renderable& r) {
     active_ -= e.active;
     if (e.gridded) grid_.Remove(id);
     if (!e.gridded) EraseId(always_, id);
-    EraseId(dirty_, id);
+    // The id may stay in the dirty list: a freed entry (no renderable) or a reused one (dirty
+    // again anyway) is refreshed at most once there, so nothing searches the list per removal.
     e = {};
     free_.push_back(id);
     r.indexId_ = Renderable::kNoIndex;

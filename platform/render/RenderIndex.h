@@ -48,6 +48,7 @@ private:
         bool active = false;
     };
     void Refresh(std::uint32_t id);
+    void PruneDirty();
 
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> free_;

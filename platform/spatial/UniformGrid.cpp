@@ -1,6 +1,7 @@
 #include "platform/spatial/UniformGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace eng {
@@ -32,9 +33,38 @@ bool UniformGrid::ClampToOccupied(CellRange& r) const {
     return r.x0 <= r.x1 && r.y0 <= r.y1;
 }
 
+UniformGrid::Cell& UniformGrid::CellAt(std::int64_t key) {
+    if ((cellCount_ + 1) * 2 > cells_.size()) GrowCells();
+    const std::size_t mask = cells_.size() - 1;
+    for (std::size_t i = Slot(key);; i = (i + 1) & mask) {
+        Cell& c = cells_[i];
+        if (c.key == key) return c;
+        if (c.key == kNoKey) {
+            c.key = key;
+            ++cellCount_;
+            return c;
+        }
+    }
+}
+
+void UniformGrid::GrowCells() {
+    std::vector<Cell> old;
+    old.swap(cells_);
+    const std::size_t size = old.empty() ? 256 : old.size() * 2;
+    cells_.resize(size);
+    shift_ = 64 - std::countr_zero(size);
+    const std::size_t mask = size - 1;
+    for (Cell& c : old) {
+        if (c.key == kNoKey) continue;
+        std::size_t i = Slot(c.key);
+        while (cells_[i].key != kNoKey) i = (i + 1) & mask;
+        cells_[i] = std::move(c);
+    }
+}
+
 void UniformGrid::AddToCells(std::uint32_t id, const CellRange& r) {
     for (int cy = r.y0; cy <= r.y1; ++cy)
-        for (int cx = r.x0; cx <= r.x1; ++cx) cells_[Key(cx, cy)].push_back(id);
+        for (int cx = r.x0; cx <= r.x1; ++cx) CellAt(Key(cx, cy)).ids.push_back(id);
     if (!anyOccupied_) {
         occupied_ = r;
         anyOccupied_ = true;
@@ -47,9 +77,9 @@ void UniformGrid::AddToCells(std::uint32_t id, const CellRange& r) {
 void UniformGrid::RemoveFromCells(std::uint32_t id, const CellRange& r) {
     for (int cy = r.y0; cy <= r.y1; ++cy) {
         for (int cx = r.x0; cx <= r.x1; ++cx) {
-            auto it = cells_.find(Key(cx, cy));
-            if (it == cells_.end()) continue;
-            auto& v = it->second;
+            Cell* cell = FindCell(Key(cx, cy));
+            if (!cell) continue;
+            auto& v = cell->ids;
             auto pos = std::find(v.begin(), v.end(), id);
             if (pos != v.end()) {
                 // Order inside a cell carries no meaning: swap with the last.
@@ -84,6 +114,12 @@ void UniformGrid::Remove(std::uint32_t id) {
     RemoveFromCells(id, spans_[id].cells);
     spans_[id].used = false;
     --count_;
+}
+
+void UniformGrid::Clear() {
+    for (Cell& c : cells_) c.ids.clear();
+    for (Span& s : spans_) s.used = false;
+    count_ = 0;
 }
 
 void UniformGrid::QuerySorted(Box box, std::vector<std::uint32_t>& out) const {

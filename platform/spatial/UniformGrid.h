@@ -4,10 +4,11 @@
 // grid costs what is near the query, not what the sky holds.
 //
 // Entries are numbered by the caller (dense ids from 0), so that a query can report each entry once
-// however many cells it spans. Cells are kept in a hash map: only occupied cells cost memory, and
-// things far outside the item field (the Moon, the stars' height) need no special case.
+// however many cells it spans. Cells are kept in a hash table: only occupied cells cost memory, and
+// things far outside the item field (the Moon, the stars' height) need no special case. The table
+// is open-addressed (a cell is found in one probe, not through a bucket and a node), because a new
+// day moves every item of the sky at once and each move looks up a few cells.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Math.h"
@@ -28,6 +29,8 @@ public:
     // of the grid (the entry is then found by no query).
     void Set(std::uint32_t id, Box box);
     void Remove(std::uint32_t id);
+    // Takes every entry out, keeping the memory of the cells for what comes next.
+    void Clear();
     bool Contains(std::uint32_t id) const { return id < spans_.size() && spans_[id].used; }
 
     // Calls f(id) once for every entry whose cells meet `box` (a superset of the entries whose own
@@ -44,9 +47,9 @@ public:
         }
         for (int cy = r.y0; cy <= r.y1; ++cy) {
             for (int cx = r.x0; cx <= r.x1; ++cx) {
-                auto it = cells_.find(Key(cx, cy));
-                if (it == cells_.end()) continue;
-                for (std::uint32_t id : it->second) {
+                const Cell* cell = FindCell(Key(cx, cy));
+                if (!cell) continue;
+                for (std::uint32_t id : cell->ids) {
                     Span& s = spans_[id];
                     if (s.stamp == stamp_) continue;
                     s.stamp = stamp_;
@@ -75,13 +78,40 @@ private:
     static std::int64_t Key(int cx, int cy) {
         return (static_cast<std::int64_t>(cy) << 32) ^ static_cast<std::uint32_t>(cx);
     }
+    // No cell has this key: cell rows are clamped far inside the range that could make it.
+    static constexpr std::int64_t kNoKey = INT64_MIN;
+    struct Cell {
+        std::int64_t key = kNoKey;
+        std::vector<std::uint32_t> ids;  // in insertion order, but removal swaps with the last
+    };
+    std::size_t Slot(std::int64_t key) const {
+        // Fibonacci hashing: neighbouring cells land far apart, with no division.
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    const Cell* FindCell(std::int64_t key) const {
+        if (cells_.empty()) return nullptr;
+        const std::size_t mask = cells_.size() - 1;
+        for (std::size_t i = Slot(key);; i = (i + 1) & mask) {
+            const Cell& c = cells_[i];
+            if (c.key == key) return &c;
+            if (c.key == kNoKey) return nullptr;
+        }
+    }
+    Cell* FindCell(std::int64_t key) { return const_cast<Cell*>(static_cast<const UniformGrid*>(this)->FindCell(key)); }
+    Cell& CellAt(std::int64_t key);  // made when missing
+    void GrowCells();
     bool RangeOf(Box box, CellRange& r) const;
     bool ClampToOccupied(CellRange& r) const;
     void AddToCells(std::uint32_t id, const CellRange& r);
     void RemoveFromCells(std::uint32_t id, const CellRange& r);
 
     float cell_, inv_;
-    std::unordered_map<std::int64_t, std::vector<std::uint32_t>> cells_;
+    // Open addressing with linear probing, a power of two long and at most half full. Cells are
+    // never taken out (an emptied one keeps its capacity for what moves in next), so no probe chain
+    // is ever broken.
+    std::vector<Cell> cells_;
+    std::size_t cellCount_ = 0;
+    int shift_ = 64;
     mutable std::vector<Span> spans_;
     mutable std::uint32_t stamp_ = 0;
     std::size_t count_ = 0;
