@@ -33,6 +33,15 @@ bool UniformGrid::ClampToOccupied(CellRange& r) const {
     return r.x0 <= r.x1 && r.y0 <= r.y1;
 }
 
+std::size_t UniformGrid::FindSlot(std::int64_t key) const {
+    if (cells_.empty()) return 0;
+    const std::size_t mask = cells_.size() - 1;
+    for (std::size_t i = Slot(key);; i = (i + 1) & mask) {
+        if (cells_[i].key == key) return i;
+        if (cells_[i].key == kNoKey) return cells_.size();
+    }
+}
+
 UniformGrid::Cell& UniformGrid::CellAt(std::int64_t key) {
     if ((cellCount_ + 1) * 2 > cells_.size()) GrowCells();
     const std::size_t mask = cells_.size() - 1;
@@ -41,10 +50,33 @@ UniformGrid::Cell& UniformGrid::CellAt(std::int64_t key) {
         if (c.key == key) return c;
         if (c.key == kNoKey) {
             c.key = key;
+            if (!spare_.empty()) {
+                c.ids = std::move(spare_.back());
+                spare_.pop_back();
+            }
             ++cellCount_;
             return c;
         }
     }
+}
+
+void UniformGrid::EraseCell(std::size_t slot) {
+    // Linear probing's deletion: every later cell of the run whose home slot does not lie after the
+    // hole moves back into it, so that no search stops early at the hole.
+    const std::size_t mask = cells_.size() - 1;
+    cells_[slot].ids.clear();
+    spare_.push_back(std::move(cells_[slot].ids));
+    std::size_t hole = slot;
+    for (std::size_t j = (hole + 1) & mask; cells_[j].key != kNoKey; j = (j + 1) & mask) {
+        const std::size_t home = Slot(cells_[j].key);
+        const bool staysPut = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+        if (staysPut) continue;
+        cells_[hole] = std::move(cells_[j]);
+        hole = j;
+    }
+    cells_[hole].key = kNoKey;
+    cells_[hole].ids = {};
+    --cellCount_;
 }
 
 void UniformGrid::GrowCells() {
@@ -77,15 +109,16 @@ void UniformGrid::AddToCells(std::uint32_t id, const CellRange& r) {
 void UniformGrid::RemoveFromCells(std::uint32_t id, const CellRange& r) {
     for (int cy = r.y0; cy <= r.y1; ++cy) {
         for (int cx = r.x0; cx <= r.x1; ++cx) {
-            Cell* cell = FindCell(Key(cx, cy));
-            if (!cell) continue;
-            auto& v = cell->ids;
+            const std::size_t slot = FindSlot(Key(cx, cy));
+            if (slot == cells_.size()) continue;
+            auto& v = cells_[slot].ids;
             auto pos = std::find(v.begin(), v.end(), id);
             if (pos != v.end()) {
                 // Order inside a cell carries no meaning: swap with the last.
                 *pos = v.back();
                 v.pop_back();
             }
+            if (v.empty()) EraseCell(slot);
         }
     }
 }
@@ -117,7 +150,14 @@ void UniformGrid::Remove(std::uint32_t id) {
 }
 
 void UniformGrid::Clear() {
-    for (Cell& c : cells_) c.ids.clear();
+    for (Cell& c : cells_) {
+        if (c.key == kNoKey) continue;
+        c.key = kNoKey;
+        c.ids.clear();
+        spare_.push_back(std::move(c.ids));
+        c.ids = {};
+    }
+    cellCount_ = 0;
     for (Span& s : spans_) s.used = false;
     count_ = 0;
 }

@@ -47,9 +47,9 @@ public:
         }
         for (int cy = r.y0; cy <= r.y1; ++cy) {
             for (int cx = r.x0; cx <= r.x1; ++cx) {
-                const Cell* cell = FindCell(Key(cx, cy));
-                if (!cell) continue;
-                for (std::uint32_t id : cell->ids) {
+                const std::size_t slot = FindSlot(Key(cx, cy));
+                if (slot == cells_.size()) continue;
+                for (std::uint32_t id : cells_[slot].ids) {
                     Span& s = spans_[id];
                     if (s.stamp == stamp_) continue;
                     s.stamp = stamp_;
@@ -88,17 +88,9 @@ private:
         // Fibonacci hashing: neighbouring cells land far apart, with no division.
         return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> shift_);
     }
-    const Cell* FindCell(std::int64_t key) const {
-        if (cells_.empty()) return nullptr;
-        const std::size_t mask = cells_.size() - 1;
-        for (std::size_t i = Slot(key);; i = (i + 1) & mask) {
-            const Cell& c = cells_[i];
-            if (c.key == key) return &c;
-            if (c.key == kNoKey) return nullptr;
-        }
-    }
-    Cell* FindCell(std::int64_t key) { return const_cast<Cell*>(static_cast<const UniformGrid*>(this)->FindCell(key)); }
+    std::size_t FindSlot(std::int64_t key) const;  // cells_.size() when there is no such cell
     Cell& CellAt(std::int64_t key);  // made when missing
+    void EraseCell(std::size_t slot);
     void GrowCells();
     bool RangeOf(Box box, CellRange& r) const;
     bool ClampToOccupied(CellRange& r) const;
@@ -106,11 +98,13 @@ private:
     void RemoveFromCells(std::uint32_t id, const CellRange& r);
 
     float cell_, inv_;
-    // Open addressing with linear probing, a power of two long and at most half full. Cells are
-    // never taken out (an emptied one keeps its capacity for what moves in next), so no probe chain
-    // is ever broken.
+    // Open addressing with linear probing, a power of two long and at most half full. A cell that
+    // empties is taken out (the cells after it in its probe run close up), so the table holds the
+    // occupied cells only and does not grow as things move around the sky; its list's memory is kept
+    // in `spare_` for the next new cell.
     std::vector<Cell> cells_;
     std::size_t cellCount_ = 0;
+    std::vector<std::vector<std::uint32_t>> spare_;
     int shift_ = 64;
     mutable std::vector<Span> spans_;
     mutable std::uint32_t stamp_ = 0;

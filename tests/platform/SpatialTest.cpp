@@ -48,6 +48,60 @@ TEST(UniformGrid, FindsEachEntryOnceWhereverItIsAndForgetsWhatLeft) {
     EXPECT_EQ(grid.Size(), 2u);
 }
 
+// Thousands of moves, removals and a clear against a plain list: cells that empty leave the table,
+// and the cells probed after them must still be found (a small cell size crowds the table).
+TEST(UniformGrid, AgreesWithAPlainListThroughManyMovesRemovalsAndAClear) {
+    eng::UniformGrid grid(4);
+    struct Entry {
+        bool in = false;
+        eng::UniformGrid::Box box;
+    };
+    std::vector<Entry> model(300);
+    std::uint32_t state = 12345;
+    auto next = [&](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(n));
+    };
+    auto check = [&](eng::UniformGrid::Box q) {
+        std::vector<std::uint32_t> got, want;
+        grid.QuerySorted(q, got);
+        for (std::uint32_t id = 0; id < model.size(); ++id) {
+            const Entry& e = model[id];
+            // The grid reports what shares a cell with the query: compare on whole cells.
+            auto cell = [](float v) { return static_cast<int>(std::floor(v / 4)); };
+            if (e.in && cell(e.box.min.x) <= cell(q.max.x) && cell(q.min.x) <= cell(e.box.max.x) &&
+                cell(e.box.min.y) <= cell(q.max.y) && cell(q.min.y) <= cell(e.box.max.y))
+                want.push_back(id);
+        }
+        ASSERT_EQ(got, want);
+    };
+    for (int round = 0; round < 6000; ++round) {
+        const auto id = static_cast<std::uint32_t>(next(300));
+        if (next(5) == 0) {
+            grid.Remove(id);
+            model[id].in = false;
+        } else {
+            Vec2 min{static_cast<float>(next(400) - 200), static_cast<float>(next(400) - 200)};
+            Vec2 size{static_cast<float>(next(12)), static_cast<float>(next(12))};
+            model[id] = {true, {min, min + size}};
+            grid.Set(id, model[id].box);
+        }
+        if (round % 50 == 0) {
+            Vec2 min{static_cast<float>(next(400) - 220), static_cast<float>(next(400) - 220)};
+            check({min, min + Vec2{40, 40}});
+        }
+        if (round == 3000) {
+            grid.Clear();
+            for (Entry& e : model) e.in = false;
+            EXPECT_EQ(grid.Size(), 0u);
+        }
+    }
+    check({{-1000, -1000}, {1000, 1000}});
+    std::size_t in = 0;
+    for (const Entry& e : model) in += e.in;
+    EXPECT_EQ(grid.Size(), in);
+}
+
 // Counts the entries of the trigger it sits on, and the frame of each.
 class EntryLog : public eng::Behaviour {
 public:
