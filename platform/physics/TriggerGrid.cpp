@@ -37,15 +37,37 @@ std::uint32_t TriggerGrid::Add(Collider* owner, const b2Shape& shape, const b2Tr
 void TriggerGrid::Place(std::uint32_t id) {
     Trigger& t = triggers_[id];
     t.Shape().ComputeAABB(&t.box, t.xf, 0);
-    if (t.enabled)
-        grid_.Set(id, GridBox(t.box));
-    else
-        grid_.Remove(id);
+    if (!t.queued) {
+        t.queued = true;
+        moved_.push_back(id);
+    }
+}
+
+void TriggerGrid::Settle() const {
+    if (moved_.empty()) return;
+    if (moved_.size() * 4 > triggers_.size() && triggers_.size() >= kRefillFrom) {
+        grid_.Clear();
+        for (std::uint32_t id = 0; id < triggers_.size(); ++id) {
+            const Trigger& t = triggers_[id];
+            if (t.used && t.enabled) grid_.Set(id, GridBox(t.box));
+        }
+        for (std::uint32_t id : moved_) triggers_[id].queued = false;
+    } else {
+        for (std::uint32_t id : moved_) {
+            const Trigger& t = triggers_[id];
+            t.queued = false;
+            if (t.used && t.enabled)
+                grid_.Set(id, GridBox(t.box));
+            else
+                grid_.Remove(id);
+        }
+    }
+    moved_.clear();
 }
 
 void TriggerGrid::Remove(std::uint32_t id) {
     if (id >= triggers_.size() || !triggers_[id].used) return;
-    grid_.Remove(id);
+    grid_.Remove(id);  // (a queued id finds itself unused when the queue is worked off)
     triggers_[id].used = false;
     triggers_[id].enabled = false;
     triggers_[id].owner = nullptr;
@@ -53,6 +75,7 @@ void TriggerGrid::Remove(std::uint32_t id) {
 }
 
 std::vector<std::uint32_t> TriggerGrid::Compact() {
+    Settle();
     std::vector<std::uint32_t> newId(triggers_.size(), kNone);
     std::uint32_t kept = 0;
     for (std::uint32_t id = 0; id < triggers_.size(); ++id) {
@@ -81,6 +104,7 @@ void TriggerGrid::SetEnabled(std::uint32_t id, bool enabled) {
 }
 
 void TriggerGrid::Overlapping(const b2Shape& shape, const b2Transform& xf, std::vector<std::uint32_t>& out) const {
+    Settle();
     out.clear();
     b2AABB box;
     shape.ComputeAABB(&box, xf, 0);
@@ -92,6 +116,7 @@ void TriggerGrid::Overlapping(const b2Shape& shape, const b2Transform& xf, std::
 }
 
 void TriggerGrid::AlongSegment(b2Vec2 p1, b2Vec2 p2, std::vector<std::uint32_t>& out) const {
+    Settle();
     b2AABB box;
     box.lowerBound = b2Min(p1, p2);
     box.upperBound = b2Max(p1, p2);
@@ -116,6 +141,7 @@ void TriggerGrid::AlongSegment(b2Vec2 p1, b2Vec2 p2, std::vector<std::uint32_t>&
 }
 
 void TriggerGrid::Containing(b2Vec2 p, std::vector<std::uint32_t>& out) const {
+    Settle();
     b2AABB box;
     box.lowerBound = p;
     box.upperBound = p;
@@ -125,6 +151,7 @@ void TriggerGrid::Containing(b2Vec2 p, std::vector<std::uint32_t>& out) const {
 }
 
 void TriggerGrid::InBox(const b2AABB& box, std::vector<std::uint32_t>& out) const {
+    Settle();
     grid_.QuerySorted(GridBox(box), out);
     std::erase_if(out, [&](std::uint32_t id) { return !b2TestOverlap(triggers_[id].box, box); });
 }

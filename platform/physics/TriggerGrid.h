@@ -57,21 +57,29 @@ private:
         b2AABB box;
         bool enabled = false;
         bool used = false;
+        mutable bool queued = false;  // in `moved_`: its cells are not yet where it is
         const b2Shape& Shape() const {
             return isCircle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon);
         }
     };
     void Place(std::uint32_t id);
+    // Puts what moved or was switched since the last lookup into its cells. A new day moves every
+    // trigger at once; their cells are then filled anew in one pass rather than each trigger being
+    // taken out of its old cells and put into its new ones.
+    void Settle() const;
     static UniformGrid::Box GridBox(const b2AABB& box) {
         return {{box.lowerBound.x, box.lowerBound.y}, {box.upperBound.x, box.upperBound.y}};
     }
 
     static constexpr std::size_t kCompactAfter = 1024;
+    // Below this many triggers, moving each one is as cheap as filling the cells anew.
+    static constexpr std::size_t kRefillFrom = 256;
     std::vector<Trigger> triggers_;
     std::size_t unused_ = 0;
     // 2 m = 64 world units: a pad is at most one cell wide, a coin lies in one to four cells.
-    UniformGrid grid_{2.0f};
+    mutable UniformGrid grid_{2.0f};
     mutable std::vector<std::uint32_t> scratch_;
+    mutable std::vector<std::uint32_t> moved_;
 };
 
 }  // namespace eng

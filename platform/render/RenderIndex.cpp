@@ -83,7 +83,7 @@ void RenderIndex::ActiveChanged(Renderable& r, bool active) {
     active_ += active ? 1 : -1;
 }
 
-void RenderIndex::Refresh(std::uint32_t id) {
+void RenderIndex::Refresh(std::uint32_t id, bool place) {
     Entry& e = entries_[id];
     e.dirty = false;
     Bounds b = e.r->WorldBounds();
@@ -108,14 +108,26 @@ void RenderIndex::Refresh(std::uint32_t id) {
         std::erase(always_, id);
         e.gridded = true;
     }
-    grid_.Set(id, {b.min, b.max});
+    if (place) grid_.Set(id, {b.min, b.max});
 }
 
 void RenderIndex::Visible(const Bounds& view, std::vector<Found>& out) {
     out.clear();
-    // Bring what moved up to date: a flight moves a handful of things a frame.
-    for (std::uint32_t id : dirty_)
-        if (entries_[id].r && entries_[id].dirty) Refresh(id);
+    // Bring what moved up to date: a flight moves a handful of things a frame; a new day moves the
+    // whole sky, and then the grid is filled anew from the cached bounds, which costs half of moving
+    // each entry out of its old cells and into its new ones.
+    if (dirty_.size() * 4 > entries_.size() && entries_.size() >= kRebuildFrom) {
+        for (std::uint32_t id : dirty_)
+            if (entries_[id].r && entries_[id].dirty) Refresh(id, false);
+        grid_.Clear();
+        for (std::uint32_t id = 0; id < entries_.size(); ++id) {
+            const Entry& e = entries_[id];
+            if (e.r && e.gridded) grid_.Set(id, {{e.minX, e.minY}, {e.maxX, e.maxY}});
+        }
+    } else {
+        for (std::uint32_t id : dirty_)
+            if (entries_[id].r && entries_[id].dirty) Refresh(id, true);
+    }
     dirty_.clear();
 
     auto consider = [&](std::uint32_t id) {

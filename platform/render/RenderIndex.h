@@ -47,7 +47,10 @@ private:
         bool dirty = true;
         bool active = false;
     };
-    void Refresh(std::uint32_t id);
+    // Caches the entry's bounds, and puts it into the grid's cells too when `place`.
+    void Refresh(std::uint32_t id, bool place);
+    // Below this many entries, moving each one is as cheap as filling the grid anew.
+    static constexpr std::size_t kRebuildFrom = 256;
     void PruneDirty();
 
     std::vector<Entry> entries_;
