@@ -59,8 +59,10 @@ const char* const kBoldFonts[] = {
     "C:/Windows/Fonts/arialbd.ttf",
 };
 
-// The first font of the list that opens; "@" stands for the directory of the executable.
-TTF_Font* OpenFirst(const char* const* paths, std::size_t count, std::string* opened) {
+// The first font of the list that opens, read whole into `bytes`; "@" stands for the directory of
+// the executable. The faces of each size are opened from these bytes, so that drawing a new text
+// never reads the file again.
+bool LoadFirst(const char* const* paths, std::size_t count, std::vector<unsigned char>& bytes, std::string* opened) {
     for (std::size_t i = 0; i < count; ++i) {
         std::string path = paths[i];
         if (path[0] == '@') {
@@ -69,12 +71,22 @@ TTF_Font* OpenFirst(const char* const* paths, std::size_t count, std::string* op
             path = std::string(base) + path.substr(1);
             SDL_free(base);
         }
-        if (TTF_Font* f = TTF_OpenFont(path.c_str(), 32)) {
+        std::size_t size = 0;
+        void* data = SDL_LoadFile(path.c_str(), &size);
+        if (!data) continue;
+        // Only a file the font engine can open counts.
+        TTF_Font* probe = size > 0 ? TTF_OpenFontRW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1, 32) : nullptr;
+        if (probe) {
+            TTF_CloseFont(probe);
+            const auto* b = static_cast<const unsigned char*>(data);
+            bytes.assign(b, b + size);
+            SDL_free(data);
             if (opened) *opened = path;
-            return f;
+            return true;
         }
+        SDL_free(data);
     }
-    return nullptr;
+    return false;
 }
 
 // A camera for code that asks for one while a canvas without a camera draws, in a scene that has
@@ -123,8 +135,7 @@ SdlRenderer::~SdlRenderer() {
     if (layerTexture_) SDL_DestroyTexture(layerTexture_);
     for (CachedText& t : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
-    if (regular_) TTF_CloseFont(regular_);
-    if (bold_) TTF_CloseFont(bold_);
+    for (const Face& f : faces_) TTF_CloseFont(f.font);
     if (ttfStarted_) TTF_Quit();
 }
 
@@ -133,32 +144,37 @@ bool SdlRenderer::HasFont() const { return EnsureFonts(); }
 bool SdlRenderer::EnsureFonts() const {
     if (!fontSearched_) {
         fontSearched_ = true;
-        std::string path;
-        regular_ = OpenFirst(kRegularFonts, std::size(kRegularFonts), &path);
-        if (!regular_) {
+        if (!LoadFirst(kRegularFonts, std::size(kRegularFonts), regularBytes_, nullptr)) {
             Log::Write("text: no font found (looked for DejaVuSans.ttf and other sans fonts); text is not drawn");
-        } else {
-            regularPx_ = 32;
-            bold_ = OpenFirst(kBoldFonts, std::size(kBoldFonts), nullptr);
+        } else if (!LoadFirst(kBoldFonts, std::size(kBoldFonts), boldBytes_, nullptr)) {
             // Without a bold file, the regular face emboldened by the font engine will do.
-            if (!bold_) {
-                bold_ = TTF_OpenFont(path.c_str(), 32);
-                if (bold_) TTF_SetFontStyle(bold_, TTF_STYLE_BOLD);
-            }
-            boldPx_ = 32;
+            emboldenRegular_ = true;
         }
     }
-    return regular_ != nullptr;
+    return !regularBytes_.empty();
 }
 
 TTF_Font* SdlRenderer::FontAt(int px, bool bold) const {
     if (!EnsureFonts()) return nullptr;
-    TTF_Font* f = bold && bold_ ? bold_ : regular_;
-    int& current = f == bold_ ? boldPx_ : regularPx_;
-    if (current != px) {
-        if (TTF_SetFontSize(f, px) != 0) return nullptr;
-        current = px;
+    // One face per size and weight: switching one face between sizes throws its glyphs away and
+    // runs the font's hinting program again, which cost a frame as long as 20 ms when the shop's
+    // labels of five sizes first showed.
+    for (std::size_t i = 0; i < faces_.size(); ++i) {
+        if (faces_[i].px != px || faces_[i].bold != bold) continue;
+        if (i + 1 != faces_.size()) std::rotate(faces_.begin() + static_cast<std::ptrdiff_t>(i),
+                                                faces_.begin() + static_cast<std::ptrdiff_t>(i) + 1, faces_.end());
+        return faces_.back().font;
     }
+    const std::vector<unsigned char>& bytes = bold && !emboldenRegular_ ? boldBytes_ : regularBytes_;
+    TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, px);
+    if (!f) return nullptr;
+    if (bold && emboldenRegular_) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    // A window resized again and again makes new sizes: the least recently used face goes.
+    if (faces_.size() >= kMaxFaces) {
+        TTF_CloseFont(faces_.front().font);
+        faces_.erase(faces_.begin());
+    }
+    faces_.push_back({px, bold, f});
     return f;
 }
 

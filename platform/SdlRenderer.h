@@ -128,9 +128,16 @@ private:
     // Fonts (opened on first use) and rendered text, most recently used first.
     bool ttfStarted_ = false;
     mutable bool fontSearched_ = false;
-    mutable TTF_Font* regular_ = nullptr;
-    mutable TTF_Font* bold_ = nullptr;
-    mutable int regularPx_ = 0, boldPx_ = 0;
+    // The font files' bytes, and the faces opened from them, most recently used last.
+    mutable std::vector<unsigned char> regularBytes_, boldBytes_;
+    mutable bool emboldenRegular_ = false;  // no bold file: the regular face, emboldened
+    struct Face {
+        int px;
+        bool bold;
+        TTF_Font* font;
+    };
+    static constexpr std::size_t kMaxFaces = 24;
+    mutable std::vector<Face> faces_;
     std::list<CachedText> texts_;
     std::unordered_map<std::string, std::list<CachedText>::iterator> textIndex_;
     std::string keyScratch_;
