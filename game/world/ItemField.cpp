@@ -230,7 +230,21 @@ void Launch::DestoryAllItems() {
 }
 
 void Launch::RearrangeItems() {
-    for (eng::SceneObject* item : spawnItemList) {
+    // A new day touches every item of the sky, long after any frame last did: their memory is asked
+    // for a few items ahead (first the object, then its list of components, then the components),
+    // so that moving one item does not wait for memory after the other.
+    const std::size_t n = spawnItemList.size();
+    auto ahead = [&](std::size_t k) -> const eng::SceneObject* { return k < n ? spawnItemList[k] : nullptr; };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (const eng::SceneObject* o = ahead(i + 12)) {
+            const char* p = reinterpret_cast<const char*>(o);
+            for (std::size_t line = 0; line < sizeof(eng::SceneObject); line += 64) __builtin_prefetch(p + line);
+        }
+        if (const eng::SceneObject* o = ahead(i + 6); o && !o->Components().empty())
+            __builtin_prefetch(o->Components().data());
+        if (const eng::SceneObject* o = ahead(i + 3))
+            for (const auto& c : o->Components()) __builtin_prefetch(c.get());
+        eng::SceneObject* item = spawnItemList[i];
         const eng::Vec3 place = RandomPlace(kFieldMinX, kFieldMaxX, kFieldMinY, kFieldMaxY);
         if (!item) continue;
         eng::Transform& t = item->transform();
