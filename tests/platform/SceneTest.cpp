@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/Render.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
 
@@ -284,6 +285,42 @@ TEST_F(SceneTest, DestroyingAChildLeavesItsParentWithoutIt) {
     Take();
     scene.RunFrame(kFrame, {});
     EXPECT_EQ(Take(), Lines{});
+}
+
+// Freeing more objects than a frame usually does takes them out of every list in one sweep: what is
+// left runs and draws in its old order, and a child freed with a surviving parent leaves it.
+TEST_F(SceneTest, FreeingManyObjectsAtOnceKeepsTheRestInOrder) {
+    auto& parent = scene.Create("parent");
+    std::vector<SceneObject*> all;
+    for (int i = 0; i < 200; ++i) {
+        SceneObject& o = scene.Create("o" + std::to_string(i), i % 50 == 0 ? &parent : nullptr);
+        o.Add<Recorder>(&log, o.name);
+        o.Add<eng::ShapeRenderer>().AddCircle({0, 0}, 1, eng::Color::Rgb(255, 255, 255));
+        all.push_back(&o);
+    }
+    scene.Begin();
+    scene.RunFrame(kFrame, {});
+    Take();
+    std::vector<std::string> expected;
+    std::vector<eng::Renderable*> drawn;
+    for (int i = 0; i < 200; ++i) {
+        if (i % 4 == 3) {
+            expected.push_back(all[i]->name + ".FrameStep");
+            drawn.push_back(all[i]->Get<eng::ShapeRenderer>());
+        } else {
+            scene.Destroy(*all[i]);
+        }
+    }
+    scene.RunFrame(kFrame, {});  // freed at its end
+    EXPECT_EQ(scene.Objects().size(), 51u);
+    EXPECT_EQ(scene.Renderables(), drawn);
+    EXPECT_TRUE(parent.transform().Children().empty());
+    Take();
+    scene.RunFrame(kFrame, {});
+    std::vector<std::string> frameSteps;
+    for (const std::string& line : Take())
+        if (line.ends_with(".FrameStep")) frameSteps.push_back(line);
+    EXPECT_EQ(frameSteps, expected);
 }
 
 TEST_F(SceneTest, RotationReadsBackInZeroTo360AndNegativeTurnsClockwise) {
