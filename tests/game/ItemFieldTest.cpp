@@ -151,6 +151,30 @@ TEST_F(ItemField, CoinAndPadKindsFollowTheirPickTables) {
     eng::CryptoSource::Replace({});
 }
 
+// A whole field prepares its picks together; each must still be the first draw of a std::mt19937
+// seeded with the next word of the source, in the order the items are made.
+TEST_F(ItemField, AFieldsKindsAreTheFirstDrawsOfItsWordsInOrder) {
+    Launch& l = h.launch();
+    l.DestoryAllItems();
+    h.Frames(1);
+    auto word = [](std::uint32_t i) { return i * 2654435761u + 0x9E3779B9u; };
+    std::uint32_t next = 0;
+    eng::CryptoSource::Replace([&] { return word(next++); });
+    l.SpawnItems();
+    eng::CryptoSource::Replace({});
+    ASSERT_EQ(Items().size(), std::size_t(kItems));
+    EXPECT_EQ(next, std::uint32_t(kCoins + kPads)) << "one word for each coin and pad";
+    auto coinKind = [](int r) { return r <= 10 ? "goldCoin" : r <= 20 ? "goldBag" : r <= 50 ? "silverCoin" : "bronzeCoin"; };
+    auto padKind = [](int r) {
+        return r <= 10 ? "largePlatform" : r <= 19 ? "extraLargePlatform" : r == 20 || r >= 50 ? "smallPlatform" : "mediumPlatform";
+    };
+    for (int i = 0; i < kCoins + kPads; ++i) {
+        std::mt19937 gen(word(static_cast<std::uint32_t>(i)));
+        const int r = std::uniform_int_distribution<int>(0, 99)(gen);
+        ASSERT_STREQ(KindOf(Items()[i]), i < kCoins ? coinKind(r) : padKind(r)) << "item " << i << ", r = " << r;
+    }
+}
+
 TEST_F(ItemField, APlaceIsDrawnXFirstWithinHalfOpenRanges) {
     Launch& l = h.launch();
     eng::Random::Seed(77);
