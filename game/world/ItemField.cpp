@@ -141,7 +141,8 @@ struct PreparedPicks {
     std::vector<std::uint32_t> seeds, firsts;
     std::size_t next = 0;
 };
-PreparedPicks* preparedPicks = nullptr;
+// Per thread: the loading screen lays a field out on a thread of its own.
+thread_local PreparedPicks* preparedPicks = nullptr;
 
 // Prepares `count` picks for the NextInt calls made while it lives.
 class PrepareRandomPicks {
