@@ -6,9 +6,10 @@
 // Two ways to put triangles on the screen:
 //  - onto an SDL_Renderer (a GPU one in the window): triangles are batched into SDL_RenderGeometry
 //    calls, text is a cached texture;
-//  - into a 32-bit surface (offscreen images, the window without a GPU): our own scanline
-//    rasteriser writes the pixels. SDL's software triangle path is far too slow for the game's
-//    frame (a full-screen gradient alone takes ~8 ms there, under 1 ms here).
+//  - into a 32-bit surface (offscreen images, the window without a GPU): the frame is written down
+//    in pixels, then our own scanline rasteriser (platform/render/) draws it in bands of rows on
+//    several threads. SDL's software triangle path is far too slow for the game's frame (a
+//    full-screen gradient alone takes ~8 ms there, under 1 ms here).
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -45,11 +46,14 @@ public:
     // returns, the target holds the finished frame; presenting it is the caller's.
     void DrawScene(Scene& scene);
     const DrawStats& LastStats() const { return stats_; }
+    // Drawing into a surface: how many threads share the work of a frame (1: this one alone). The
+    // pixels do not depend on it. By default, one a core, up to eight.
+    void SetDrawThreads(int threads);
     // False once a font search has failed: text is then skipped.
     bool HasFont() const;
 
 private:
-    struct Raster;
+    struct Surface;
 
     // DrawContext, in the coordinates of whatever is being drawn (world units for a camera,
     // bottom-up pixels for a canvas).
@@ -89,7 +93,8 @@ private:
     // A camera with its circle mask on: drawn into a layer of its own, then laid over the frame
     // through the circle.
     void DrawMasked(Scene& scene, const Camera& cam);
-    void BlendLayerRaster(const CircleMask& mask);
+    // Surface mode: draws the frame that was written down into the target.
+    void DrawSurface();
     void BlendLayerTexture(const CircleMask& mask);
     void DrawCanvases(Scene& scene, const Camera* cam);
     void DrawUiTree(SceneObject& o, const eng::Rect& parentLocal, const eng::Rect& canvasLocal, float scale, bool isRoot);
@@ -100,7 +105,7 @@ private:
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* target_ = nullptr;
-    std::unique_ptr<Raster> raster_;
+    std::unique_ptr<Surface> surface_;
     DrawStats stats_;
     int w_ = 0, h_ = 0;
     // The current mapping: px = (x - originX) * ppu + w/2, py = h - ((y - originY) * ppu + h/2).
@@ -120,8 +125,7 @@ private:
     std::vector<Item> items_;
     std::vector<RenderIndex::Found> found_;
     std::vector<Canvas*> canvases_;
-    // The layer of a masked camera: pixels (surface mode) or a target texture (renderer mode).
-    std::vector<std::uint32_t> layerPixels_;
+    // The layer of a masked camera in renderer mode: a target texture.
     SDL_Texture* layerTexture_ = nullptr;
     int layerW_ = 0, layerH_ = 0;
 

@@ -1,0 +1,75 @@
+#include "platform/render/BandWorkers.h"
+
+namespace eng {
+
+BandWorkers::BandWorkers(int helpers) {
+    for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { HelperLoop(); });
+}
+
+BandWorkers::~BandWorkers() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+void BandWorkers::RunJobs(int count, JobFn fn, void* ctx) {
+    if (count <= 0) return;
+    if (threads_.empty() || count == 1) {
+        for (int i = 0; i < count; ++i) fn(ctx, i);
+        return;
+    }
+    std::uint32_t batch;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        batch = ++batch_;
+        count_ = count;
+        fn_ = fn;
+        ctx_ = ctx;
+        done_.store(0, std::memory_order_relaxed);
+        next_.store(std::uint64_t{batch} << 32, std::memory_order_release);
+    }
+    wake_.notify_all();
+    Work(batch, count, fn, ctx);
+    // The last jobs may still run on helpers.
+    for (int done = done_.load(std::memory_order_acquire); done < count; done = done_.load(std::memory_order_acquire))
+        done_.wait(done, std::memory_order_acquire);
+}
+
+void BandWorkers::HelperLoop() {
+    std::uint32_t seen = 0;
+    while (true) {
+        std::uint32_t batch;
+        int count;
+        JobFn fn;
+        void* ctx;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [&] { return stop_ || batch_ != seen; });
+            if (stop_) return;
+            seen = batch = batch_;
+            count = count_;
+            fn = fn_;
+            ctx = ctx_;
+        }
+        Work(batch, count, fn, ctx);
+    }
+}
+
+void BandWorkers::Work(std::uint32_t batch, int count, JobFn fn, void* ctx) {
+    std::uint64_t ticket = next_.load(std::memory_order_acquire);
+    while (true) {
+        if (static_cast<std::uint32_t>(ticket >> 32) != batch) return;  // a newer batch: not ours
+        const int job = static_cast<int>(ticket & 0xFFFFFFFFu);
+        if (job >= count) return;
+        if (!next_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            continue;
+        fn(ctx, job);
+        if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count) done_.notify_all();
+        ticket = next_.load(std::memory_order_acquire);
+    }
+}
+
+}  // namespace eng

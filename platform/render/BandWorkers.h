@@ -1,0 +1,52 @@
+#pragma once
+// Helper threads that share out numbered jobs (the bands of rows of a frame) with the thread that
+// asks. Which thread runs which job is left to chance; the jobs must not depend on it.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace eng {
+
+class BandWorkers {
+public:
+    // `helpers` threads besides the caller's own (0: every job runs on the caller).
+    explicit BandWorkers(int helpers);
+    ~BandWorkers();
+    BandWorkers(const BandWorkers&) = delete;
+    BandWorkers& operator=(const BandWorkers&) = delete;
+
+    int Helpers() const { return static_cast<int>(threads_.size()); }
+
+    // Calls job(i) once for every i in [0, count), on this thread and the helpers, and returns when
+    // every call has returned.
+    template <class F>
+    void Run(int count, F& job) {
+        RunJobs(count, [](void* f, int i) { (*static_cast<F*>(f))(i); }, &job);
+    }
+
+private:
+    using JobFn = void (*)(void*, int);
+    void RunJobs(int count, JobFn fn, void* ctx);
+    void HelperLoop();
+    // Takes and runs jobs of batch `batch` until none is left.
+    void Work(std::uint32_t batch, int count, JobFn fn, void* ctx);
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    // The batch on offer (guarded by mutex_).
+    std::uint32_t batch_ = 0;
+    int count_ = 0;
+    JobFn fn_ = nullptr;
+    void* ctx_ = nullptr;
+    // The next job: the batch's number in the high half, the job's in the low half, so that a
+    // helper still holding an old batch can never take a job of a newer one.
+    std::atomic<std::uint64_t> next_{0};
+    std::atomic<int> done_{0};
+};
+
+}  // namespace eng
