@@ -446,6 +446,8 @@ void SdlRenderer::DrawScene(Scene& scene) {
         // bands each, taken as they come.
         const int bandRows = threads > 1 ? std::max(kMinBandRows, (h_ + threads * 4 - 1) / (threads * 4)) : h_;
         surface_->list.Begin(w_, h_, bandRows);
+        if (surface_->helpers > 0 && surface_->list.Bands() > 1 && !surface_->workers)
+            surface_->workers = std::make_unique<BandWorkers>(surface_->helpers);
     } else {
         SDL_GetRendererOutputSize(renderer_, &w_, &h_);
     }
@@ -496,7 +498,6 @@ void SdlRenderer::DrawSurface() {
         s.layerRows.Resize(h_);
         layer.pixels = s.layer.get();
     }
-    if (s.helpers > 0 && s.list.Bands() > 1 && !s.workers) s.workers = std::make_unique<BandWorkers>(s.helpers);
     s.list.Draw(screen, layer, s.helpers > 0 ? s.workers.get() : nullptr);
     if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
     s.retired.clear();
