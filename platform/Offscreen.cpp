@@ -54,6 +54,10 @@ void OffscreenRenderer::Draw(Scene& scene) {
     impl_->drawer->DrawScene(scene);
 }
 
+void OffscreenRenderer::SetDrawThreads(int threads) {
+    if (impl_->drawer) impl_->drawer->SetDrawThreads(threads);
+}
+
 const DrawStats& OffscreenRenderer::LastStats() const { return impl_->drawer ? impl_->drawer->LastStats() : impl_->none; }
 
 std::uint32_t OffscreenRenderer::PixelRGBA(int x, int yFromBottom) const {

@@ -31,6 +31,9 @@ public:
     // canvases lay out for this image.
     void Draw(Scene& scene);
     const DrawStats& LastStats() const;
+    // How many threads share the drawing of a frame (1: the caller's alone); the pixels are the
+    // same whatever the number. The default suits the machine.
+    void SetDrawThreads(int threads);
 
     // RGBA, 8 bits a channel. False, with a log line, when the file cannot be written.
     bool SavePng(const std::string& path) const;

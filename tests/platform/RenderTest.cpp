@@ -326,6 +326,98 @@ TEST(RenderFrame, RasteriserMatchesSdlGeometry) {
     EXPECT_LT(differ, kW * kH / 200) << differ << " pixels differ";
 }
 
+// A frame is drawn in bands of rows on several threads: whatever the number of threads (and so of
+// bands), and however often it is drawn, every pixel is the one a single pass gives. The scene
+// crosses band edges with every kind of shape: see-through ones over each other, a shaded gradient,
+// star points, striped lines, text, a rounded panel, and a second camera laid over the first
+// through a soft circle (its layer starting black where it does not clear).
+TEST(RenderFrame, BandsOnManyThreadsGiveThePixelsOfOnePass) {
+    World w;
+    eng::Random::Seed(7);
+    w.Square("Back", {0, 75, 9}, 80, {0.2f, 0.5f, 0.3f, 1})
+        .AddGradient({-60, -90}, {60, 90}, {0.9f, 0.2f, 0.1f, 0.6f}, {0.1f, 0.3f, 0.9f, 0.3f});
+    for (int i = 0; i < 60; ++i) {
+        Vec3 at{eng::Random::Range(-60.0f, 60.0f), eng::Random::Range(-30.0f, 180.0f), eng::Random::Range(-1.0f, 5.0f)};
+        Color c{eng::Random::Value(), eng::Random::Value(), eng::Random::Value(), eng::Random::Range(0.2f, 1.0f)};
+        auto& s = w.Square("Bit", at, eng::Random::Range(1.0f, 30.0f), c);
+        s.AddCircle({3, 2}, eng::Random::Range(1.0f, 20.0f), c.WithAlpha(0.5f));
+        s.Object().transform().SetRotation(eng::Random::Range(0.0f, 90.0f));
+    }
+    auto& stars = w.scene.Create("Stars").Add<eng::ParticleSystem>();
+    std::vector<eng::ParticleSystem::Particle> field(400);
+    for (auto& p : field) {
+        p.position = {eng::Random::Range(-60.0f, 60.0f), eng::Random::Range(-30.0f, 180.0f)};
+        p.size = eng::Random::Range(0.1f, 2.0f);
+        p.color = {1, 1, 1, eng::Random::Range(0.3f, 1.0f)};
+    }
+    stars.SetParticles(std::move(field));
+    eng::Material striped{"band", {0.9f, 0.9f, 0.2f, 0.8f}, {0.2f, 0.2f, 0.9f, 0.7f}};
+    auto& line = w.scene.Create("Band").Add<eng::LineRenderer>();
+    line.useWorldSpace = true;
+    line.width = 4;
+    line.material = &striped;
+    line.points = {{-50, 0, 0}, {10, 90, 0}, {45, 160, 0}};
+    auto& label = w.scene.Create("Label").Add<eng::TextMesh>();
+    label.text = "1,234 ft";
+    label.height = 12;
+    label.outline = {0, 0, 0, 0.8f};
+    label.Object().transform().SetPosition({0, 70, 0});
+    auto& canvas = w.scene.Create("Hud").Add<eng::Canvas>();
+    auto& panel = w.scene.Create("Panel", &canvas.Object());
+    panel.Add<eng::RectTransform>().Place({0.5f, 1}, {0, -120}, {560, 200});
+    auto& image = panel.Add<eng::Image>();
+    image.color = {0, 0, 0, 0.4f};
+    image.cornerRadius = 20;
+    image.outline = {1, 1, 1, 0.9f};
+    image.outlineWidth = 3;
+    auto& text = w.scene.Create("Title", &panel).Add<eng::Text>();
+    text.Object().Add<eng::RectTransform>().Place({0.5f, 0.5f}, {0, 0}, {520, 160});
+    text.text = "Banded frames, one picture";
+    text.fontSize = 44;
+    text.bold = true;
+
+    auto& overObj = w.scene.Create("Over");
+    overObj.transform().SetPosition({20, 90, -2});
+    auto& over = overObj.Add<eng::Camera>();
+    over.orthographicSize = 60;
+    over.depth = 1;
+    w.Square("Far", {20, 90, 0}, 25, {0.9f, 0.8f, 0.1f, 0.7f}).Object().layer = 3;
+    w.cam->cullingMask = ~(1u << 3);
+    over.cullingMask = 1u << 3;
+    w.scene.Begin();
+
+    for (auto [width, height] : {std::pair{640, 1136}, {333, 517}}) {
+        for (bool clears : {true, false}) {
+            for (bool inside : {true, false}) {
+                over.clears = clears;
+                over.mask = {};
+                over.mask.on = true;
+                over.mask.centre = {0.4f, 0.6f};
+                over.mask.radius = 0.45f;
+                over.mask.softness = 0.15f;
+                over.mask.showInside = inside;
+                std::vector<std::uint32_t> first;
+                for (int threads : {1, 3, 8, 8}) {
+                    eng::OffscreenRenderer out(width, height);
+                    out.SetDrawThreads(threads);
+                    out.Draw(w.scene);
+                    std::vector<std::uint32_t> pixels;
+                    for (int y = 0; y < height; ++y)
+                        for (int x = 0; x < width; ++x) pixels.push_back(out.PixelRGBA(x, y));
+                    if (first.empty()) {
+                        first = std::move(pixels);
+                        continue;
+                    }
+                    int differ = 0;
+                    for (std::size_t i = 0; i < pixels.size(); ++i) differ += pixels[i] != first[i];
+                    EXPECT_EQ(differ, 0) << width << "x" << height << ", " << threads << " threads, camera "
+                                         << (clears ? "clears" : "keeps") << ", picture " << (inside ? "inside" : "outside");
+                }
+            }
+        }
+    }
+}
+
 // Geometry far off the image, degenerate or not even finite must neither crash nor write outside.
 class WildShapes : public eng::Renderable {
 public:
