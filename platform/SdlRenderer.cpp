@@ -1,10 +1,11 @@
+// One file for both ways of drawing (a renderer, a surface): they share the walk over the cameras,
+// layers and canvases, the mapping to pixels and the text cache. The surface's rasteriser itself
+// lives in platform/render/.
 #include "platform/SdlRenderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <thread>
 
 #include "platform/Camera.h"
