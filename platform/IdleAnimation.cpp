@@ -82,8 +82,12 @@ UniformGrid::Box RestBox(const IdleAnimation& a) {
 }
 }  // namespace
 
+// A copy carries its original's id, which is not its own place in the set: only the animation the
+// place holds may use it.
+bool IdleAnimationSet::Holds(const IdleAnimation& a) const { return a.id_ < byId_.size() && byId_[a.id_] == &a; }
+
 void IdleAnimationSet::Add(IdleAnimation& a) {
-    if (a.id_ != 0xFFFFFFFFu) return;
+    if (Holds(a)) return;
     std::uint32_t id;
     if (!free_.empty()) {
         id = free_.back();
@@ -97,10 +101,12 @@ void IdleAnimationSet::Add(IdleAnimation& a) {
     grid_.Set(id, RestBox(a));
 }
 
-void IdleAnimationSet::Moved(IdleAnimation& a) { grid_.Set(a.id_, RestBox(a)); }
+void IdleAnimationSet::Moved(IdleAnimation& a) {
+    if (Holds(a)) grid_.Set(a.id_, RestBox(a));
+}
 
 void IdleAnimationSet::Remove(IdleAnimation& a) {
-    if (a.id_ == 0xFFFFFFFFu) return;
+    if (!Holds(a)) return;
     grid_.Remove(a.id_);
     byId_[a.id_] = nullptr;
     free_.push_back(a.id_);

@@ -92,6 +92,7 @@ public:
     std::uint64_t Applied() const { return applied_; }
 
 private:
+    bool Holds(const IdleAnimation& a) const;
     friend class IdleAnimation;
     std::vector<IdleAnimation*> byId_;
     std::vector<std::uint32_t> free_;

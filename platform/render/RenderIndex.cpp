@@ -32,6 +32,8 @@ void RenderIndex::Add(Renderable& r) {
     e.r = &r;
     e.order = nextOrder_++;
     e.cached = r.BoundsFollowTransform();
+    // Only cached bounds are refreshed from the dirty list; a reused id may still stand in it.
+    e.dirty = e.cached;
     e.active = r.Object().ActiveInHierarchy();
     active_ += e.active;
     r.indexId_ = id;

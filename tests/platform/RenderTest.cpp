@@ -551,6 +551,32 @@ TEST(RenderCulling, CachedBoundsFollowEveryKindOfMove) {
     EXPECT_TRUE(Near(At(out, w.Pixel({30, 75})), {1, 0, 0, 1})) << "shown again where it was moved";
 }
 
+// A freed place in the index taken by a renderable whose bounds are worked out every frame (a
+// line) before the next draw: the line must stay drawn wherever it goes, not be filed where it
+// first stood.
+TEST(RenderCulling, ALineInTheFreedPlaceOfAMovedShapeIsDrawnWhereverItGoes) {
+    World w;
+    auto& shape = w.Square("Shape", {0, 75, 0}, 4, {1, 0, 0, 1});
+    w.scene.Begin();
+    shape.Object().transform().SetPosition({10, 75, 0});
+    w.scene.Destroy(shape.Object());
+    w.scene.RunFrame(eng::Scene::kFixedStep, {});  // freed at the frame's end, no draw in between
+
+    eng::Material plain{"plain", {0, 0, 1, 1}, {1, 1, 1, 0}};
+    auto& line = w.scene.Create("Line").Add<eng::LineRenderer>();
+    line.useWorldSpace = true;
+    line.width = 4;
+    line.material = &plain;
+    line.points = {{-20, 1075, 0}, {20, 1075, 0}};  // far out of view
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    EXPECT_EQ(out.LastStats().renderablesDrawn, 0);
+    line.points = {{-20, 120, 0}, {20, 120, 0}};  // into view
+    out.Draw(w.scene);
+    EXPECT_EQ(out.LastStats().renderablesDrawn, 1);
+    EXPECT_TRUE(Near(At(out, w.Pixel({0, 120})), {0, 0, 1, 1}));
+}
+
 TEST(RenderParticles, TwentyThousandStarsDrawOnlyTheVisibleOnes) {
     World w;
     auto& o = w.scene.Create("Stars");

@@ -212,6 +212,19 @@ TEST(IdleAnimation, FarFromEveryCameraItRestsAndIsExactlyPosedWhenItComesNear) {
     EXPECT_EQ(lazy.idle->RestPosition(), (Vec3{-300, 4000, 0}));
 }
 
+// A copy of a pad that is already in play (not of a hidden template) takes a place of its own:
+// freeing the copy leaves the original bobbing.
+TEST(IdleAnimation, ACopyOfAPadInPlayHasItsOwnPlace) {
+    IdleScene copied({0, 0, 0}, {0, 0, -2});
+    SceneObject& copy = copied.scene.Instantiate(*copied.pad, {40, 0, 0});
+    copied.Frames(1);
+    copied.scene.Destroy(copy);
+    copied.Frames(1);
+    const auto before = copied.Pose();
+    copied.Frames(30);
+    EXPECT_FALSE(copied.Pose() == before) << "the original still bobs";
+}
+
 TEST(IdleAnimation, ATriggerTestBringsAFarPadToItsPoseFirst) {
     const Vec3 far{0, 5000, 0};
     IdleScene watched(far, {0, 5000, -2});
