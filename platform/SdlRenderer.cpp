@@ -67,7 +67,7 @@ const char* const kBoldFonts[] = {
 // The first font of the list that opens, read whole into `bytes`; "@" stands for the directory of
 // the executable. The faces of each size are opened from these bytes, so that drawing a new text
 // never reads the file again.
-bool LoadFirst(const char* const* paths, std::size_t count, std::vector<unsigned char>& bytes, std::string* opened) {
+bool LoadFirst(const char* const* paths, std::size_t count, std::vector<unsigned char>& bytes) {
     for (std::size_t i = 0; i < count; ++i) {
         std::string path = paths[i];
         if (path[0] == '@') {
@@ -86,7 +86,6 @@ bool LoadFirst(const char* const* paths, std::size_t count, std::vector<unsigned
             const auto* b = static_cast<const unsigned char*>(data);
             bytes.assign(b, b + size);
             SDL_free(data);
-            if (opened) *opened = path;
             return true;
         }
         SDL_free(data);
@@ -149,9 +148,9 @@ bool SdlRenderer::HasFont() const { return EnsureFonts(); }
 bool SdlRenderer::EnsureFonts() const {
     if (!fontSearched_) {
         fontSearched_ = true;
-        if (!LoadFirst(kRegularFonts, std::size(kRegularFonts), regularBytes_, nullptr)) {
+        if (!LoadFirst(kRegularFonts, std::size(kRegularFonts), regularBytes_)) {
             Log::Write("text: no font found (looked for DejaVuSans.ttf and other sans fonts); text is not drawn");
-        } else if (!LoadFirst(kBoldFonts, std::size(kBoldFonts), boldBytes_, nullptr)) {
+        } else if (!LoadFirst(kBoldFonts, std::size(kBoldFonts), boldBytes_)) {
             // Without a bold file, the regular face emboldened by the font engine will do.
             emboldenRegular_ = true;
         }
@@ -561,7 +560,9 @@ void SdlRenderer::BlendLayerTexture(const CircleMask& mask) {
         auto alpha = static_cast<Uint8>(std::clamp(mask.Coverage(d), 0.0f, 1.0f) * 255.0f + 0.5f);
         return SDL_Vertex{{x, y}, {255, 255, 255, alpha}, {x / static_cast<float>(w_), y / static_cast<float>(h_)}};
     };
-    std::vector<SDL_Vertex> tris;
+    // Kept between frames: a wipe draws this grid every frame for about a second.
+    std::vector<SDL_Vertex>& tris = layerVertices_;
+    tris.clear();
     tris.reserve(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows) * 6);
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {

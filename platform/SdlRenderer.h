@@ -117,6 +117,8 @@ private:
     // Renderer mode: triangles waiting for one submission, all opaque or all see-through.
     std::vector<SDL_Vertex> vertices_;
     bool batchOpaque_ = true;
+    // Renderer mode: the wipe's grid of cells, blended over the screen.
+    std::vector<SDL_Vertex> layerVertices_;
     // Surface mode: a polygon's corners in pixels.
     std::vector<SDL_FPoint> polygon_;
 

@@ -135,19 +135,24 @@ void DumpEnd(JsonWriter& w, Scene& scene) {
 
     DumpUi(w, scene);
 
-    w.Key("store").BeginObject();
-    for (const auto& e : Prefs::Store().All()) {
+    w.Key("store");
+    DumpStore(w, Prefs::Store());
+
+    w.Key("log").BeginArray();
+    for (const std::string& line : Log::Recent()) w.String(line);
+    w.EndArray();
+    w.EndObject();
+}
+
+void DumpStore(JsonWriter& w, const KeyValueStore& store) {
+    w.BeginObject();
+    for (const auto& e : store.All()) {
         w.Key(e.key);
         if (e.isInt)
             w.Int(e.number);
         else
             w.String(e.text);
     }
-    w.EndObject();
-
-    w.Key("log").BeginArray();
-    for (const std::string& line : Log::Recent()) w.String(line);
-    w.EndArray();
     w.EndObject();
 }
 

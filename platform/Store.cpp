@@ -23,8 +23,7 @@ namespace fs = std::filesystem;
 // for its commit to finish, short enough that a stuck lock costs only a hitch.
 constexpr int kBusyTimeoutMs = 500;
 
-constexpr const char* kCreateTable =
-    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, is_int INTEGER NOT NULL, text TEXT, number INTEGER)";
+constexpr const char* kCreateTable = KeyValueStore::kSchemaSql;
 
 // Files SQLite may keep beside the store; they belong to it and move with it when it is set aside.
 constexpr const char* kSideFiles[] = {"-journal", "-wal", "-shm"};

@@ -19,6 +19,11 @@ namespace eng {
 
 class KeyValueStore {
 public:
+    // The one table a store holds, exactly as it is made: a file whose schema reads otherwise is
+    // not the game's.
+    static constexpr const char* kSchemaSql =
+        "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, is_int INTEGER NOT NULL, text TEXT, number INTEGER)";
+
     // Opens or creates the store file at `path`, creating its parent folders. A file that exists but
     // is not a readable store, or whose tables are not exactly the store's own, is renamed to
     // "<path>.broken-YYYYMMDD-HHMMSS" (local time, with "-2", "-3", ... added if that name is taken)

@@ -59,7 +59,6 @@ constexpr float kLabelHeight = 8;
 constexpr int kItemOrder = 15;   // over the slingshot (10), under the mouse (18-23)
 constexpr int kLabelOrder = 40;  // over everything in the sky
 
-constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kShine{1, 1, 1, 0.7f};
 
 // A hidden, tagged object: hidden before anything is added, so that nothing of it runs or collides.

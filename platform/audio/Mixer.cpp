@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/Audio.h"
+#include "platform/Math.h"
 
 namespace eng {
 namespace audio {
@@ -35,8 +36,6 @@ float Approach(float from, float to, float maxStep) {
     if (from < to) return std::min(to, from + maxStep);
     return std::max(to, from - maxStep);
 }
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace
 
@@ -226,7 +225,7 @@ void Audio::SetMusicVolume(float volume) {
     if (std::isnan(volume)) return;
     Mixer& m = Mixer::Get();
     std::lock_guard<std::mutex> guard(m.lock);
-    m.musicVolume = audio::Clamp01(volume);
+    m.musicVolume = Clamp01(volume);
 }
 
 float Audio::MusicVolume() {
@@ -239,7 +238,7 @@ void Audio::SetEffectsVolume(float volume) {
     if (std::isnan(volume)) return;
     Mixer& m = Mixer::Get();
     std::lock_guard<std::mutex> guard(m.lock);
-    m.effectsVolume = audio::Clamp01(volume);
+    m.effectsVolume = Clamp01(volume);
 }
 
 float Audio::EffectsVolume() {

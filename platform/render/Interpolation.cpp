@@ -59,9 +59,13 @@ void PoseInterpolator::Apply(double time) {
 }
 
 void PoseInterpolator::Restore() {
+    // What was applied is a part of `active_` in its order (Forget keeps both in order), so one
+    // forward walk finds each pair.
+    auto it = active_.begin();
     for (Transform* t : applied_) {
-        auto it = std::find_if(active_.begin(), active_.end(), [&](const Pair& p) { return p.t == t; });
-        if (it != active_.end()) Write(*t, it->to);
+        it = std::find_if(it, active_.end(), [&](const Pair& p) { return p.t == t; });
+        if (it == active_.end()) break;
+        Write(*t, it->to);
     }
     applied_.clear();
 }

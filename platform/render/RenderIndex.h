@@ -58,7 +58,6 @@ private:
     std::vector<std::uint32_t> dirty_;
     // Checked every frame: big things and renderables whose bounds change on their own.
     std::vector<std::uint32_t> always_;
-    std::vector<std::uint32_t> found_;
     // 128 units: a view of 113 x 200 covers about eight cells.
     UniformGrid grid_{128};
     std::uint64_t nextOrder_ = 0;

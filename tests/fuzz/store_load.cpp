@@ -25,6 +25,7 @@
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/StateDump.h"
 #include "platform/Store.h"
 
 namespace {
@@ -74,10 +75,9 @@ const char* const kTexts[] = {"0", "-0", "1", "-50", "1e308", "1e309", "-1e400",
 void WriteFile(const std::string& path, Reader& in) {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
-    sqlite3_exec(db,
-                 "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, is_int INTEGER NOT NULL, text TEXT, number INTEGER);"
-                 "BEGIN",
-                 nullptr, nullptr, nullptr);
+    // The game's own table, so that every input reaches the loading code (a table that differs by
+    // one character would only ever test setting a foreign file aside).
+    sqlite3_exec(db, (std::string(eng::KeyValueStore::kSchemaSql) + ";BEGIN").c_str(), nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv VALUES(?1, ?2, ?3, ?4)", -1, &insert, nullptr);
     for (int rows = 0; !in.Done() && rows < 200; ++rows) {
@@ -151,15 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         launch.saveGame();
         // The store part of the state dump (the whole dump walks thousands of scene objects).
         eng::JsonWriter dump;
-        dump.BeginObject();
-        for (const auto& e : store.All()) {
-            dump.Key(e.key);
-            if (e.isInt)
-                dump.Int(e.number);
-            else
-                dump.String(e.text);
-        }
-        dump.EndObject();
+        eng::DumpStore(dump, store);
         eng::Prefs::Use(nullptr);
     }
     // The file and anything beside it (a journal, a copy set aside): the next input starts afresh.
