@@ -13,13 +13,13 @@
 #include "game/launch/Launch.h"
 #include "game/scene/GameScene.h"
 #include "game/state/GameManager.h"
-#include "platform/Camera.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Offscreen.h"
-#include "platform/Prefs.h"
-#include "platform/Random.h"
-#include "platform/Store.h"
+#include "platform/render/Camera.h"
+#include "platform/input/Input.h"
+#include "platform/core/Log.h"
+#include "platform/render/Offscreen.h"
+#include "platform/store/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/store/Store.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

@@ -13,8 +13,8 @@
 #include "game/launch/Launch.h"
 #include "game/state/GameManager.h"
 #include "game/state/RecordFields.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 //                           and the wall-clock and processor milliseconds since the start
 #include <functional>
 
-#include "platform/Scene.h"
-#include "platform/Script.h"
-#include "platform/Store.h"
+#include "platform/scene/Scene.h"
+#include "platform/input/Script.h"
+#include "platform/store/Store.h"
 
 // `scene` gives the scene that is running now (the loading scene, the menu or the game).
 void AddProbeCommands(eng::ScriptRunner& runner, const std::function<eng::Scene&()>& scene,

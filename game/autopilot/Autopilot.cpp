@@ -11,9 +11,9 @@
 #include "game/state/GameManager.h"
 #include "game/upgrades/ItemManager.h"
 #include "game/world/Bounce.h"
-#include "platform/Camera.h"
-#include "platform/Format.h"
-#include "platform/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Format.h"
+#include "platform/physics/Physics.h"
 
 namespace autopilot {
 

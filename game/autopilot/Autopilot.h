@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "game/autopilot/Policy.h"
-#include "platform/Input.h"
-#include "platform/Scene.h"
-#include "platform/scenes/SceneDirector.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneDirector.h"
 
 class Launch;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/UI.h"
+#include "platform/core/Math.h"
+#include "platform/ui/UI.h"
 
 namespace autopilot {
 

@@ -3,8 +3,8 @@
 // (a trigger circle around it passes the press on), a press that misses shows a short pulse around
 // the mouse, and a new installation's first screen shows a hand pulling the mouse back until the
 // player's first drag (for this session only: it saves nothing).
-#include "platform/Render.h"
-#include "platform/Scene.h"
+#include "platform/render/Render.h"
+#include "platform/scene/Scene.h"
 
 class Launch;
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Animator.h"
-#include "platform/Audio.h"
-#include "platform/Physics.h"
-#include "platform/Render.h"
-#include "platform/Routine.h"
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/scene/Animator.h"
+#include "platform/audio/Audio.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Render.h"
+#include "platform/scene/Routine.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UI.h"
 
 class ItemManager;
 class CameraFollow;

@@ -4,7 +4,7 @@
 
 #include "game/launch/Launch.h"
 #include "game/state/GameManager.h"
-#include "platform/Camera.h"
+#include "platform/render/Camera.h"
 
 void Launch::PointerPressed() {
     if (!notLaunched || startedLaunch) return;

@@ -1,7 +1,7 @@
 #pragma once
 // Two sky tiles that leapfrog each other as the camera climbs and falls, so that two tiles are
 // enough for a sky of any height.
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 class Backgroundscroller : public eng::Behaviour {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // Keeps the main camera on the mouse during a flight, never below the camera's floor.
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 class Launch;
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UI.h"
 
 class CanvasHelper : public eng::Behaviour {
 public:

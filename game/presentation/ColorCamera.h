@@ -1,9 +1,9 @@
 #pragma once
 // Fades the background camera's clear colour between the day sky and space as the mouse crosses
 // the boundary between them.
-#include "platform/Camera.h"
-#include "platform/Routine.h"
-#include "platform/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Routine.h"
+#include "platform/scene/Scene.h"
 
 class ColorCamera : public eng::Behaviour {
 public:

@@ -1,7 +1,7 @@
 #include "game/presentation/FlightStatus.h"
 
 #include "game/state/GameManager.h"
-#include "platform/Format.h"
+#include "platform/core/Format.h"
 
 void FlightStatus::FrameStep() {
     if (dayText) dayText->text = "Day " + eng::fmt::Count(GameManager::days);

@@ -1,7 +1,7 @@
 #pragma once
 // Where the player stands, at a glance in the flight view: the day and the cash held.
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UI.h"
 
 class FlightStatus : public eng::Behaviour {
   public:

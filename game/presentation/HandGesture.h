@@ -1,8 +1,8 @@
 #pragma once
 // A hint hand acting out its gesture while it is shown: a press for the steering hands, a stroke
 // down or up for the swipe hands. The hand object stays where the hint put it; only its art moves.
-#include "platform/Render.h"
-#include "platform/Scene.h"
+#include "platform/render/Render.h"
+#include "platform/scene/Scene.h"
 
 class HandGesture : public eng::Behaviour {
 public:

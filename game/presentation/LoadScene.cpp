@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/Format.h"
-#include "platform/Log.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
 
 namespace {
 // A loaded scene stands at 0.9 until it is shown; dividing by a little more keeps the figure under

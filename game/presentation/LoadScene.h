@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/Routine.h"
-#include "platform/Scene.h"
-#include "platform/UI.h"
-#include "platform/scenes/SceneDirector.h"
+#include "platform/scene/Routine.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UI.h"
+#include "platform/scene/SceneDirector.h"
 
 class LoadScene : public eng::Behaviour {
 public:

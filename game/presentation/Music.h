@@ -5,7 +5,7 @@
 //   inAirMusic          the flight: a driving theme (loops)
 //   completeMusic       the landing: a bright fanfare that settles (plays once)
 //   completeGameMusic   the end of the game: a triumphant anthem (loops)
-#include "platform/Audio.h"
+#include "platform/audio/Audio.h"
 #include "platform/audio/Sequencer.h"
 
 struct GameMusic {

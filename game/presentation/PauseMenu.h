@@ -1,8 +1,8 @@
 #pragma once
 // The pause: Escape or P, the window losing the focus, or the app going to the background stop the
 // game's time and show the "Paused" overlay with Resume, Sound, Settings and Quit to menu.
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UI.h"
 
 class Launch;
 class Settings;

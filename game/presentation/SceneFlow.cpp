@@ -4,10 +4,10 @@
 
 #include "game/launch/Launch.h"
 #include "game/state/GameManager.h"
-#include "platform/Camera.h"
-#include "platform/Format.h"
-#include "platform/Log.h"
-#include "platform/camera/CameraTransition.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/render/CameraTransition.h"
 
 namespace {
 void Show(eng::SceneObject* o, bool on) {

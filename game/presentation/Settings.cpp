@@ -6,9 +6,9 @@
 
 #include "game/launch/Launch.h"
 #include "game/state/GameManager.h"
-#include "platform/Audio.h"
-#include "platform/Prefs.h"
-#include "platform/display/Fullscreen.h"
+#include "platform/audio/Audio.h"
+#include "platform/store/Prefs.h"
+#include "platform/window/Fullscreen.h"
 
 namespace {
 int Percent(float v) {

@@ -4,8 +4,8 @@
 // The panel opens from the pause overlay (and the main menu) and works while the game is paused.
 #include <functional>
 
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UI.h"
 
 class Settings : public eng::Behaviour {
   public:

@@ -3,7 +3,7 @@
 // the rocket packs' roar, which loops while a pack pushes.
 //
 //     sfx::Play(sfx::Effect::Glider);
-#include "platform/Audio.h"
+#include "platform/audio/Audio.h"
 
 namespace sfx {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 
 namespace {
 // Colours are stored as 8-bit channels, so a star's colour is what the screen will show.

@@ -2,9 +2,9 @@
 // A fixed field of stars for space, scattered once when the object is made and never touched again.
 #include <vector>
 
-#include "platform/Camera.h"
-#include "platform/Render.h"
-#include "platform/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Render.h"
+#include "platform/scene/Scene.h"
 
 class Starfield : public eng::Behaviour {
 public:

@@ -5,7 +5,7 @@
 
 #include "game/launch/Launch.h"
 #include "game/state/GameManager.h"
-#include "platform/Format.h"
+#include "platform/core/Format.h"
 
 void FlightPlot::Clear() {
     points.clear();

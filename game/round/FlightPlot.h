@@ -4,9 +4,9 @@
 // flight as it happens; the plot draws what it kept, scaled to its box.
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UI.h"
 
 class Launch;
 

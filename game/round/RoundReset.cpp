@@ -4,7 +4,7 @@
 #include "game/presentation/CameraFollow.h"
 #include "game/presentation/Story.h"
 #include "game/state/GameManager.h"
-#include "platform/Format.h"
+#include "platform/core/Format.h"
 
 namespace {
 // The mouse's gravity scale in flight; a deployed glider lowers it.

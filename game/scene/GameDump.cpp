@@ -17,10 +17,10 @@
 #include "game/state/RecordFields.h"
 #include "game/upgrades/ShopDump.h"
 #include "game/world/ItemDump.h"
-#include "platform/Format.h"
-#include "platform/Log.h"
-#include "platform/StateDump.h"
-#include "platform/UI.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/scene/StateDump.h"
+#include "platform/ui/UI.h"
 #include "platform/services/ServicesDump.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/Scene.h"
-#include "platform/Script.h"
+#include "platform/scene/Scene.h"
+#include "platform/input/Script.h"
 
 class Launch;
 

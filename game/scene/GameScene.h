@@ -2,7 +2,7 @@
 // Builds the game scene: every object, its tuning and its references.
 #include <functional>
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 class Launch;
 

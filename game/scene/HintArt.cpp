@@ -3,8 +3,8 @@
 #include "game/launch/Launch.h"
 #include "game/presentation/HandGesture.h"
 #include "game/scene/UiKit.h"
-#include "platform/Render.h"
-#include "platform/UI.h"
+#include "platform/render/Render.h"
+#include "platform/ui/UI.h"
 
 namespace {
 using eng::Color;

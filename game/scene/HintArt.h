@@ -1,9 +1,9 @@
 #pragma once
 // The first-time hints and the story boxes: the hand pointers (children of the flight camera, so
 // they stay in view), the out-of-fuel warning and the two chat boxes with Tobin's face.
-#include "platform/Math.h"
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UI.h"
 
 class Launch;
 

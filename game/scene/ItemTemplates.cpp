@@ -7,9 +7,9 @@
 #include "game/world/CollectMoney.h"
 #include "game/world/CollectSpaceman.h"
 #include "game/world/FloatUp.h"
-#include "platform/IdleAnimation.h"
-#include "platform/Physics.h"
-#include "platform/Render.h"
+#include "platform/scene/IdleAnimation.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Render.h"
 
 namespace {
 using eng::Color;

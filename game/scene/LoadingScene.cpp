@@ -4,8 +4,8 @@
 #include "game/presentation/LoadScene.h"
 #include "game/scene/Tuning.h"
 #include "game/scene/UiKit.h"
-#include "platform/Camera.h"
-#include "platform/UI.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UI.h"
 
 namespace {
 using eng::Color;

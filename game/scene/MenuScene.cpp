@@ -11,11 +11,11 @@
 #include "game/world/GameComplete.h"
 #include "game/world/MoonReached.h"
 #include "game/world/RadarScript.h"
-#include "platform/Camera.h"
-#include "platform/Physics.h"
-#include "platform/Render.h"
-#include "platform/UI.h"
-#include "platform/camera/CameraTransition.h"
+#include "platform/render/Camera.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Render.h"
+#include "platform/ui/UI.h"
+#include "platform/render/CameraTransition.h"
 
 namespace {
 using eng::Color;

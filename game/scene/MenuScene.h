@@ -1,7 +1,7 @@
 #pragma once
 // The views around the flight: the main menu, the end-of-game screen with its summary and story,
 // the camera wipe between them, and the goals high in the sky (the Moon, Mars and the radar).
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 class Launch;
 

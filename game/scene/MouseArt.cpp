@@ -1,8 +1,8 @@
 #include "game/scene/MouseArt.h"
 
 #include "game/launch/Launch.h"
-#include "platform/Animator.h"
-#include "platform/Render.h"
+#include "platform/scene/Animator.h"
+#include "platform/render/Render.h"
 
 namespace {
 using eng::Color;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "game/launch/Launch.h"
-#include "platform/UI.h"
+#include "platform/ui/UI.h"
 
 namespace {
 

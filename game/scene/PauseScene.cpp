@@ -4,7 +4,7 @@
 #include "game/presentation/PauseMenu.h"
 #include "game/presentation/Settings.h"
 #include "game/scene/UiKit.h"
-#include "platform/UI.h"
+#include "platform/ui/UI.h"
 
 namespace {
 using eng::Color;

@@ -1,6 +1,6 @@
 #pragma once
 // The pause overlay and the settings panel, on a canvas of their own above every other.
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 class Launch;
 class PauseMenu;

@@ -5,7 +5,7 @@
 #include "game/launch/Launch.h"
 #include "game/round/FlightPlot.h"
 #include "game/scene/UiKit.h"
-#include "platform/UI.h"
+#include "platform/ui/UI.h"
 
 namespace {
 using eng::Color;

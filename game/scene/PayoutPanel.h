@@ -1,7 +1,7 @@
 #pragma once
 // The flight report shown when a round ends: the round's facts, the figures that count up to the
 // payout, the landing verdict and the collect button.
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 class Launch;
 

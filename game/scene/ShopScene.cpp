@@ -8,8 +8,8 @@
 #include "game/upgrades/ItemManager.h"
 #include "game/upgrades/SkipDragHandler.h"
 #include "game/upgrades/UpgradePanel.h"
-#include "platform/Camera.h"
-#include "platform/UI.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UI.h"
 
 namespace {
 using eng::Color;

@@ -1,7 +1,7 @@
 #pragma once
 // The upgrade screen between flights: its camera, the cash and day header, the twelve item cards,
 // the launch button and the home button.
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 class Launch;
 

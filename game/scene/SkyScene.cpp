@@ -8,7 +8,7 @@
 #include "game/presentation/ColorCamera.h"
 #include "game/presentation/Starfield.h"
 #include "game/scene/Tuning.h"
-#include "platform/Render.h"
+#include "platform/render/Render.h"
 
 namespace {
 using eng::Color;

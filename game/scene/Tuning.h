@@ -1,6 +1,6 @@
 #pragma once
 // Every tunable value of the game scene, in one place. Tuning the game is editing this file.
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 namespace tuning {
 

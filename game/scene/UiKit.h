@@ -2,8 +2,8 @@
 // Small builders for the screen canvases of the game scene.
 #include <string>
 
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UI.h"
 
 namespace ui {
 

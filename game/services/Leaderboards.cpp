@@ -4,7 +4,7 @@
 
 #include "game/launch/Launch.h"
 #include "game/services/ServiceIds.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/services/GameServices.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "game/state/GameManager.h"
 #include "game/state/RecordFields.h"
 #include "game/upgrades/ItemManager.h"
-#include "platform/Prefs.h"
+#include "platform/store/Prefs.h"
 
 void Launch::ClearGame() {
     using G = GameManager;

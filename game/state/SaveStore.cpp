@@ -4,9 +4,9 @@
 #include "game/launch/Launch.h"
 #include "game/state/GameManager.h"
 #include "game/state/RecordFields.h"
-#include "platform/Format.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/store/Prefs.h"
 
 namespace {
 eng::KeyValueStore& Store() { return eng::Prefs::Store(); }

@@ -7,10 +7,10 @@
 #include "game/launch/Launch.h"
 #include "game/presentation/Sfx.h"
 #include "game/state/GameManager.h"
-#include "platform/Format.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
-#include "platform/Store.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/store/Prefs.h"
+#include "platform/store/Store.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // its scene object's name is the item's store key.
 #include <string>
 
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UI.h"
 
 class Launch;
 

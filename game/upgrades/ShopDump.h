@@ -1,6 +1,6 @@
 #pragma once
 // The shop's part of the state dump: every item's level, price and card texts.
-#include "platform/Json.h"
+#include "platform/core/Json.h"
 
 class Launch;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Press-and-hold buying on a shop card: a tap buys one level, a press held for timeToCharge starts
 // the item's repeat buying, and the press ending stops it.
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 class ItemManager;
 

@@ -1,7 +1,7 @@
 #include "game/upgrades/UpgradePanel.h"
 
 #include "game/state/GameManager.h"
-#include "platform/Format.h"
+#include "platform/core/Format.h"
 
 void UpgradePanel::FrameStep() {
     if (TotalCash) TotalCash->text = "Total Cash: " + eng::fmt::Money(GameManager::money);

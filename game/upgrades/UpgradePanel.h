@@ -1,7 +1,7 @@
 #pragma once
 // The header of the upgrade screen: the player's cash and the day.
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UI.h"
 
 class UpgradePanel : public eng::Behaviour {
 public:

@@ -6,7 +6,7 @@
 #include "game/presentation/Sfx.h"
 #include "game/state/GameManager.h"
 #include "game/world/CollectCoinEffect.h"
-#include "platform/Format.h"
+#include "platform/core/Format.h"
 
 namespace {
 // Sideways speed (units/s) beyond which a bounced mouse is thrown leaning into its travel.

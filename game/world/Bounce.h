@@ -1,8 +1,8 @@
 #pragma once
 // A bounce pad: a falling mouse that lands on it is thrown back up, earns the pad's value and gets
 // some fuel back (with the platform fuel upgrade). The pad is used up by the bounce.
-#include "platform/Physics.h"
-#include "platform/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Scene.h"
 
 class Launch;
 

@@ -5,8 +5,8 @@
 // coins lie near the mouse, and only their pull is run, in the order the coins were made.
 #include <vector>
 
-#include "platform/Physics.h"
-#include "platform/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Scene.h"
 
 class Launch;
 

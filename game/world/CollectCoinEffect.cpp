@@ -1,6 +1,6 @@
 #include "game/world/CollectCoinEffect.h"
 
-#include "platform/Format.h"
+#include "platform/core/Format.h"
 
 void CollectCoinEffect::Created() {
     // A copy still points at the template's text (Instantiate copies pointers as they are); the

@@ -1,10 +1,10 @@
 #pragma once
 // The value label that pops up where something was collected ("$.25", "$100.00"). The template
 // lives hidden in the scene; each pickup shows a copy that removes itself after a second.
-#include "platform/Math.h"
-#include "platform/Render.h"
-#include "platform/Routine.h"
-#include "platform/Scene.h"
+#include "platform/core/Math.h"
+#include "platform/render/Render.h"
+#include "platform/scene/Routine.h"
+#include "platform/scene/Scene.h"
 
 class CollectCoinEffect : public eng::Behaviour {
 public:

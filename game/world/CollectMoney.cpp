@@ -4,8 +4,8 @@
 #include "game/presentation/Sfx.h"
 #include "game/state/GameManager.h"
 #include "game/world/CollectCoinEffect.h"
-#include "platform/Format.h"
-#include "platform/Log.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
 
 void CollectMoney::Started() {
     Mouse = GetScene().Find("Mouse");

@@ -1,8 +1,8 @@
 #pragma once
 // A coin or a money bag: touched, it adds its value to the round's cash and counts as a coin; a
 // magnet on the mouse pulls it in from close by.
-#include "platform/Physics.h"
-#include "platform/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Scene.h"
 
 class Launch;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The lost spaceman: one per sky, worth a lot, and never pulled by the magnet.
-#include "platform/Physics.h"
-#include "platform/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Scene.h"
 
 class Launch;
 

@@ -1,8 +1,8 @@
 #pragma once
 // Makes a value label rise and fade over its short life.
-#include "platform/Math.h"
-#include "platform/Render.h"
-#include "platform/Scene.h"
+#include "platform/core/Math.h"
+#include "platform/render/Render.h"
+#include "platform/scene/Scene.h"
 
 class FloatUp : public eng::Behaviour {
 public:

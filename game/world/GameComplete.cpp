@@ -2,7 +2,7 @@
 
 #include "game/launch/Launch.h"
 #include "game/state/GameManager.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 void GameComplete::TriggerEntered(eng::Collider& other) {
     if (other.Object().tag != "MouseTag" || !mouseLaunch) return;

@@ -1,7 +1,7 @@
 #pragma once
 // Mars, the final goal: the mouse flying into it wins the game.
-#include "platform/Physics.h"
-#include "platform/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Scene.h"
 
 class Launch;
 

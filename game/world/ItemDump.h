@@ -1,7 +1,7 @@
 #pragma once
 // The item field in the state dump, and the tag that tells an item's kind.
-#include "platform/Json.h"
-#include "platform/Scene.h"
+#include "platform/core/Json.h"
+#include "platform/scene/Scene.h"
 
 class Launch;
 

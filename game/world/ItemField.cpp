@@ -9,8 +9,8 @@
 #include "game/launch/Launch.h"
 #include "game/world/Bounce.h"
 #include "game/world/ItemDump.h"
-#include "platform/IdleAnimation.h"
-#include "platform/Random.h"
+#include "platform/scene/IdleAnimation.h"
+#include "platform/core/Random.h"
 
 namespace {
 // The field: most of the wrapped width of the world (it wraps at x = +-4300), from just above the

@@ -1,7 +1,7 @@
 #include "game/world/MoonReached.h"
 
 #include "game/launch/Launch.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 void MoonReached::TriggerEntered(eng::Collider& other) {
     if (other.Object().tag != "MouseTag") return;

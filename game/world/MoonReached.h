@@ -1,8 +1,8 @@
 #pragma once
 // The Moon: a milestone on the way up. Every entry of the mouse reports the achievement; the flight
 // goes on.
-#include "platform/Physics.h"
-#include "platform/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Scene.h"
 
 class Launch;
 

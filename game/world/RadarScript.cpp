@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Format.h"
+#include "platform/core/Format.h"
 
 namespace {
 // The flight camera never goes below this height, so neither does the radar.

@@ -1,8 +1,8 @@
 #pragma once
 // The radar: travels with the mouse, never lower than the flight camera's lowest height, and points
 // from the mouse to Mars with the distance left.
-#include "platform/Render.h"
-#include "platform/Scene.h"
+#include "platform/render/Render.h"
+#include "platform/scene/Scene.h"
 
 class RadarScript : public eng::Behaviour {
 public:

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <mutex>
 
-#include "platform/Audio.h"
-#include "platform/Math.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Math.h"
 
 namespace eng {
 namespace audio {

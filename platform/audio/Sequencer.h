@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Audio.h"
+#include "platform/audio/Audio.h"
 #include "platform/audio/Synth.h"
 
 namespace eng::synth {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <fstream>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace eng::synth {
 namespace {

@@ -2,7 +2,7 @@
 // Writes a clip as a 16-bit mono WAV file, to look at or listen to outside the game.
 #include <string>
 
-#include "platform/Audio.h"
+#include "platform/audio/Audio.h"
 
 namespace eng::synth {
 

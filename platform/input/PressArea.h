@@ -3,8 +3,8 @@
 // collision shape does, without being one. For a character whose drawing reaches past its physics
 // body (ears, a tail), so that a press anywhere on what the player sees counts, while the body that
 // collides stays as small as the physics wants it.
-#include "platform/Math.h"
-#include "platform/Scene.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Scene.h"
 
 namespace eng {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/spatial/UniformGrid.h"
+#include "platform/core/UniformGrid.h"
 
 namespace eng {
 

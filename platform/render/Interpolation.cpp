@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace eng {
 

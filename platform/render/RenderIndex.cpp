@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/Render.h"
+#include "platform/render/Render.h"
 
 namespace eng {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/spatial/UniformGrid.h"
+#include "platform/core/Math.h"
+#include "platform/core/UniformGrid.h"
 
 namespace eng {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/services/ServicesScreens.h"
 
 namespace eng {

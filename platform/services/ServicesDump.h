@@ -1,8 +1,8 @@
 #pragma once
 // The game services' part of the state dump: whether the player is signed in, every report the
 // game made since start (in order, with the frame of its call), and what the service keeps.
-#include "platform/Json.h"
-#include "platform/Scene.h"
+#include "platform/core/Json.h"
+#include "platform/scene/Scene.h"
 
 namespace eng {
 

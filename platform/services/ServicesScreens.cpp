@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "platform/Format.h"
+#include "platform/core/Format.h"
 #include "platform/services/LocalGameServices.h"
 
 namespace eng {

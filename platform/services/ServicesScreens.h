@@ -7,8 +7,8 @@
 // where it was.
 #include <vector>
 
-#include "platform/Scene.h"
-#include "platform/UI.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UI.h"
 #include "platform/services/GameServices.h"
 
 namespace eng {

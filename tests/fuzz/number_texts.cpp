@@ -8,11 +8,11 @@
 #include <string>
 
 #include "game/launch/Launch.h"
-#include "platform/Format.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
-#include "platform/Script.h"
-#include "platform/Store.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/store/Prefs.h"
+#include "platform/input/Script.h"
+#include "platform/store/Store.h"
 
 namespace {
 // Equal values; -0 may come back as 0, which the game cannot tell apart.

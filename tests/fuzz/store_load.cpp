@@ -20,13 +20,13 @@
 #include "game/state/GameManager.h"
 #include "game/state/RecordFields.h"
 #include "game/upgrades/ItemManager.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
-#include "platform/StateDump.h"
-#include "platform/Store.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/store/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/StateDump.h"
+#include "platform/store/Store.h"
 
 namespace {
 

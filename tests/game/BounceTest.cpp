@@ -9,11 +9,11 @@
 #include "game/state/GameManager.h"
 #include "game/world/Bounce.h"
 #include "game/world/CollectCoinEffect.h"
-#include "platform/Format.h"
-#include "platform/IdleAnimation.h"
-#include "platform/Log.h"
-#include "platform/Physics.h"
-#include "platform/UI.h"
+#include "platform/core/Format.h"
+#include "platform/scene/IdleAnimation.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/UI.h"
 #include "support/Harness.h"
 
 namespace {

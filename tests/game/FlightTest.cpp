@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/state/GameManager.h"
-#include "platform/Audio.h"
+#include "platform/audio/Audio.h"
 #include "support/Harness.h"
 
 namespace {

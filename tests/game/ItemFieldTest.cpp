@@ -17,9 +17,9 @@
 #include "game/world/CollectMoney.h"
 #include "game/world/CollectSpaceman.h"
 #include "game/world/ItemDump.h"
-#include "platform/IdleAnimation.h"
-#include "platform/Json.h"
-#include "platform/Random.h"
+#include "platform/scene/IdleAnimation.h"
+#include "platform/core/Json.h"
+#include "platform/core/Random.h"
 #include "support/Harness.h"
 
 namespace {

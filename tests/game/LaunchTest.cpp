@@ -3,8 +3,8 @@
 
 #include "game/presentation/CameraFollow.h"
 #include "game/state/GameManager.h"
-#include "platform/Format.h"
-#include "platform/Log.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
 #include "support/Harness.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/LoadingScene.h"
 #include "game/state/GameManager.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
-#include "platform/Random.h"
-#include "platform/Store.h"
-#include "platform/scenes/SceneDirector.h"
+#include "platform/core/Log.h"
+#include "platform/store/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/store/Store.h"
+#include "platform/scene/SceneDirector.h"
 
 TEST(Loading, PercentIsTheProgressOver091RoundedUp) {
     struct Case {

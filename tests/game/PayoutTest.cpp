@@ -7,8 +7,8 @@
 
 #include "game/scene/PayoutPanel.h"
 #include "game/state/GameManager.h"
-#include "platform/Log.h"
-#include "platform/UI.h"
+#include "platform/core/Log.h"
+#include "platform/ui/UI.h"
 #include "support/Harness.h"
 
 namespace {

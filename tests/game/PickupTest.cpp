@@ -10,8 +10,8 @@
 #include "game/world/CollectCoinEffect.h"
 #include "game/world/CollectMoney.h"
 #include "game/world/CollectSpaceman.h"
-#include "platform/Log.h"
-#include "platform/Physics.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
 #include "support/Harness.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "game/state/GameManager.h"
 #include "game/state/RecordFields.h"
 #include "game/upgrades/ItemManager.h"
-#include "platform/Camera.h"
-#include "platform/Format.h"
-#include "platform/UI.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Format.h"
+#include "platform/ui/UI.h"
 #include "support/Harness.h"
 
 namespace {

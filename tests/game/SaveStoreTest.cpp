@@ -6,8 +6,8 @@
 #include "game/launch/Launch.h"
 #include "game/state/GameManager.h"
 #include "game/state/RecordFields.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
+#include "platform/core/Log.h"
+#include "platform/store/Prefs.h"
 
 namespace {
 

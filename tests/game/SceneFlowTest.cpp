@@ -8,11 +8,11 @@
 #include "game/presentation/CanvasHelper.h"
 #include "game/state/GameManager.h"
 #include "game/world/MoonReached.h"
-#include "platform/Camera.h"
-#include "platform/Log.h"
-#include "platform/Physics.h"
-#include "platform/Prefs.h"
-#include "platform/UI.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/store/Prefs.h"
+#include "platform/ui/UI.h"
 #include "support/Harness.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "game/services/ServiceIds.h"
 #include "game/state/GameManager.h"
-#include "platform/Log.h"
-#include "platform/UI.h"
+#include "platform/core/Log.h"
+#include "platform/ui/UI.h"
 #include "support/FakeGameServices.h"
 #include "support/Harness.h"
 

@@ -4,8 +4,8 @@
 
 #include "game/presentation/Settings.h"
 #include "game/state/GameManager.h"
-#include "platform/Audio.h"
-#include "platform/display/Fullscreen.h"
+#include "platform/audio/Audio.h"
+#include "platform/window/Fullscreen.h"
 #include "support/Harness.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include "game/upgrades/ItemManager.h"
 #include "game/upgrades/ShopDump.h"
 #include "game/upgrades/SkipDragHandler.h"
-#include "platform/Camera.h"
-#include "platform/Format.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/UI.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Format.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/ui/UI.h"
 #include "support/Harness.h"
 
 namespace {

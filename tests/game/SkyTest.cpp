@@ -15,12 +15,12 @@
 #include "game/presentation/Starfield.h"
 #include "game/scene/SkyScene.h"
 #include "game/scene/Tuning.h"
-#include "platform/Camera.h"
-#include "platform/Log.h"
-#include "platform/Offscreen.h"
-#include "platform/Random.h"
-#include "platform/Render.h"
-#include "platform/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Log.h"
+#include "platform/render/Offscreen.h"
+#include "platform/core/Random.h"
+#include "platform/render/Render.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "game/scene/Tuning.h"
 #include "game/state/GameManager.h"
-#include "platform/Audio.h"
-#include "platform/Render.h"
+#include "platform/audio/Audio.h"
+#include "platform/render/Render.h"
 #include "platform/input/PressArea.h"
 #include "support/Harness.h"
 

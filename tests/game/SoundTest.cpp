@@ -14,7 +14,7 @@
 #include "game/world/Bounce.h"
 #include "game/world/CollectMoney.h"
 #include "game/world/CollectSpaceman.h"
-#include "platform/Audio.h"
+#include "platform/audio/Audio.h"
 #include "support/Harness.h"
 
 namespace {

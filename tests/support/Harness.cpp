@@ -2,10 +2,10 @@
 
 #include "game/presentation/CanvasHelper.h"
 #include "game/state/GameManager.h"
-#include "platform/Audio.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
-#include "platform/Random.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
+#include "platform/store/Prefs.h"
+#include "platform/core/Random.h"
 #include "game/services/ServicesConsole.h"
 
 GameHarness::GameHarness() : store_(eng::KeyValueStore::InMemory()) {

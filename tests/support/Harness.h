@@ -7,10 +7,10 @@
 
 #include "game/launch/Launch.h"
 #include "game/scene/GameScene.h"
-#include "platform/Camera.h"
-#include "platform/Input.h"
-#include "platform/Scene.h"
-#include "platform/Store.h"
+#include "platform/render/Camera.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/Store.h"
 #include "platform/services/LocalGameServices.h"
 
 class GameHarness {

@@ -1,0 +1,147 @@
+#include "platform/render/Offscreen.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/render/sdl/SdlRenderer.h"
+
+namespace eng {
+
+struct OffscreenRenderer::Impl {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlRenderer> drawer;
+    DrawStats none;
+};
+
+OffscreenRenderer::OffscreenRenderer(int width, int height, Backend backend)
+    : impl_(std::make_unique<Impl>()), width_(std::max(width, 1)), height_(std::max(height, 1)) {
+    // ARGB8888: what the rasteriser writes, and SDL's software renderer's own fast layout.
+    impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!impl_->surface) {
+        Log::Write(std::string("offscreen: cannot make a ") + std::to_string(width_) + "x" + std::to_string(height_) +
+                   " image (" + SDL_GetError() + ")");
+        return;
+    }
+    if (backend == Backend::Raster) {
+        impl_->drawer = std::make_unique<SdlRenderer>(impl_->surface);
+        return;
+    }
+    impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
+    if (!impl_->renderer) {
+        Log::Write(std::string("offscreen: cannot make a software renderer (") + SDL_GetError() + ")");
+        return;
+    }
+    impl_->drawer = std::make_unique<SdlRenderer>(impl_->renderer);
+}
+
+OffscreenRenderer::~OffscreenRenderer() {
+    impl_->drawer.reset();  // its textures belong to the renderer
+    if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+    if (impl_->surface) SDL_FreeSurface(impl_->surface);
+}
+
+bool OffscreenRenderer::Ok() const { return impl_->drawer != nullptr; }
+
+void OffscreenRenderer::Draw(Scene& scene) {
+    if (!impl_->drawer) return;
+    if (scene.ScreenWidth() != width_ || scene.ScreenHeight() != height_) scene.SetScreenSize(width_, height_);
+    impl_->drawer->DrawScene(scene);
+}
+
+void OffscreenRenderer::SetDrawThreads(int threads) {
+    if (impl_->drawer) impl_->drawer->SetDrawThreads(threads);
+}
+
+const DrawStats& OffscreenRenderer::LastStats() const { return impl_->drawer ? impl_->drawer->LastStats() : impl_->none; }
+
+std::uint32_t OffscreenRenderer::PixelRGBA(int x, int yFromBottom) const {
+    SDL_Surface* s = impl_->surface;
+    if (!s || x < 0 || yFromBottom < 0 || x >= s->w || yFromBottom >= s->h) return 0;
+    int row = s->h - 1 - yFromBottom;
+    const auto* p = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + row * s->pitch);
+    std::uint32_t argb = p[x];
+    return (argb << 8) | (argb >> 24);
+}
+
+namespace {
+
+struct PngWriter {
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngWriter() {
+        if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+        if (file) std::fclose(file);
+    }
+};
+
+void PngError(png_structp png, png_const_charp message) {
+    Log::Write(std::string("png: ") + message);
+    png_longjmp(png, 1);
+}
+void PngWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+bool OffscreenRenderer::SavePng(const std::string& path) const {
+    SDL_Surface* s = impl_->surface;
+    if (!s) {
+        Log::Write("png: no image to write to " + path);
+        return false;
+    }
+    // The rows in file order (top first), as RGBA bytes; made before libpng may jump.
+    std::vector<png_byte> rgba(static_cast<std::size_t>(s->w) * s->h * 4);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+        png_byte* dst = &rgba[static_cast<std::size_t>(y) * s->w * 4];
+        for (int x = 0; x < s->w; ++x) {
+            std::uint32_t p = src[x];
+            dst[x * 4 + 0] = static_cast<png_byte>(p >> 16);
+            dst[x * 4 + 1] = static_cast<png_byte>(p >> 8);
+            dst[x * 4 + 2] = static_cast<png_byte>(p);
+            dst[x * 4 + 3] = static_cast<png_byte>(p >> 24);
+        }
+    }
+    std::vector<png_bytep> rows(s->h);
+    for (int y = 0; y < s->h; ++y) rows[y] = &rgba[static_cast<std::size_t>(y) * s->w * 4];
+
+    PngWriter w;
+    w.file = std::fopen(path.c_str(), "wb");
+    if (!w.file) {
+        Log::Write("png: cannot open " + path + " for writing");
+        return false;
+    }
+    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!w.png) {
+        Log::Write("png: cannot start the encoder");
+        return false;
+    }
+    w.info = png_create_info_struct(w.png);
+    if (!w.info) {
+        Log::Write("png: cannot start the encoder");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(w.png))) {
+        Log::Write("png: writing " + path + " failed");
+        return false;
+    }
+    png_init_io(w.png, w.file);
+    png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(s->w), static_cast<png_uint_32>(s->h), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(w.png, w.info);
+    png_write_image(w.png, rows.data());
+    png_write_end(w.png, nullptr);
+    if (std::fflush(w.file) != 0 || std::ferror(w.file)) {
+        Log::Write("png: writing " + path + " failed");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng

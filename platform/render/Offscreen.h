@@ -1,0 +1,49 @@
+#pragma once
+// Drawing a scene into memory instead of a window: for tests, screenshots and headless runs. Needs no
+// display and no video subsystem.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/render/Render.h"
+#include "platform/scene/Scene.h"
+
+namespace eng {
+
+class OffscreenRenderer {
+public:
+    // How the pixels are made. The engine's own rasteriser is the one to use; SDL's software
+    // renderer draws the same frame the way a GPU window does (batched SDL geometry, text
+    // textures), far more slowly, and is kept to check the two against each other.
+    enum class Backend { Raster, SdlGeometry };
+
+    OffscreenRenderer(int width, int height, Backend backend = Backend::Raster);
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+    // False when the image could not be made (it then draws nothing; a line says why).
+    bool Ok() const;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // Draws one frame. The scene's screen size becomes the image's size, so that its cameras and
+    // canvases lay out for this image.
+    void Draw(Scene& scene);
+    const DrawStats& LastStats() const;
+    // How many threads share the drawing of a frame (1: the caller's alone); the pixels are the
+    // same whatever the number. The default suits the machine.
+    void SetDrawThreads(int threads);
+
+    // RGBA, 8 bits a channel. False, with a log line, when the file cannot be written.
+    bool SavePng(const std::string& path) const;
+    // 0xRRGGBBAA of one pixel, the origin at the bottom left as in screen coordinates; 0 outside.
+    std::uint32_t PixelRGBA(int x, int yFromBottom) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int width_, height_;
+};
+
+}  // namespace eng

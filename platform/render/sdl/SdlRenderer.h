@@ -1,0 +1,152 @@
+#pragma once
+// Draws one frame of a scene: every camera that is on, in depth order, with its world renderables
+// culled and sorted, then the canvases. Private to the platform layer (it names SDL types); game code
+// draws through Render.h and UI.h only.
+//
+// Two ways to put triangles on the screen:
+//  - onto an SDL_Renderer (a GPU one in the window): triangles are batched into SDL_RenderGeometry
+//    calls, text is a cached texture;
+//  - into a 32-bit surface (offscreen images, the window without a GPU): the frame is written down
+//    in pixels, then our own scanline rasteriser (platform/render/) draws it in bands of rows on
+//    several threads. SDL's software triangle path is far too slow for the game's frame (a
+//    full-screen gradient alone takes ~8 ms there, under 1 ms here).
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Render.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UI.h"
+#include "platform/render/RenderIndex.h"
+
+namespace eng {
+
+class SdlRenderer final : private DrawContext {
+public:
+    // Draws through `renderer`, which must outlive this object.
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    // Draws into `target`: 32 bits a pixel, red in bits 16-23, green 8-15, blue 0-7 (ARGB8888 or
+    // RGB888). Not owned; SetTarget swaps it (a window's surface changes when it is resized).
+    explicit SdlRenderer(SDL_Surface* target);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void SetTarget(SDL_Surface* target);
+    static bool CanDrawInto(const SDL_Surface* surface);
+
+    // Draws the scene at the target's size (the scene's screen size should match it). When this
+    // returns, the target holds the finished frame; presenting it is the caller's.
+    void DrawScene(Scene& scene);
+    const DrawStats& LastStats() const { return stats_; }
+    // Drawing into a surface: how many threads share the work of a frame (1: this one alone). The
+    // pixels do not depend on it. By default, one a core, up to eight.
+    void SetDrawThreads(int threads);
+    // False once a font search has failed: text is then skipped.
+    bool HasFont() const;
+
+private:
+    struct Surface;
+
+    // DrawContext, in the coordinates of whatever is being drawn (world units for a camera,
+    // bottom-up pixels for a canvas).
+    const Camera& CurrentCamera() const override;
+    Bounds View() const override { return view_; }
+    void Triangle(Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc) override;
+    void ConvexPolygon(const Vec2* points, std::size_t count, Color color) override;
+    void Text(const std::string& text, Vec2 pos, float height, Color color, TextAlign align) override;
+    void BoldText(const std::string& text, Vec2 pos, float height, Color color, TextAlign align) override;
+    float TextWidth(const std::string& text, float height, bool bold) const override;
+    void Point(Vec2 pos, float size, Color color) override;
+    float UnitsPerPixel() const override { return 1.0f / ppu_; }
+
+    struct Item {
+        int order;
+        float z;
+        std::uint64_t index;  // registration order
+        Renderable* renderable;
+    };
+    struct CachedText {
+        std::string key;
+        SDL_Texture* texture = nullptr;     // drawing through a renderer
+        std::vector<std::uint8_t> coverage;  // drawing into a surface: one alpha byte a pixel
+        int w = 0, h = 0, ascent = 0;
+        bool empty = true;                   // nothing to draw (only spaces, a failed render)
+    };
+
+    void MapWorld(const Camera& cam);
+    void MapPixels(const Camera* cam);
+    SDL_FPoint ToPixel(Vec2 p) const {
+        return {(p.x - originX_) * ppu_ + halfW_, static_cast<float>(h_) - ((p.y - originY_) * ppu_ + halfH_)};
+    }
+    void FillPixelRect(float x0, float y0, float x1, float y1, SDL_Color c);
+    void Clear(SDL_Color c);
+    void Flush();
+    void DrawWorld(Scene& scene, const Camera& cam);
+    // A camera with its circle mask on: drawn into a layer of its own, then laid over the frame
+    // through the circle.
+    void DrawMasked(Scene& scene, const Camera& cam);
+    // Surface mode: draws the frame that was written down into the target.
+    void DrawSurface();
+    void BlendLayerTexture(const CircleMask& mask);
+    void DrawCanvases(Scene& scene, const Camera* cam);
+    void DrawUiTree(SceneObject& o, const eng::Rect& parentLocal, const eng::Rect& canvasLocal, float scale, bool isRoot);
+    void DrawText(const std::string& text, Vec2 pos, float height, Color color, TextAlign align, bool bold);
+    bool EnsureFonts() const;
+    TTF_Font* FontAt(int px, bool bold) const;
+    const CachedText* Lookup(const std::string& text, int px, bool bold);
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* target_ = nullptr;
+    std::unique_ptr<Surface> surface_;
+    DrawStats stats_;
+    int w_ = 0, h_ = 0;
+    // The current mapping: px = (x - originX) * ppu + w/2, py = h - ((y - originY) * ppu + h/2).
+    float originX_ = 0, originY_ = 0, ppu_ = 1, halfW_ = 0, halfH_ = 0;
+    Bounds view_{};
+    const Camera* camera_ = nullptr;
+    const Camera* anyCamera_ = nullptr;  // answers CurrentCamera on a canvas without a camera
+
+    // Renderer mode: triangles waiting for one submission, all opaque or all see-through.
+    std::vector<SDL_Vertex> vertices_;
+    bool batchOpaque_ = true;
+    // Renderer mode: the wipe's grid of cells, blended over the screen.
+    std::vector<SDL_Vertex> layerVertices_;
+    // Surface mode: a polygon's corners in pixels.
+    std::vector<SDL_FPoint> polygon_;
+
+    // Reused from frame to frame.
+    std::vector<Camera*> cameras_;
+    std::vector<Item> items_;
+    std::vector<RenderIndex::Found> found_;
+    std::vector<Canvas*> canvases_;
+    // The layer of a masked camera in renderer mode: a target texture.
+    SDL_Texture* layerTexture_ = nullptr;
+    int layerW_ = 0, layerH_ = 0;
+
+    // Fonts (opened on first use) and rendered text, most recently used first.
+    bool ttfStarted_ = false;
+    mutable bool fontSearched_ = false;
+    // The font files' bytes, and the faces opened from them, most recently used last.
+    mutable std::vector<unsigned char> regularBytes_, boldBytes_;
+    mutable bool emboldenRegular_ = false;  // no bold file: the regular face, emboldened
+    struct Face {
+        int px;
+        bool bold;
+        TTF_Font* font;
+    };
+    static constexpr std::size_t kMaxFaces = 24;
+    mutable std::vector<Face> faces_;
+    std::list<CachedText> texts_;
+    std::unordered_map<std::string, std::list<CachedText>::iterator> textIndex_;
+    std::string keyScratch_;
+};
+
+}  // namespace eng

@@ -1,0 +1,23 @@
+#pragma once
+// The engine's part of the state dump: frame, time, the cameras that are on, every UI text, the
+// shown UI elements, the store and the recent log. The game adds its own parts between Begin and End.
+#include <string>
+
+#include "platform/core/Json.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/Store.h"
+
+namespace eng {
+
+// Opens the dump object and writes "frame" and "time".
+void DumpBegin(JsonWriter& w, const Scene& scene);
+// Writes "cameras", "texts", "ui", "store" and "log", and closes the object.
+void DumpEnd(JsonWriter& w, Scene& scene);
+// Writes "ui": the shown elements of the shown canvases, {"rect": [x, y, w, h], "usable": bool}.
+void DumpUi(JsonWriter& w, Scene& scene);
+// Writes the store's keys as one object: whole numbers as numbers, the rest as texts.
+void DumpStore(JsonWriter& w, const KeyValueStore& store);
+// Writes `text` to `path`; false with a log line on failure.
+bool WriteTextFile(const std::string& path, const std::string& text);
+
+}  // namespace eng

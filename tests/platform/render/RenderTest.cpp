@@ -1,0 +1,1126 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/audio/Audio.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Log.h"
+#include "platform/render/Offscreen.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Random.h"
+#include "platform/render/Render.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UI.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+using eng::Vec3;
+
+// No display in the test runs: SDL's dummy drivers stand in (the ctest setup sets them too).
+const bool kDummyDrivers = [] {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return true;
+}();
+
+constexpr int kW = 640, kH = 1136;
+const Color kSky{0.1f, 0.2f, 0.4f, 1};
+
+struct Rgba {
+    int r, g, b, a;
+};
+Rgba Split(std::uint32_t p) {
+    return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
+            static_cast<int>(p & 255)};
+}
+// Within one step of 8-bit rounding per channel.
+::testing::AssertionResult Near(std::uint32_t pixel, Color want, int tolerance = 2) {
+    Rgba p = Split(pixel);
+    int wr = static_cast<int>(std::lround(want.r * 255)), wg = static_cast<int>(std::lround(want.g * 255)),
+        wb = static_cast<int>(std::lround(want.b * 255));
+    if (std::abs(p.r - wr) <= tolerance && std::abs(p.g - wg) <= tolerance && std::abs(p.b - wb) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << p.r << "," << p.g << "," << p.b << ") wanted (" << wr << ","
+                                         << wg << "," << wb << ")";
+}
+
+// A scene with the game's camera: at (0, 75), 100 units half-height, so 5.68 pixels per unit at
+// 640x1136.
+struct World {
+    eng::Scene scene;
+    eng::Camera* cam;
+    World() {
+        auto& camObj = scene.Create("MainCam");
+        cam = &camObj.Add<eng::Camera>();
+        cam->clearColor = kSky;
+        camObj.transform().SetPosition({0, 75, -2});
+    }
+    eng::ShapeRenderer& Square(const std::string& name, Vec3 at, float half, Color c) {
+        auto& o = scene.Create(name);
+        o.transform().SetPosition(at);
+        auto& s = o.Add<eng::ShapeRenderer>();
+        s.AddPolygon({{-half, -half}, {half, -half}, {half, half}, {-half, half}}, c);
+        return s;
+    }
+    // The pixel (bottom-up) that a world point lands on.
+    std::pair<int, int> Pixel(Vec2 w) const {
+        Vec2 s = cam->WorldToScreen(w);
+        return {static_cast<int>(s.x), static_cast<int>(s.y)};
+    }
+};
+
+std::uint32_t At(const eng::OffscreenRenderer& r, std::pair<int, int> p) { return r.PixelRGBA(p.first, p.second); }
+
+// ------------------------------------------------------------------------------------------------
+
+TEST(RenderFrame, ClearShapeAndTextLandWhereExpected) {
+    World w;
+    w.Square("Box", {30, 100, 0}, 2, {1, 0, 0, 1});
+    auto& canvasObj = w.scene.Create("Hud");
+    canvasObj.Add<eng::Canvas>();
+    auto& label = w.scene.Create("Label", &canvasObj);
+    auto& rt = label.Add<eng::RectTransform>();
+    rt.Place({0.5f, 0}, {0, 100}, {400, 80});
+    auto& text = label.Add<eng::Text>();
+    text.text = "SCORE 1234";
+    text.fontSize = 48;
+    text.color = {1, 1, 1, 1};
+    w.scene.Begin();
+    w.scene.RunFrame(1.0 / 60, {});
+
+    eng::OffscreenRenderer out(kW, kH);
+    ASSERT_TRUE(out.Ok());
+    out.Draw(w.scene);
+
+    EXPECT_TRUE(Near(out.PixelRGBA(5, 5), kSky));
+    EXPECT_TRUE(Near(out.PixelRGBA(kW - 1, kH - 1), kSky));
+    EXPECT_TRUE(Near(At(out, w.Pixel({30, 100})), {1, 0, 0, 1}));
+    // The box is 4 units wide: just outside it the sky shows again.
+    EXPECT_TRUE(Near(At(out, w.Pixel({30 + 2.5f, 100})), kSky));
+
+    // The label is a centred box from y = 60 to 140 (reference = pixels here): some of it is text.
+    int lit = 0;
+    for (int y = 60; y < 140; ++y)
+        for (int x = 120; x < 520; ++x)
+            if (Split(out.PixelRGBA(x, y)).r > 200) ++lit;
+    EXPECT_GT(lit, 200) << "the label's glyphs";
+    EXPECT_LT(lit, 400 * 80 / 2) << "text, not a filled box";
+    // Nothing of it above its box.
+    for (int x = 120; x < 520; x += 3) ASSERT_TRUE(Near(out.PixelRGBA(x, 150), kSky)) << x;
+
+    EXPECT_EQ(out.LastStats().texts, 1);
+}
+
+TEST(RenderFrame, TextIsRasterisedOnceAndReused) {
+    World w;
+    auto& o = w.scene.Create("Value");
+    o.transform().SetPosition({0, 75, 0});
+    auto& label = o.Add<eng::TextMesh>();
+    label.text = "+25";
+    w.scene.Begin();
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    EXPECT_EQ(out.LastStats().textsRasterised, 1);
+    out.Draw(w.scene);
+    EXPECT_EQ(out.LastStats().texts, 1);
+    EXPECT_EQ(out.LastStats().textsRasterised, 0);
+    label.text = "+50";
+    out.Draw(w.scene);
+    EXPECT_EQ(out.LastStats().textsRasterised, 1);
+}
+
+TEST(RenderFrame, TextCacheForgetsTheLeastRecentlyUsed) {
+    World w;
+    auto& o = w.scene.Create("Counter");
+    o.transform().SetPosition({0, 75, 0});
+    auto& label = o.Add<eng::TextMesh>();
+    w.scene.Begin();
+    eng::OffscreenRenderer out(64, 114);
+    auto show = [&](const std::string& t) {
+        label.text = t;
+        out.Draw(w.scene);
+        return out.LastStats().textsRasterised;
+    };
+    EXPECT_EQ(show("kept"), 1);
+    EXPECT_EQ(show("first"), 1);
+    // A counter ticking through 600 values, with "kept" shown now and then.
+    for (int i = 0; i < 600; ++i) {
+        show(std::to_string(i));
+        if (i % 100 == 0) {
+            EXPECT_EQ(show("kept"), 0) << i;
+        }
+    }
+    EXPECT_EQ(show("kept"), 0);
+    EXPECT_EQ(show("599"), 0);
+    EXPECT_EQ(show("first"), 1) << "pushed out long ago";
+}
+
+// Cameras in depth order, each followed by its canvases; canvases without a camera last.
+TEST(RenderFrame, CanvasesDrawWithTheirCameraInSortOrder) {
+    World w;  // depth 0, layer 0
+    w.cam->cullingMask = 1u << 0;
+    auto& overlayObj = w.scene.Create("OverlayCam");
+    auto& overlay = overlayObj.Add<eng::Camera>();
+    overlayObj.transform().SetPosition({0, 75, -2});
+    overlay.depth = 1;
+    overlay.clears = false;
+    overlay.cullingMask = 1u << 1;
+    w.Square("Overlay shape", {0, 75, 0}, 10, {0, 1, 0, 1}).Object().layer = 1;
+
+    auto image = [&](const std::string& name, eng::Camera* cam, int sortOrder, Vec2 at, Vec2 size, Color c) {
+        auto& canvas = w.scene.Create(name).Add<eng::Canvas>();
+        canvas.camera = cam;
+        canvas.sortOrder = sortOrder;
+        auto& o = w.scene.Create(name + " image", &canvas.Object());
+        o.Add<eng::RectTransform>().Place({0, 0}, at, size);
+        o.Add<eng::Image>().color = c;
+    };
+    image("Under", w.cam, 0, {320, 568}, {640, 1136}, {1, 0, 0, 1});  // bound to the first camera
+    image("Top", nullptr, 5, {340, 568}, {40, 40}, {0, 0, 1, 1});
+    image("Lower", nullptr, 1, {360, 568}, {40, 40}, {1, 1, 0, 1});  // made later, sorted below
+    w.scene.Begin();
+
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    EXPECT_TRUE(Near(out.PixelRGBA(10, 10), {1, 0, 0, 1})) << "the first camera's canvas over its world";
+    EXPECT_TRUE(Near(out.PixelRGBA(300, 568), {0, 1, 0, 1})) << "the second camera over the first's canvas";
+    EXPECT_TRUE(Near(out.PixelRGBA(350, 568), {0, 0, 1, 1})) << "higher sort order on top";
+    EXPECT_TRUE(Near(out.PixelRGBA(375, 568), {1, 1, 0, 1})) << "free canvases over every camera";
+
+    w.cam->Object().SetActive(false);  // its canvas goes with it; nothing clears: black
+    out.Draw(w.scene);
+    EXPECT_TRUE(Near(out.PixelRGBA(10, 10), {0, 0, 0, 1}));
+    EXPECT_TRUE(Near(out.PixelRGBA(300, 568), {0, 1, 0, 1}));
+}
+
+TEST(RenderLines, StripesJointsAndLocalSpace) {
+    World w;
+    eng::Material band{"band", {1, 0, 0, 1}, {1, 1, 1, 1}};
+    auto& straight = w.scene.Create("Straight").Add<eng::LineRenderer>();
+    straight.useWorldSpace = true;
+    straight.width = 2;
+    straight.material = &band;
+    straight.points = {{-40, 140, 0}, {40, 140, 0}};
+    // Stripes as long as the line is wide, starting at its first point.
+    eng::Material plain{"plain", {0, 0, 1, 1}, {1, 1, 1, 0}};
+    auto& bent = w.scene.Create("Bent").Add<eng::LineRenderer>();
+    bent.Object().transform().SetPosition({10, 50, 0});
+    bent.width = 4;
+    bent.material = &plain;
+    bent.points = {{-20, 10, 0}, {0, 10, 0}, {0, 40, 0}};  // local: the corner is at world (10, 60)
+    w.scene.Begin();
+    eng::Bounds b = bent.WorldBounds();
+    EXPECT_NEAR(b.min.x, -12, 1e-3);
+    EXPECT_NEAR(b.max.y, 92, 1e-3);
+
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    EXPECT_TRUE(Near(At(out, w.Pixel({-39, 140})), {1, 1, 1, 1}));
+    EXPECT_TRUE(Near(At(out, w.Pixel({-37, 140})), {1, 0, 0, 1}));
+    EXPECT_TRUE(Near(At(out, w.Pixel({-35, 140})), {1, 1, 1, 1}));
+    EXPECT_TRUE(Near(At(out, w.Pixel({0, 142.5f})), kSky));
+    EXPECT_TRUE(Near(At(out, w.Pixel({0, 60})), {0, 0, 1, 1}));
+    EXPECT_TRUE(Near(At(out, w.Pixel({10, 80})), {0, 0, 1, 1}));
+    // Outside both segments, inside the round joint at the corner.
+    EXPECT_TRUE(Near(At(out, w.Pixel({11.2f, 58.8f})), {0, 0, 1, 1}));
+    EXPECT_TRUE(Near(At(out, w.Pixel({12.5f, 57.5f})), kSky));
+}
+
+// A pixel belongs to a shape when its centre does; a see-through colour mixes as
+// round(src * a + dst * (1 - a)) on every pixel of a span, whatever its length.
+TEST(RenderFrame, BlendingIsExactAndEdgesFollowPixelCentres) {
+    World w;  // clear colour (26, 51, 102)
+    auto& canvas = w.scene.Create("Canvas").Add<eng::Canvas>();
+    auto& o = w.scene.Create("Wash", &canvas.Object());
+    o.Add<eng::RectTransform>().Place({0, 0}, {9.5f, 15}, {13, 10});  // x 3..16, y 10..20
+    o.Add<eng::Image>().color = {1, 0.5f, 0, 0.25f};                // (255, 128, 0) at 64/255
+    w.scene.Begin();
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    auto blend = [](int src, int dst) { return (src * 64 + dst * 191 + 127) / 255; };
+    const std::uint32_t want = (std::uint32_t(blend(255, 26)) << 24) | (blend(128, 51) << 16) | (blend(0, 102) << 8) | 255;
+    for (int y = 9; y <= 20; ++y) {
+        for (int x = 2; x <= 16; ++x) {
+            bool inside = x >= 3 && x < 16 && y >= 10 && y < 20;
+            std::uint32_t p = out.PixelRGBA(x, y);
+            if (inside)
+                EXPECT_EQ(p, want) << x << "," << y;
+            else
+                EXPECT_TRUE(Near(p, kSky, 0)) << x << "," << y;
+        }
+    }
+}
+
+// Which of two overlapping squares ends on top.
+TEST(RenderFrame, DrawOrderBySortingOrderThenFarToNearThenCreation) {
+    struct Case {
+        const char* what;
+        int orderA;
+        float zA;
+        int orderB;
+        float zB;
+        bool aOnTop;
+    };
+    const Case cases[] = {
+        {"same order and depth: the later one", 0, 0, 0, 0, false},
+        {"higher sorting order wins over creation", 1, 0, 0, 0, true},
+        {"higher sorting order wins over depth", 1, 5, 0, -1, true},
+        {"nearer (smaller z) on top", 0, -1, 0, 3, true},
+        {"farther below even when made later", 0, 0, 0, 2, true},
+    };
+    for (const Case& c : cases) {
+        World w;
+        w.Square("A", {0, 75, c.zA}, 5, {1, 0, 0, 1}).sortingOrder = c.orderA;
+        w.Square("B", {0, 75, c.zB}, 5, {0, 1, 0, 1}).sortingOrder = c.orderB;
+        w.scene.Begin();
+        eng::OffscreenRenderer out(kW, kH);
+        out.Draw(w.scene);
+        Color want = c.aOnTop ? Color{1, 0, 0, 1} : Color{0, 1, 0, 1};
+        EXPECT_TRUE(Near(out.PixelRGBA(kW / 2, kH / 2), want)) << c.what;
+    }
+}
+
+// The engine's rasteriser and SDL's renderer (the GPU window's path) must show the same frame.
+TEST(RenderFrame, RasteriserMatchesSdlGeometry) {
+    World w;
+    w.Square("Back", {0, 75, 5}, 40, {0.2f, 0.7f, 0.3f, 1}).AddGradient({-20, -20}, {20, 0}, {1, 0, 0, 1}, {0, 0, 1, 1});
+    auto& coin = w.Square("Coin", {-20, 120, 0}, 1, {1, 1, 1, 1});
+    coin.AddCircle({0, 0}, 8, {1, 0.8f, 0.1f, 1}).AddEllipse({0, 12}, {10, 3}, 30, {1, 1, 1, 0.5f});
+    coin.Object().transform().SetRotation(25);
+    w.scene.Create("Band").Add<eng::ShapeRenderer>().AddLine({-50, 0}, {50, 160}, 3, {0.9f, 0.1f, 0.6f, 0.7f});
+    auto& canvas = w.scene.Create("Canvas").Add<eng::Canvas>();
+    auto& panel = w.scene.Create("Panel", &canvas.Object());
+    panel.Add<eng::RectTransform>().Place({0.5f, 0}, {0, 200}, {400, 160});
+    auto& image = panel.Add<eng::Image>();
+    image.color = {0, 0, 0, 0.5f};
+    image.cornerRadius = 24;
+    image.outline = {1, 1, 1, 1};
+    image.outlineWidth = 3;
+    w.scene.Begin();
+
+    eng::OffscreenRenderer ours(kW, kH), sdl(kW, kH, eng::OffscreenRenderer::Backend::SdlGeometry);
+    ASSERT_TRUE(sdl.Ok());
+    ours.Draw(w.scene);
+    sdl.Draw(w.scene);
+    int differ = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            Rgba a = Split(ours.PixelRGBA(x, y)), b = Split(sdl.PixelRGBA(x, y));
+            int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            if (d > 24) ++differ;
+        }
+    }
+    // Only edge pixels may fall on different sides.
+    EXPECT_LT(differ, kW * kH / 200) << differ << " pixels differ";
+}
+
+// A frame is drawn in bands of rows on several threads: whatever the number of threads (and so of
+// bands), and however often it is drawn, every pixel is the one a single pass gives. The scene
+// crosses band edges with every kind of shape: see-through ones over each other, a shaded gradient,
+// star points, striped lines, text, a rounded panel, and a second camera laid over the first
+// through a soft circle (its layer starting black where it does not clear).
+TEST(RenderFrame, BandsOnManyThreadsGiveThePixelsOfOnePass) {
+    World w;
+    eng::Random::Seed(7);
+    w.Square("Back", {0, 75, 9}, 80, {0.2f, 0.5f, 0.3f, 1})
+        .AddGradient({-60, -90}, {60, 90}, {0.9f, 0.2f, 0.1f, 0.6f}, {0.1f, 0.3f, 0.9f, 0.3f});
+    for (int i = 0; i < 60; ++i) {
+        Vec3 at{eng::Random::Range(-60.0f, 60.0f), eng::Random::Range(-30.0f, 180.0f), eng::Random::Range(-1.0f, 5.0f)};
+        Color c{eng::Random::Value(), eng::Random::Value(), eng::Random::Value(), eng::Random::Range(0.2f, 1.0f)};
+        auto& s = w.Square("Bit", at, eng::Random::Range(1.0f, 30.0f), c);
+        s.AddCircle({3, 2}, eng::Random::Range(1.0f, 20.0f), c.WithAlpha(0.5f));
+        s.Object().transform().SetRotation(eng::Random::Range(0.0f, 90.0f));
+    }
+    auto& stars = w.scene.Create("Stars").Add<eng::ParticleSystem>();
+    std::vector<eng::ParticleSystem::Particle> field(400);
+    for (auto& p : field) {
+        p.position = {eng::Random::Range(-60.0f, 60.0f), eng::Random::Range(-30.0f, 180.0f)};
+        p.size = eng::Random::Range(0.1f, 2.0f);
+        p.color = {1, 1, 1, eng::Random::Range(0.3f, 1.0f)};
+    }
+    stars.SetParticles(std::move(field));
+    eng::Material striped{"band", {0.9f, 0.9f, 0.2f, 0.8f}, {0.2f, 0.2f, 0.9f, 0.7f}};
+    auto& line = w.scene.Create("Band").Add<eng::LineRenderer>();
+    line.useWorldSpace = true;
+    line.width = 4;
+    line.material = &striped;
+    line.points = {{-50, 0, 0}, {10, 90, 0}, {45, 160, 0}};
+    auto& label = w.scene.Create("Label").Add<eng::TextMesh>();
+    label.text = "1,234 ft";
+    label.height = 12;
+    label.outline = {0, 0, 0, 0.8f};
+    label.Object().transform().SetPosition({0, 70, 0});
+    auto& canvas = w.scene.Create("Hud").Add<eng::Canvas>();
+    auto& panel = w.scene.Create("Panel", &canvas.Object());
+    panel.Add<eng::RectTransform>().Place({0.5f, 1}, {0, -120}, {560, 200});
+    auto& image = panel.Add<eng::Image>();
+    image.color = {0, 0, 0, 0.4f};
+    image.cornerRadius = 20;
+    image.outline = {1, 1, 1, 0.9f};
+    image.outlineWidth = 3;
+    auto& text = w.scene.Create("Title", &panel).Add<eng::Text>();
+    text.Object().Add<eng::RectTransform>().Place({0.5f, 0.5f}, {0, 0}, {520, 160});
+    text.text = "Banded frames, one picture";
+    text.fontSize = 44;
+    text.bold = true;
+
+    auto& overObj = w.scene.Create("Over");
+    overObj.transform().SetPosition({20, 90, -2});
+    auto& over = overObj.Add<eng::Camera>();
+    over.orthographicSize = 60;
+    over.depth = 1;
+    w.Square("Far", {20, 90, 0}, 25, {0.9f, 0.8f, 0.1f, 0.7f}).Object().layer = 3;
+    w.cam->cullingMask = ~(1u << 3);
+    over.cullingMask = 1u << 3;
+    w.scene.Begin();
+
+    for (auto [width, height] : {std::pair{640, 1136}, {333, 517}}) {
+        for (bool clears : {true, false}) {
+            for (bool inside : {true, false}) {
+                over.clears = clears;
+                over.mask = {};
+                over.mask.on = true;
+                over.mask.centre = {0.4f, 0.6f};
+                over.mask.radius = 0.45f;
+                over.mask.softness = 0.15f;
+                over.mask.showInside = inside;
+                std::vector<std::uint32_t> first;
+                for (int threads : {1, 3, 8, 8}) {
+                    eng::OffscreenRenderer out(width, height);
+                    out.SetDrawThreads(threads);
+                    out.Draw(w.scene);
+                    std::vector<std::uint32_t> pixels;
+                    for (int y = 0; y < height; ++y)
+                        for (int x = 0; x < width; ++x) pixels.push_back(out.PixelRGBA(x, y));
+                    if (first.empty()) {
+                        first = std::move(pixels);
+                        continue;
+                    }
+                    int differ = 0;
+                    for (std::size_t i = 0; i < pixels.size(); ++i) differ += pixels[i] != first[i];
+                    EXPECT_EQ(differ, 0) << width << "x" << height << ", " << threads << " threads, camera "
+                                         << (clears ? "clears" : "keeps") << ", picture " << (inside ? "inside" : "outside");
+                }
+            }
+        }
+    }
+}
+
+// Geometry far off the image, degenerate or not even finite must neither crash nor write outside.
+class WildShapes : public eng::Renderable {
+public:
+    eng::Bounds WorldBounds() const override { return {{1, 1}, {0, 0}}; }  // always drawn
+    void Draw(eng::DrawContext& ctx) const override {
+        const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+        eng::Random::Seed(11);
+        auto coord = [] {
+            float scale = std::pow(10.0f, eng::Random::Range(0.0f, 7.0f));
+            return Vec2{eng::Random::Range(-scale, scale), 75 + eng::Random::Range(-scale, scale)};
+        };
+        for (int i = 0; i < 30; ++i) {
+            Color c{eng::Random::Value(), eng::Random::Value(), eng::Random::Value(), eng::Random::Value()};
+            ctx.Triangle(coord(), coord(), coord(), c, c.WithAlpha(1), {0, 0, 0, 0.3f});
+            Vec2 poly[5] = {coord(), coord(), coord(), coord(), coord()};
+            ctx.ConvexPolygon(poly, 5, c);
+            ctx.Point(coord(), eng::Random::Range(0.0f, 1e5f), c);
+            ctx.Line(coord(), coord(), eng::Random::Range(0.0f, 1e4f), c);
+        }
+        ctx.Triangle({nan, 0}, {1, 1}, {0, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1});
+        ctx.Triangle({-inf, 0}, {inf, 100}, {0, inf}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1});
+        ctx.Triangle({0, 75}, {0, 75}, {10, 75}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1});
+        ctx.Circle({0, 75}, 1e9f, {1, 1, 1, 0.1f});
+        ctx.Text("far away", {1e9f, -1e9f}, 5, {1, 1, 1, 1}, eng::TextAlign::Center);
+        ctx.Text("half off", {-56, 170}, 8, {1, 1, 1, 1}, eng::TextAlign::Right);
+        // Last, a huge triangle over the whole view.
+        ctx.Triangle({-1e7f, -1e7f}, {1e7f, -1e7f}, {0, 1e7f}, {0, 1, 0, 1}, {0, 1, 0, 1}, {0, 1, 0, 1});
+    }
+};
+
+TEST(RenderFrame, WildGeometryIsClippedSafely) {
+    World w;
+    w.scene.Create("Wild").Add<WildShapes>();
+    w.scene.Begin();
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    for (auto [x, y] : {std::pair{0, 0}, {kW - 1, 0}, {0, kH - 1}, {kW - 1, kH - 1}, {kW / 2, kH / 2}})
+        EXPECT_TRUE(Near(out.PixelRGBA(x, y), {0, 1, 0, 1})) << x << "," << y;
+}
+
+TEST(RenderCulling, OnlyWhatTheCameraSeesIsDrawn) {
+    World w;
+    // The view is x in [-56.3, 56.3], y in [-25, 175].
+    w.Square("Off right", {70, 75, 0}, 5, {1, 0, 0, 1});
+    w.Square("Below", {0, -40, 0}, 5, {1, 0, 0, 1});
+    auto& hidden = w.Square("Hidden", {0, 75, 0}, 5, {1, 0, 0, 1});
+    hidden.Object().SetActive(false);
+    auto& other = w.Square("Other layer", {0, 75, 0}, 5, {1, 0, 0, 1});
+    other.Object().layer = 3;
+    w.cam->cullingMask = ~(1u << 3);
+    // Straddles the left edge: its centre is outside but its edge shows.
+    w.Square("Edge", {-59, 75, 0}, 5, {0, 1, 0, 1});
+    // A small shape scaled up by its parent reaches into the view only through the scale.
+    auto& parent = w.scene.Create("Big parent");
+    parent.transform().SetPosition({0, 190, 0});
+    parent.transform().SetLocalScale({10, 10, 1});
+    auto& child = w.scene.Create("Scaled", &parent);
+    auto& scaled = child.Add<eng::ShapeRenderer>();
+    scaled.AddCircle({0, 0}, 2, {0, 0, 1, 1});
+    w.scene.Begin();
+
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    EXPECT_EQ(out.LastStats().renderablesDrawn, 2);
+    EXPECT_EQ(out.LastStats().renderablesCulled, 3);  // off right, below, other layer (hidden: skipped)
+    EXPECT_TRUE(Near(out.PixelRGBA(kW / 2, kH / 2), kSky));
+    EXPECT_TRUE(Near(out.PixelRGBA(2, kH / 2), {0, 1, 0, 1}));
+    EXPECT_TRUE(Near(out.PixelRGBA(kW / 2, kH - 2), {0, 0, 1, 1}));
+}
+
+TEST(RenderCulling, RotatedChildBoundsFollowTheTransform) {
+    World w;
+    auto& parent = w.scene.Create("Arm");
+    parent.transform().SetPosition({-40, 75, 0});
+    parent.transform().SetRotation(90);
+    auto& tip = w.scene.Create("Tip", &parent);
+    tip.transform().SetLocalPosition({0, -60, 0});  // rotated: 60 units to the right of the arm
+    auto& s = tip.Add<eng::ShapeRenderer>();
+    s.AddLine({-3, 0}, {3, 0}, 2, {1, 1, 0, 1});
+    w.scene.Begin();
+    eng::Bounds b = s.WorldBounds();
+    // The bar covers x 19..21, y 72..78; the bounds may add its end caps, no more.
+    EXPECT_NEAR(b.min.x, 19, 1e-3);
+    EXPECT_NEAR(b.max.x, 21, 1e-3);
+    EXPECT_LE(b.min.y, 72);
+    EXPECT_GE(b.min.y, 71 - 1e-3);
+    EXPECT_GE(b.max.y, 78);
+    EXPECT_LE(b.max.y, 79 + 1e-3);
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    EXPECT_TRUE(Near(At(out, w.Pixel({20, 76})), {1, 1, 0, 1}));
+}
+
+// The culling index keeps bounds until a thing moves: whatever moves it (code, a parent, the physics)
+// must be seen, or a shape would be culled where it was, or drawn there.
+TEST(RenderCulling, CachedBoundsFollowEveryKindOfMove) {
+    World w;
+    auto& a = w.Square("Moved by code", {300, 75, 0}, 4, {1, 0, 0, 1});
+    auto& parent = w.scene.Create("Parent");
+    parent.transform().SetPosition({-300, 75, 0});
+    auto& child = w.scene.Create("Child", &parent);
+    auto& b = child.Add<eng::ShapeRenderer>();
+    b.AddPolygon({{-4, -4}, {4, -4}, {4, 4}, {-4, 4}}, {0, 1, 0, 1});
+    auto& c = w.Square("Moved by physics", {0, 200, 0}, 4, {0, 0, 1, 1});
+    eng::RigidBody proto;
+    proto.gravityScale = 0;
+    auto& body = c.Object().Add<eng::RigidBody>(proto);
+    w.scene.Begin();
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    EXPECT_EQ(out.LastStats().renderablesDrawn, 0) << "all three start out of view";
+
+    a.Object().transform().SetPosition({-30, 75, 0});
+    parent.transform().SetPosition({0, 75, 0});
+    body.SetVelocity({0, -60 * 60.0f});  // 60 units down: into view in one step
+    w.scene.RunFrame(eng::Scene::kFixedStep, {});
+    out.Draw(w.scene);
+    EXPECT_EQ(out.LastStats().renderablesDrawn, 3);
+    EXPECT_TRUE(Near(At(out, w.Pixel({-30, 75})), {1, 0, 0, 1}));
+    EXPECT_TRUE(Near(At(out, w.Pixel({0, 75})), {0, 1, 0, 1}));
+    EXPECT_TRUE(Near(At(out, w.Pixel(c.GetTransform().Position().xy())), {0, 0, 1, 1}));
+
+    // Hidden, and moved while hidden: not drawn, and counted as nothing at all.
+    a.Object().SetActive(false);
+    a.Object().transform().SetPosition({30, 75, 0});
+    out.Draw(w.scene);
+    EXPECT_EQ(out.LastStats().renderablesDrawn, 2);
+    EXPECT_EQ(out.LastStats().renderablesCulled, 0);
+    a.Object().SetActive(true);
+    out.Draw(w.scene);
+    EXPECT_TRUE(Near(At(out, w.Pixel({30, 75})), {1, 0, 0, 1})) << "shown again where it was moved";
+}
+
+// A freed place in the index taken by a renderable whose bounds are worked out every frame (a
+// line) before the next draw: the line must stay drawn wherever it goes, not be filed where it
+// first stood.
+TEST(RenderCulling, ALineInTheFreedPlaceOfAMovedShapeIsDrawnWhereverItGoes) {
+    World w;
+    auto& shape = w.Square("Shape", {0, 75, 0}, 4, {1, 0, 0, 1});
+    w.scene.Begin();
+    shape.Object().transform().SetPosition({10, 75, 0});
+    w.scene.Destroy(shape.Object());
+    w.scene.RunFrame(eng::Scene::kFixedStep, {});  // freed at the frame's end, no draw in between
+
+    eng::Material plain{"plain", {0, 0, 1, 1}, {1, 1, 1, 0}};
+    auto& line = w.scene.Create("Line").Add<eng::LineRenderer>();
+    line.useWorldSpace = true;
+    line.width = 4;
+    line.material = &plain;
+    line.points = {{-20, 1075, 0}, {20, 1075, 0}};  // far out of view
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    EXPECT_EQ(out.LastStats().renderablesDrawn, 0);
+    line.points = {{-20, 120, 0}, {20, 120, 0}};  // into view
+    out.Draw(w.scene);
+    EXPECT_EQ(out.LastStats().renderablesDrawn, 1);
+    EXPECT_TRUE(Near(At(out, w.Pixel({0, 120})), {0, 0, 1, 1}));
+}
+
+TEST(RenderParticles, TwentyThousandStarsDrawOnlyTheVisibleOnes) {
+    World w;
+    auto& o = w.scene.Create("Stars");
+    auto& stars = o.Add<eng::ParticleSystem>();
+    eng::Random::Seed(7);
+    std::vector<eng::ParticleSystem::Particle> all(20000);
+    for (auto& p : all) {
+        p.position = {eng::Random::Range(-300.0f, 300.0f), eng::Random::Range(-2000.0f, 20000.0f)};
+        p.size = 0.8f;
+    }
+    // Some right on the view's edges (x = +-56.34, y = -25 and 175).
+    all[0].position = {0, -25};
+    all[1].position = {0, 175};
+    all[2].position = {56.3f, 100};
+    stars.SetParticles(all);
+    ASSERT_TRUE(std::is_sorted(stars.Particles().begin(), stars.Particles().end(),
+                               [](auto& a, auto& b) { return a.position.y < b.position.y; }));
+    w.scene.Begin();
+
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    eng::Vec2 half = w.cam->ViewSize() * 0.5f;
+    std::size_t inside = 0, nearEdge = 0;
+    for (auto& p : all) {
+        float dx = std::fabs(p.position.x) - half.x, dy = std::fabs(p.position.y - 75) - half.y;
+        if (dx <= 0 && dy <= 0) ++inside;
+        if (dx <= 0.4f && dy <= 0.4f) ++nearEdge;
+    }
+    // Everything whose square touches the view, and nothing else.
+    EXPECT_GE(stars.LastDrawnCount(), inside);
+    EXPECT_LE(stars.LastDrawnCount(), nearEdge);
+    EXPECT_LT(stars.LastDrawnCount(), 1000u);
+
+    // Moving the camera up the sky picks other stars.
+    w.cam->Object().transform().SetPosition({0, 15000, -2});
+    out.Draw(w.scene);
+    EXPECT_GT(stars.LastDrawnCount(), 0u);
+    EXPECT_LT(stars.LastDrawnCount(), 1000u);
+    w.cam->Object().transform().SetPosition({0, 30000, -2});
+    out.Draw(w.scene);
+    EXPECT_EQ(out.LastStats().renderablesDrawn, 0) << "above all stars: culled whole";
+}
+
+TEST(RenderParticles, TinyPointsStillShowOnePixel) {
+    World w;
+    auto& dust = w.scene.Create("Dust").Add<eng::ParticleSystem>();
+    eng::ParticleSystem::Particle p;
+    p.position = {10, 90};
+    p.size = 0.01f;
+    dust.SetParticles({p});
+    w.scene.Begin();
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    std::vector<std::pair<int, int>> lit;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (Split(out.PixelRGBA(x, y)).r == 255) lit.push_back({x, y});
+    ASSERT_EQ(lit.size(), 1u);
+    auto [px, py] = w.Pixel({10, 90});
+    EXPECT_LE(std::abs(lit[0].first - px), 1);
+    EXPECT_LE(std::abs(lit[0].second - py), 1);
+}
+
+// Small stars just past the left edge, inside the culling margin that the largest star sets, draw
+// nothing and write nothing outside the frame.
+TEST(RenderParticles, PointsJustPastTheEdgeDrawNothing) {
+    World w;
+    auto& stars = w.scene.Create("Stars").Add<eng::ParticleSystem>();
+    const float left = -100.0f * kW / kH;
+    std::vector<eng::ParticleSystem::Particle> ps;
+    eng::ParticleSystem::Particle big;
+    big.position = {0, 40};
+    big.size = 0.9f;  // 5 pixels: the margin is half of it
+    ps.push_back(big);
+    for (float dx : {0.3f, 0.4f, 0.44f}) {
+        eng::ParticleSystem::Particle p;
+        p.position = {left - dx, 80};
+        p.size = 0.3f;  // 2 pixels, wholly outside
+        ps.push_back(p);
+    }
+    stars.SetParticles(ps);
+    w.scene.Begin();
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    for (int y = 0; y < kH; ++y) EXPECT_TRUE(Near(out.PixelRGBA(0, y), kSky)) << y;
+}
+
+TEST(RenderParticles, EmitterStreamsFromTheOwnerAndFades) {
+    eng::Scene scene;
+    auto& rocket = scene.Create("Rocket");
+    rocket.transform().SetPosition({10, 20, 0});
+    rocket.transform().SetRotation(90);
+    auto& flame = rocket.Add<eng::ParticleSystem>();
+    flame.emitting = true;
+    flame.rate = 60;
+    flame.lifetime = 0.5f;
+    flame.spread = 0;
+    flame.emitVelocity = {0, -40};  // backwards; turned a quarter left it points along +x
+    flame.startColor = {1, 1, 0, 1};
+    flame.endColor = {1, 0, 0, 0};
+    flame.startSize = 2;
+    flame.endSize = 0;
+    for (int i = 0; i < 60; ++i) flame.Simulate(1.0f / 60);
+    const auto& live = flame.LiveParticles();
+    // Half a second of particles at 60 a second.
+    EXPECT_NEAR(static_cast<double>(live.size()), 30.0, 1.5);
+    for (const auto& p : live) {
+        EXPECT_NEAR(p.velocity.x, 40, 1e-3);
+        EXPECT_NEAR(p.velocity.y, 0, 1e-3);
+        EXPECT_NEAR(p.position.y, 20, 1e-3);
+        EXPECT_NEAR(p.position.x, 10 + 40 * p.life, 1e-2);  // left the nozzle when it was born
+        float t = p.life / p.lifetime;
+        EXPECT_NEAR(p.color.g, 1 - t, 1e-3);
+        EXPECT_NEAR(p.size, 2 - 2 * t, 1e-3);
+    }
+    eng::Bounds b = flame.WorldBounds();
+    EXPECT_LE(b.min.x, 10.5f);
+    EXPECT_GE(b.max.x, 28.0f);
+
+    // With the spread, directions fan out both ways within it.
+    flame.spread = 20;
+    for (int i = 0; i < 30; ++i) flame.Simulate(1.0f / 60);
+    float lo = 90, hi = 0;
+    for (const auto& p : live) {
+        float deg = std::atan2(p.velocity.y, p.velocity.x) / eng::kDegToRad;
+        lo = std::min(lo, deg);
+        hi = std::max(hi, deg);
+    }
+    EXPECT_GE(lo, -20.01f);
+    EXPECT_LE(hi, 20.01f);
+    EXPECT_LT(lo, -5.0f);
+    EXPECT_GT(hi, 5.0f);
+
+    flame.emitting = false;
+    for (int i = 0; i < 31; ++i) flame.Simulate(1.0f / 60);
+    EXPECT_TRUE(flame.LiveParticles().empty());
+}
+
+// ------------------------------------------------------------------------------------------------
+// Canvas layout
+
+struct CanvasFixture {
+    eng::Scene scene;
+    eng::Canvas* canvas;
+    explicit CanvasFixture(int w = kW, int h = kH) {
+        scene.SetScreenSize(w, h);
+        canvas = &scene.Create("Canvas").Add<eng::Canvas>();
+    }
+    eng::RectTransform& Element(const std::string& name, eng::SceneObject* parent = nullptr) {
+        return scene.Create(name, parent ? parent : &canvas->Object()).Add<eng::RectTransform>();
+    }
+};
+
+void ExpectRect(const eng::Rect& r, float x, float y, float w, float h, const std::string& what) {
+    EXPECT_NEAR(r.x, x, 1e-3) << what;
+    EXPECT_NEAR(r.y, y, 1e-3) << what;
+    EXPECT_NEAR(r.w, w, 1e-3) << what;
+    EXPECT_NEAR(r.h, h, 1e-3) << what;
+}
+
+TEST(UiLayout, RectTransformPlacesLikeAPhoneEngine) {
+    struct Case {
+        const char* what;
+        Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        eng::Rect want;  // in a 640 x 1136 canvas
+    };
+    const Case cases[] = {
+        {"centred box", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {270, 543, 100, 50}},
+        {"moved from the centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, -20}, {100, 50}, {280, 523, 100, 50}},
+        {"top-left corner, pivot top-left", {0, 1}, {0, 1}, {0, 1}, {20, -30}, {200, 60}, {20, 1046, 200, 60}},
+        {"bottom-right, pivot at its own corner", {1, 0}, {1, 0}, {1, 0}, {-10, 10}, {80, 40}, {550, 10, 80, 40}},
+        {"full width strip at the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 120}, {0, 1016, 640, 120}},
+        {"stretched, sizeDelta shrinks it", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -100}, {20, 50, 600, 1036}},
+        {"stretched with an off-centre pivot", {0, 0}, {1, 1}, {0, 0}, {5, 5}, {-40, -40}, {5, 5, 600, 1096}},
+        {"lower half", {0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 640, 568}},
+    };
+    for (const Case& c : cases) {
+        CanvasFixture f;
+        auto& rt = f.Element("E");
+        rt.anchorMin = c.anchorMin;
+        rt.anchorMax = c.anchorMax;
+        rt.pivot = c.pivot;
+        rt.anchoredPosition = c.anchoredPosition;
+        rt.sizeDelta = c.sizeDelta;
+        ExpectRect(rt.LocalRect(), c.want.x, c.want.y, c.want.w, c.want.h, c.what);
+        ExpectRect(rt.ScreenRect(), c.want.x, c.want.y, c.want.w, c.want.h, c.what);
+    }
+}
+
+TEST(UiLayout, StretchMarginsAndNestedParents) {
+    CanvasFixture f;
+    auto& panel = f.Element("Panel");
+    panel.Stretch(10, 20, 30, 40);  // left, bottom, right, top
+    ExpectRect(panel.LocalRect(), 10, 20, 600, 1076, "panel");
+    auto& button = f.Element("Button", &panel.Object());
+    button.Place({1, 0}, {-50, 30}, {100, 60});
+    // Its centre 50 left of and 30 above the panel's bottom-right corner (610, 20).
+    ExpectRect(button.LocalRect(), 510, 20, 100, 60, "button at the panel's bottom right");
+    auto& label = f.Element("Label", &button.Object());
+    label.Stretch(5, 5, 5, 5);
+    ExpectRect(label.LocalRect(), 515, 25, 90, 50, "label inside the button");
+    // A plain object in between (no rectangle of its own) lays its children out on the canvas.
+    auto& group = f.scene.Create("Group", &panel.Object());
+    auto& loose = f.Element("Loose", &group);
+    loose.Stretch();
+    ExpectRect(loose.LocalRect(), 0, 0, 640, 1136, "under a plain object");
+}
+
+TEST(UiLayout, ScaleModesInPortraitAndLandscape) {
+    struct Case {
+        int w, h;
+        eng::ScaleMode mode;
+        float match;
+        float scale;
+    };
+    const float landscapeExpand = 640.0f / 1136.0f;
+    const Case cases[] = {
+        {640, 1136, eng::ScaleMode::Expand, 0.5f, 1.0f},
+        {640, 1136, eng::ScaleMode::MatchWidthOrHeight, 0.5f, 1.0f},
+        {1280, 2272, eng::ScaleMode::Expand, 0.5f, 2.0f},
+        {1136, 640, eng::ScaleMode::Expand, 0.5f, landscapeExpand},
+        // 1136/640 and 640/1136 are reciprocal: their geometric middle is exactly 1.
+        {1136, 640, eng::ScaleMode::MatchWidthOrHeight, 0.5f, 1.0f},
+        {1136, 640, eng::ScaleMode::MatchWidthOrHeight, 0.0f, 1136.0f / 640.0f},
+        {1136, 640, eng::ScaleMode::MatchWidthOrHeight, 1.0f, landscapeExpand},
+        {750, 1334, eng::ScaleMode::Expand, 0.5f, std::min(750.0f / 640, 1334.0f / 1136)},
+    };
+    for (const Case& c : cases) {
+        CanvasFixture f(c.w, c.h);
+        f.canvas->scaleMode = c.mode;
+        f.canvas->matchWidthOrHeight = c.match;
+        std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " match " + std::to_string(c.match);
+        EXPECT_NEAR(f.canvas->ScaleFactor(), c.scale, 1e-4) << what;
+        EXPECT_NEAR(f.canvas->Size().x * c.scale, c.w, 1e-2) << what;
+        EXPECT_NEAR(f.canvas->Size().y * c.scale, c.h, 1e-2) << what;
+        // A top-right badge keeps its corner and its reference size on any screen.
+        auto& badge = f.Element("Badge");
+        badge.Place({1, 1}, {-60, -60}, {100, 100});
+        eng::Rect px = badge.ScreenRect();
+        EXPECT_NEAR(px.x + px.w, c.w - 10 * c.scale, 1e-2) << what;
+        EXPECT_NEAR(px.y + px.h, c.h - 10 * c.scale, 1e-2) << what;
+        EXPECT_NEAR(px.w, 100 * c.scale, 1e-2) << what;
+    }
+    CanvasFixture landscape(1136, 640);
+    EXPECT_NEAR(landscape.canvas->Size().x, 1136 / landscapeExpand, 0.1);
+    EXPECT_NEAR(landscape.canvas->Size().y, 1136, 0.1);
+}
+
+TEST(UiLayout, CanvasShownOnlyWithItsCamera) {
+    World w;
+    auto& canvas = w.scene.Create("Canvas").Add<eng::Canvas>();
+    EXPECT_TRUE(canvas.IsShown());
+    canvas.camera = w.cam;
+    EXPECT_TRUE(canvas.IsShown());
+    w.cam->Object().SetActive(false);
+    EXPECT_FALSE(canvas.IsShown());
+    w.cam->Object().SetActive(true);
+    canvas.Object().SetActive(false);
+    EXPECT_FALSE(canvas.IsShown());
+}
+
+TEST(UiSlider, ValueClampsAndMovesTheFill) {
+    CanvasFixture f;
+    auto& bar = f.Element("Bar");
+    auto& slider = bar.Object().Add<eng::Slider>();
+    auto& fill = f.Element("Fill", &bar.Object());
+    fill.Stretch();
+    slider.minValue = 10;
+    slider.maxValue = 20;
+    struct Case {
+        float set, value, normalized;
+    };
+    // No fillRect given: the child named "Fill" is found.
+    for (Case c : {Case{15, 15, 0.5f}, Case{-3, 10, 0}, Case{25, 20, 1}, Case{12.5f, 12.5f, 0.25f}}) {
+        slider.SetValue(c.set);
+        EXPECT_FLOAT_EQ(slider.value, c.value) << c.set;
+        EXPECT_FLOAT_EQ(slider.NormalizedValue(), c.normalized) << c.set;
+        EXPECT_FLOAT_EQ(fill.anchorMin.x, 0);
+        EXPECT_FLOAT_EQ(fill.anchorMax.x, c.normalized);
+    }
+    slider.fillRect = &fill;
+    slider.SetValue(18);
+    slider.SetMax(15);  // the value follows the shrunken range
+    EXPECT_FLOAT_EQ(slider.value, 15);
+    EXPECT_FLOAT_EQ(fill.anchorMax.x, 1);
+    slider.SetMax(40);
+    EXPECT_FLOAT_EQ(slider.value, 15);
+    EXPECT_FLOAT_EQ(fill.anchorMax.x, 5.0f / 30);
+    slider.SetMax(10);  // an empty range: the bar is empty, nothing divides by zero
+    EXPECT_FLOAT_EQ(slider.value, 10);
+    EXPECT_FLOAT_EQ(slider.NormalizedValue(), 0);
+    ExpectRect(fill.LocalRect(), bar.LocalRect().x, bar.LocalRect().y, 0, 100, "empty fill");
+}
+
+// Records what the canvas elements ask to draw; text is 10 units wide per character.
+class RecordingContext : public eng::DrawContext {
+public:
+    explicit RecordingContext(const eng::Camera& cam) : cam_(cam) {}
+    struct Line {
+        std::string text;
+        Vec2 pos;
+        float height;
+        bool bold;
+    };
+    std::vector<Line> lines;
+    std::vector<Color> triangleColors;
+    const eng::Camera& CurrentCamera() const override { return cam_; }
+    eng::Bounds View() const override { return {{0, 0}, {kW, kH}}; }
+    void Triangle(Vec2, Vec2, Vec2, Color a, Color, Color) override { triangleColors.push_back(a); }
+    void Text(const std::string& t, Vec2 pos, float h, Color, eng::TextAlign) override { lines.push_back({t, pos, h, false}); }
+    void BoldText(const std::string& t, Vec2 pos, float h, Color, eng::TextAlign) override {
+        lines.push_back({t, pos, h, true});
+    }
+    float TextWidth(const std::string& t, float, bool) const override { return 10.0f * static_cast<float>(t.size()); }
+    void Point(Vec2, float, Color) override {}
+
+private:
+    const eng::Camera& cam_;
+};
+
+TEST(UiText, WrapsToTheBoxAndCentresTheBlock) {
+    World w;
+    auto& canvas = w.scene.Create("Canvas").Add<eng::Canvas>();
+    auto& o = w.scene.Create("Label", &canvas.Object());
+    o.Add<eng::RectTransform>();
+    auto& text = o.Add<eng::Text>();
+    text.fontSize = 20;
+    text.bold = true;
+    text.align = eng::TextAlign::Left;
+
+    struct Case {
+        const char* text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"short", 100, {"short"}},
+        {"the quick brown fox", 100, {"the quick", "brown fox"}},
+        {"a verylongwordindeed b", 100, {"a", "verylongwordindeed", "b"}},
+        {"one\ntwo three four", 100, {"one", "two three", "four"}},
+        {"spaces  between", 80, {"spaces", "between"}},
+    };
+    for (const Case& c : cases) {
+        RecordingContext ctx(*w.cam);
+        text.text = c.text;
+        eng::Rect box{50, 400, c.width, 200};
+        text.DrawUi(ctx, box);
+        EXPECT_EQ(text.Lines(), c.lines) << c.text;
+        ASSERT_EQ(ctx.lines.size(), c.lines.size()) << c.text;
+        for (auto& line : ctx.lines) {
+            EXPECT_TRUE(line.bold);
+            EXPECT_FLOAT_EQ(line.pos.x, 50);
+            EXPECT_FLOAT_EQ(line.height, 20);
+        }
+        // Baselines step down evenly, and the block sits around the box's middle (y = 500).
+        float first = ctx.lines.front().pos.y, last = ctx.lines.back().pos.y;
+        if (ctx.lines.size() > 1) {
+            float step = (first - last) / static_cast<float>(ctx.lines.size() - 1);
+            EXPECT_GT(step, 20.0f);
+            EXPECT_LT(step, 26.0f);
+        }
+        float blockTop = first + 20 * 0.93f, blockBottom = last - 20 * 0.24f;
+        EXPECT_NEAR((blockTop + blockBottom) * 0.5f, 500, 1.0) << c.text;
+    }
+}
+
+TEST(UiImage, DisabledButtonDimsItsImage) {
+    World w;
+    w.cam->clearColor = {0, 0, 0, 1};
+    auto& canvas = w.scene.Create("Canvas").Add<eng::Canvas>();
+    auto& o = w.scene.Create("Buy", &canvas.Object());
+    o.Add<eng::RectTransform>().Place({0.5f, 0.5f}, {0, 0}, {200, 100});
+    auto& image = o.Add<eng::Image>();
+    image.color = {1, 1, 1, 1};
+    auto& button = o.Add<eng::Button>();
+    w.scene.Begin();
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    EXPECT_TRUE(Near(out.PixelRGBA(kW / 2, kH / 2), {1, 1, 1, 1}));
+    button.interactable = false;  // disabled tint: 0.6 grey at half strength over black
+    out.Draw(w.scene);
+    EXPECT_TRUE(Near(out.PixelRGBA(kW / 2, kH / 2), {0.3f, 0.3f, 0.3f, 1}, 3));
+}
+
+TEST(UiImage, RoundedCornersAndOutline) {
+    World w;
+    w.cam->clearColor = {0, 0, 0, 1};
+    auto& canvas = w.scene.Create("Canvas").Add<eng::Canvas>();
+    auto& o = w.scene.Create("Panel", &canvas.Object());
+    o.Add<eng::RectTransform>().Place({0, 0}, {200, 200}, {200, 100});  // x 100..300, y 150..250
+    auto& image = o.Add<eng::Image>();
+    image.color = {0, 0, 1, 1};
+    image.cornerRadius = 30;
+    image.outline = {1, 1, 0, 1};
+    image.outlineWidth = 4;
+    w.scene.Begin();
+    eng::OffscreenRenderer out(kW, kH);
+    out.Draw(w.scene);
+    EXPECT_TRUE(Near(out.PixelRGBA(200, 200), {0, 0, 1, 1})) << "inside";
+    EXPECT_TRUE(Near(out.PixelRGBA(101, 151), {0, 0, 0, 1})) << "cut corner";
+    EXPECT_TRUE(Near(out.PixelRGBA(200, 151), {1, 1, 0, 1})) << "bottom edge";
+    EXPECT_TRUE(Near(out.PixelRGBA(101, 200), {1, 1, 0, 1})) << "left edge";
+    EXPECT_TRUE(Near(out.PixelRGBA(200, 148), {0, 0, 0, 1})) << "outside";
+    // Along the corner's diagonal, the outline comes before the fill.
+    int cx = 130, cy = 180;  // the bottom-left corner's centre
+    float d = 30 / std::sqrt(2.0f);
+    EXPECT_TRUE(Near(out.PixelRGBA(static_cast<int>(cx - d + 1.5f), static_cast<int>(cy - d + 1.5f)), {1, 1, 0, 1}, 40));
+}
+
+// ------------------------------------------------------------------------------------------------
+
+TEST(RenderPng, WritesAReadableFileAndFailsCleanly) {
+    World w;
+    w.Square("Box", {0, 75, 0}, 10, {1, 0, 0, 1});
+    w.scene.Begin();
+    eng::OffscreenRenderer out(64, 32);
+    out.Draw(w.scene);
+    std::string path = ::testing::TempDir() + "render_test_frame.png";
+    ASSERT_TRUE(out.SavePng(path));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 33u);
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_TRUE(std::equal(signature, signature + 8, bytes.begin()));
+    auto be32 = [&](std::size_t i) {
+        return (bytes[i] << 24) | (bytes[i + 1] << 16) | (bytes[i + 2] << 8) | bytes[i + 3];
+    };
+    EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR");
+    EXPECT_EQ(be32(16), 64);
+    EXPECT_EQ(be32(20), 32);
+    EXPECT_EQ(bytes[24], 8);  // bits per channel
+    EXPECT_EQ(bytes[25], 6);  // RGBA
+    std::remove(path.c_str());
+
+    eng::Log::SetEcho(false);
+    eng::Log::Clear();
+    EXPECT_FALSE(out.SavePng("/nonexistent-dir/sub/frame.png"));
+    eng::Log::SetEcho(true);
+    ASSERT_FALSE(eng::Log::Recent().empty());
+    EXPECT_NE(eng::Log::Recent().back().find("/nonexistent-dir/sub/frame.png"), std::string::npos);
+}
+
+// The game's heaviest frame: a sky, a planet, a few hundred shapes on screen, thousands off it, the
+// star field, flames and a HUD of ~20 labels.
+TEST(RenderPerformance, BusyFrameStaysWithinBudget) {
+    World w;
+    eng::Random::Seed(3);
+    auto& skyObj = w.scene.Create("Sky");
+    skyObj.transform().SetParent(&w.cam->Object().transform());
+    skyObj.transform().SetLocalPosition({0, 0, 50});
+    skyObj.Add<eng::ShapeRenderer>().AddGradient({-60, -100}, {60, 100}, {0.3f, 0.5f, 0.9f, 1}, {0.05f, 0.05f, 0.2f, 1});
+    skyObj.Get<eng::ShapeRenderer>()->sortingOrder = -10;
+    auto& stars = w.scene.Create("Stars").Add<eng::ParticleSystem>();
+    std::vector<eng::ParticleSystem::Particle> field(20000);
+    for (auto& p : field) {
+        p.position = {eng::Random::Range(-60.0f, 60.0f), eng::Random::Range(0.0f, 20000.0f)};
+        p.size = eng::Random::Range(0.3f, 1.0f);
+        p.color = {1, 1, 1, eng::Random::Range(0.4f, 1.0f)};
+    }
+    stars.SetParticles(std::move(field));
+    stars.sortingOrder = -5;
+    for (int i = 0; i < 3000; ++i) {
+        float y = i < 250 ? eng::Random::Range(-25.0f, 175.0f) : eng::Random::Range(300.0f, 20000.0f);
+        auto& coin = w.Square("Coin", {eng::Random::Range(-55.0f, 55.0f), y, 0}, 2, {1, 0.8f, 0.1f, 1});
+        coin.AddCircle({0, 0}, 2.5f, {1, 0.9f, 0.3f, 1}).AddCircle({0.5f, 0.5f}, 1, {1, 1, 1, 0.6f});
+    }
+    auto& flame = w.scene.Create("Flame").Add<eng::ParticleSystem>();
+    flame.Object().transform().SetPosition({0, 60, 0});
+    flame.emitting = true;
+    flame.rate = 200;
+    auto& canvas = w.scene.Create("Hud").Add<eng::Canvas>();
+    for (int i = 0; i < 20; ++i) {
+        auto& o = w.scene.Create("Label", &canvas.Object());
+        o.Add<eng::RectTransform>().Place({0.5f, 1}, {0, -30.0f - 50 * i}, {500, 40});
+        if (i % 4 == 0) o.Add<eng::Image>().color = {0, 0, 0, 0.4f};
+        o.Add<eng::Text>().text = "Label number " + std::to_string(i);
+    }
+    auto& counter = w.scene.Create("Counter", &canvas.Object());
+    counter.Add<eng::RectTransform>().Place({0, 0}, {100, 40}, {200, 60});
+    auto& counterText = counter.Add<eng::Text>();
+    w.scene.Begin();
+
+    eng::OffscreenRenderer out(kW, kH);
+    std::vector<double> ms;
+    for (int frame = 0; frame < 240; ++frame) {
+        counterText.text = std::to_string(frame * 7);  // a score ticking up: new text every frame
+        auto t0 = std::chrono::steady_clock::now();
+        w.scene.RunFrame(1.0 / 60, {});
+        out.Draw(w.scene);
+        auto t1 = std::chrono::steady_clock::now();
+        if (frame >= 10) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    double p50 = ms[ms.size() / 2], p99 = ms[ms.size() * 99 / 100];
+    const auto& s = out.LastStats();
+    std::printf("busy frame: p50 %.2f ms, p99 %.2f ms; %d drawn, %d culled, %d triangles, %d batches, %d texts\n", p50,
+                p99, s.renderablesDrawn, s.renderablesCulled, s.triangles, s.batches, s.texts);
+    EXPECT_GT(s.renderablesCulled, 2500);
+    EXPECT_LE(s.textsRasterised, 1);
+#ifdef NDEBUG
+    // The budget is 4 ms at p99 on a quiet machine; the median guards it without being thrown by
+    // a busy one.
+    EXPECT_LT(p50, 4.0);
+#endif
+}
+
+// ------------------------------------------------------------------------------------------------
+
+class Lifecycle : public eng::Behaviour {
+public:
+    int frames = 0;
+    std::vector<bool> pauses;
+    void FrameStep() override { ++frames; }
+    void AppPaused(bool paused) override { pauses.push_back(paused); }
+};
+
+TEST(RenderWindow, RunsFramesAndPausesOnTheWayOut) {
+    World w;
+    w.Square("Box", {0, 75, 0}, 10, {1, 0, 0, 1});
+    auto& life = w.scene.Create("Life").Add<Lifecycle>();
+    w.scene.Begin();
+    eng::WindowOptions options;
+    options.width = 320;
+    options.height = 568;
+    options.maxFrames = 5;
+    int hooks = 0;
+    eng::Log::SetEcho(false);
+    int rc = eng::RunWindow(w.scene, options, [&](eng::InputCollector& in) {
+        in.PointerMove({10, 10});
+        return ++hooks < 100;
+    });
+    eng::Log::SetEcho(true);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(life.frames, 5);
+    EXPECT_EQ(hooks, 5);
+    EXPECT_EQ(life.pauses, std::vector<bool>{true});
+    EXPECT_GT(w.scene.ScreenWidth(), 0);
+
+    // The hook can end the run early, as closing the window would.
+    life.pauses.clear();
+    rc = eng::RunWindow(w.scene, options, [&](eng::InputCollector&) { return false; });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(life.frames, 5);
+    EXPECT_EQ(life.pauses, std::vector<bool>{true});
+}
+
+}  // namespace
