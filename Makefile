@@ -6,7 +6,7 @@ BUILD_TYPE ?= release
 PRESET ?= $(if $(CI),ci,$(BUILD_TYPE))
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps build run test bench balance reliability soak fuzz fuzz-deps format clean
+.PHONY: all deps build run test bench balance reliability soak fuzz fuzz-deps format format-check clean
 
 all: build
 
@@ -76,8 +76,15 @@ balance: build
 	@echo
 	python3 tools/first_levels.py ./$(BUILD_DIR)/tobin --jobs $(JOBS)
 
+# One style for the whole tree (.clang-format); CI fails on a file that does not follow it.
 format:
+	$(call install_packages,clang-format)
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+format-check:
+	$(call install_packages,clang-format)
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+	@echo "format-check: every source file follows .clang-format"
 
 clean:
 	rm -rf build

@@ -13,12 +13,12 @@
 #include "game/launch/Launch.h"
 #include "game/scene/GameScene.h"
 #include "game/state/GameManager.h"
-#include "platform/render/Camera.h"
-#include "platform/input/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Offscreen.h"
 #include "platform/store/Prefs.h"
-#include "platform/core/Random.h"
 #include "platform/store/Store.h"
 
 namespace {
@@ -50,8 +50,8 @@ public:
         refs_ = BuildGameScene(*scene_);  // lays out the item field, as the loading scene does
         scene_->Begin();
         refs_.launch->ContinueGame();  // straight to the flight view, as the menu's button does
-        Frame();  // starts the scene
-        Frame();  // the first physics step with everything in place
+        Frame();                       // starts the scene
+        Frame();                       // the first physics step with everything in place
         startMs_ = Ms(Clock::now() - t0);
         Multiply(itemMultiplier);
         offscreen_ = std::make_unique<eng::OffscreenRenderer>(width, height);
@@ -334,7 +334,8 @@ int RunBench(int width, int height, int itemMultiplier, const std::string& part)
         const std::string storePath = TempStorePath();
         DayTimes day = PlayDay(width, height, kPacedGapMs, true, storePath);
         PrintHeader("A day with the shop, paced (the purchase writes to a store file)");
-        if (!day.complete) std::printf("  (the day did not reach the next launch: the shop's buttons were not found)\n");
+        if (!day.complete)
+            std::printf("  (the day did not reach the next launch: the shop's buttons were not found)\n");
         PrintRow("flight: update + draw", Percentiles(day.flight.withDraw));
         PrintRow("landing: update + draw", Percentiles(day.landing.withDraw));
         PrintRow("payout and shop: update + draw", Percentiles(day.payout.withDraw));
@@ -361,16 +362,17 @@ int RunBench(int width, int height, int itemMultiplier, const std::string& part)
                 rearrangeMs = std::max(rearrangeMs, Ms(Clock::now() - t0));
             }
         }
-        std::printf("\nItem field (%zu items): generation and the next step %.2f ms (best of 3); rearrangement and "
-                    "the next step %.2f ms (worst of 5)\n",
-                    items, generationMs, rearrangeMs);
+        std::printf(
+            "\nItem field (%zu items): generation and the next step %.2f ms (best of 3); rearrangement and "
+            "the next step %.2f ms (worst of 5)\n",
+            items, generationMs, rearrangeMs);
     }
 
     // Cost follows what is near: the sky multiplied, the copies far above the flight.
     if (want("scaling")) {
         ScalingTable scaling = RunScaling({1, 2, 4, 10}, 60 * 10, kPacedGapMs, width, height);
-        std::printf("\nScaling: the first 10 s of the flight, paced, update only\n  %-10s %8s  %8s  %8s\n", "items",
-                    "", "median", "p99");
+        std::printf("\nScaling: the first 10 s of the flight, paced, update only\n  %-10s %8s  %8s  %8s\n", "items", "",
+                    "median", "p99");
         for (const ScalingRow& r : scaling.rows)
             std::printf("  %2dx %6zu %8s  %8.3f  %8.3f\n", r.multiplier, r.items, "", r.update.median, r.update.p99);
         std::printf("  10x over 1x: median %.2f, p99 %.2f\n", scaling.medianRatio, scaling.p99Ratio);

@@ -56,7 +56,9 @@ void TraceLine(const ProbeState& state, const std::string& json) {
 double CpuMs() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
@@ -95,7 +97,8 @@ void AddProbeCommands(eng::ScriptRunner& runner, const std::function<eng::Scene&
         };
     };
     runner.AddCommand(
-        "probe-save-trace", [](const std::vector<std::string>& a) -> std::string {
+        "probe-save-trace",
+        [](const std::vector<std::string>& a) -> std::string {
             return a.size() == 1 ? "" : "'probe-save-trace' takes a file";
         },
         [state, hook](const std::vector<std::string>& a) {
@@ -132,7 +135,8 @@ void AddProbeCommands(eng::ScriptRunner& runner, const std::function<eng::Scene&
         if (state->killAtFrame >= 0 && state->frames >= state->killAtFrame) Die();
     };
     runner.AddCommand(
-        "probe-stats", [](const std::vector<std::string>& a) -> std::string {
+        "probe-stats",
+        [](const std::vector<std::string>& a) -> std::string {
             return a.empty() ? "" : "'probe-stats' takes no arguments";
         },
         [state, scene](const std::vector<std::string>&) {

@@ -12,8 +12,8 @@
 //                           and the wall-clock and processor milliseconds since the start
 #include <functional>
 
-#include "platform/scene/Scene.h"
 #include "platform/input/Script.h"
+#include "platform/scene/Scene.h"
 #include "platform/store/Store.h"
 
 // `scene` gives the scene that is running now (the loading scene, the menu or the game).

@@ -19,18 +19,18 @@
 #include "game/scene/LoadingScene.h"
 #include "game/scene/Tuning.h"
 #include "game/services/ServicesConsole.h"
-#include "platform/render/Camera.h"
 #include "platform/core/Log.h"
-#include "platform/render/Offscreen.h"
-#include "platform/store/Prefs.h"
 #include "platform/core/Random.h"
+#include "platform/core/Utf8.h"
 #include "platform/input/Script.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Offscreen.h"
+#include "platform/scene/SceneDirector.h"
 #include "platform/scene/StateDump.h"
+#include "platform/services/LocalGameServices.h"
+#include "platform/store/Prefs.h"
 #include "platform/store/Store.h"
 #include "platform/window/Window.h"
-#include "platform/scene/SceneDirector.h"
-#include "platform/services/LocalGameServices.h"
-#include "platform/core/Utf8.h"
 
 namespace {
 
@@ -82,7 +82,8 @@ int Fail(const std::string& message) {
 
 // A whole number on the command line: decimal digits only, nothing before or after them (no sign,
 // no spaces), and within [min, max].
-std::optional<unsigned long long> WholeNumberArg(std::string_view text, unsigned long long min, unsigned long long max) {
+std::optional<unsigned long long> WholeNumberArg(std::string_view text, unsigned long long min,
+                                                 unsigned long long max) {
     if (text.empty() || text.size() > 20) return std::nullopt;
     unsigned long long value = 0;
     for (char c : text) {
@@ -201,7 +202,8 @@ int RunHeadless(const Options& o, eng::SceneDirector& director, Running& running
     eng::InputCollector input;
     eng::ScriptRunner runner(director, input);
     AddGameScriptCommands(runner, [&running] { return running.launch(); });
-    AddProbeCommands(runner, [&director]() -> eng::Scene& { return director.Current(); }, store);
+    AddProbeCommands(
+        runner, [&director]() -> eng::Scene& { return director.Current(); }, store);
     if (!runner.Parse(text, o.script, error)) {
         std::fprintf(stderr, "tobin: %s\n", error.c_str());
         return 2;
@@ -239,7 +241,8 @@ int RunAutopilot(const Options& o, eng::SceneDirector& director, Running& runnin
     // As in a headless script: the loading screen moves on one step a frame, so a seed repeats.
     director.SetLockstep(true);
     director.Load("Loading");
-    autopilot::Autopilot pilot(director, [&running] { return running.launch(); }, options);
+    autopilot::Autopilot pilot(
+        director, [&running] { return running.launch(); }, options);
     if (!o.dumpDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(o.dumpDir, ec);

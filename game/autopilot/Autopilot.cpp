@@ -11,9 +11,9 @@
 #include "game/state/GameManager.h"
 #include "game/upgrades/ItemManager.h"
 #include "game/world/Bounce.h"
-#include "platform/render/Camera.h"
 #include "platform/core/Format.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 
 namespace autopilot {
 
@@ -83,8 +83,7 @@ bool Autopilot::StartGame() {
             break;
         }
     }
-    return WaitFor([&] { return L().notLaunched && !L().collecting && Shown(L().MainCam); },
-                   kMaxWaitFrames);
+    return WaitFor([&] { return L().notLaunched && !L().collecting && Shown(L().MainCam); }, kMaxWaitFrames);
 }
 
 void Autopilot::Drag() {
@@ -259,8 +258,7 @@ bool Autopilot::Shop(DayRow& row) {
     eng::Button* go = L().LaunchButton;
     if (!go || !WaitFor([&] { return go->interactable && Shown(&go->Object()); }, kMaxWaitFrames)) return false;
     Press(go->Object());
-    return WaitFor([&] { return L().notLaunched && !L().collecting && Shown(L().MainCam); },
-                   kMaxWaitFrames);
+    return WaitFor([&] { return L().notLaunched && !L().collecting && Shown(L().MainCam); }, kMaxWaitFrames);
 }
 
 std::string Autopilot::Csv(const std::vector<DayRow>& rows) {
@@ -303,9 +301,10 @@ bool Autopilot::Run(std::FILE* out) {
         rows_.push_back(row);
         std::string bought;
         for (const std::string& p : row.purchases) bought += (bought.empty() ? "" : " ") + p;
-        std::fprintf(out, "day %d: apex %.0f ft, air %.1f s, ground %.1f s, %d coins, %d platforms, earned %s, cash %s%s%s\n",
-                     row.day, row.apexFt, row.airS, row.groundS, row.coins, row.platforms, Money(row.earned).c_str(),
-                     Money(row.cash).c_str(), bought.empty() ? "" : ", bought ", bought.c_str());
+        std::fprintf(
+            out, "day %d: apex %.0f ft, air %.1f s, ground %.1f s, %d coins, %d platforms, earned %s, cash %s%s%s\n",
+            row.day, row.apexFt, row.airS, row.groundS, row.coins, row.platforms, Money(row.earned).c_str(),
+            Money(row.cash).c_str(), bought.empty() ? "" : ", bought ", bought.c_str());
         if (row.mars) {
             std::fprintf(out, "Mars reached on day %d\n", row.day);
             return true;

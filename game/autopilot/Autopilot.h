@@ -19,15 +19,15 @@ namespace autopilot {
 
 struct DayRow {
     int day = 0;
-    double apexFt = 0;    // the flight's height record
-    double airS = 0;      // seconds from the release to the first touchdown
-    double groundS = 0;   // seconds from the first touchdown to the end of the flight
-    int coins = 0;        // coins and spaceman picked up
-    int platforms = 0;    // bounce pads hit
-    double earned = 0;    // the day's payout
-    double cash = 0;      // money after the day's purchases
+    double apexFt = 0;                   // the flight's height record
+    double airS = 0;                     // seconds from the release to the first touchdown
+    double groundS = 0;                  // seconds from the first touchdown to the end of the flight
+    int coins = 0;                       // coins and spaceman picked up
+    int platforms = 0;                   // bounce pads hit
+    double earned = 0;                   // the day's payout
+    double cash = 0;                     // money after the day's purchases
     std::vector<std::string> purchases;  // card object names, in order
-    bool mars = false;    // the flight reached Mars
+    bool mars = false;                   // the flight reached Mars
 };
 
 struct Options {

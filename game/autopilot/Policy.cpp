@@ -23,10 +23,14 @@ constexpr float kMinClosing = 60;
 }  // namespace
 
 bool StrategyFromName(const std::string& name, Strategy& out) {
-    if (name == "greedy") out = Strategy::Greedy;
-    else if (name == "band-first") out = Strategy::BandFirst;
-    else if (name == "balanced") out = Strategy::Balanced;
-    else return false;
+    if (name == "greedy")
+        out = Strategy::Greedy;
+    else if (name == "band-first")
+        out = Strategy::BandFirst;
+    else if (name == "balanced")
+        out = Strategy::Balanced;
+    else
+        return false;
     return true;
 }
 
@@ -54,8 +58,10 @@ FlightAction DecideFlight(const FlightView& view) {
     if (view.goalSeen) {
         // Mars above: everything else can wait. Aim where the drift will have taken the mouse.
         const float dx = view.goal.x - (view.mouse.x + view.velocity.x * 0.5f);
-        if (dx > kDeadband) action.steer = 1;
-        else if (dx < -kDeadband) action.steer = -1;
+        if (dx > kDeadband)
+            action.steer = 1;
+        else if (dx < -kDeadband)
+            action.steer = -1;
         return action;
     }
 
@@ -81,8 +87,10 @@ FlightAction DecideFlight(const FlightView& view) {
     }
     if (!found) return action;
     const float dx = aimX - view.mouse.x;
-    if (dx > kDeadband) action.steer = 1;
-    else if (dx < -kDeadband) action.steer = -1;
+    if (dx > kDeadband)
+        action.steer = 1;
+    else if (dx < -kDeadband)
+        action.steer = -1;
     return action;
 }
 
@@ -108,8 +116,7 @@ int ChooseCard(Strategy strategy, const ShopView& view, int& turn) {
     const int n = static_cast<int>(view.cards.size());
     if (n == 0) return -1;
     switch (strategy) {
-        case Strategy::Greedy:
-            return Cheapest(view, [](const ShopCard&) { return true; });
+        case Strategy::Greedy: return Cheapest(view, [](const ShopCard&) { return true; });
         case Strategy::BandFirst: {
             // The band and the tank whenever one of them is affordable; what is left goes as the
             // greedy one spends it.

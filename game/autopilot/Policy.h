@@ -27,14 +27,14 @@ struct FlightView {
     float fuel = 0;      // the fuel bar, 0 (empty) to 1 (full)
     int gliders = 0;     // the counters in the top right
     int boosts = 0;
-    bool gliding = false;  // the glider is open over the mouse
+    bool gliding = false;         // the glider is open over the mouse
     std::vector<SeenItem> items;  // the items on the screen
     bool goalSeen = false;        // some of Mars is on the screen
     eng::Vec2 goal;               // its centre, world units
 };
 
 struct FlightAction {
-    int steer = 0;  // -1: hold the left half of the screen, +1: the right half, 0: let go
+    int steer = 0;           // -1: hold the left half of the screen, +1: the right half, 0: let go
     bool swipeUp = false;    // open a glider
     bool swipeDown = false;  // fire an e-boost
 };

@@ -86,7 +86,8 @@ void Launch::PhysicsStep() {
         bool thrust = false;
         if (!input.touches.empty()) {
             const eng::Touch& t = input.touches.front();
-            screenNormalized = {screen.x != 0 ? t.position.x / screen.x : 0, screen.y != 0 ? t.position.y / screen.y : 0};
+            screenNormalized = {screen.x != 0 ? t.position.x / screen.x : 0,
+                                screen.y != 0 ? t.position.y / screen.y : 0};
             bool steers = t.phase == eng::TouchPhase::Stationary ||
                           (t.phase == eng::TouchPhase::Moved && screenNormalized.Length() < touchStationaryLeway);
             if (steers) SideThrust(t.position.x, a, thrust);

@@ -76,8 +76,7 @@ void GrabHelp::AnimateHand(float dt) {
     handClock_ = std::fmod(handClock_ + dt, handCycle);
     // Out over the first 60 % of the cycle (eased), a short hold, then a quick return.
     float u = handClock_ / handCycle;
-    float pull =
-        u < 0.6f ? 0.5f - 0.5f * std::cos(u / 0.6f * 3.14159265f) : (u < 0.8f ? 1.0f : (1.0f - u) / 0.2f);
+    float pull = u < 0.6f ? 0.5f - 0.5f * std::cos(u / 0.6f * 3.14159265f) : (u < 0.8f ? 1.0f : (1.0f - u) / 0.2f);
     eng::Vec3 at = launch->GetTransform().Position();
     hand->Object().transform().SetPosition({at.x + handPull.x * pull, at.y + handPull.y * pull, -0.6f});
     hand->tint = {1, 1, 1, u < 0.85f ? 1.0f : (1.0f - u) / 0.15f};

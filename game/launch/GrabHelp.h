@@ -10,14 +10,14 @@ class Launch;
 
 // On the grab circle's object: a press there is a press on the mouse.
 class GrabZone : public eng::Behaviour {
-  public:
+public:
     Launch* launch = nullptr;
     void PointerPressed() override;
     void PointerReleased() override;
 };
 
 class GrabHelp : public eng::Behaviour {
-  public:
+public:
     Launch* launch = nullptr;
     eng::SceneObject* zone = nullptr;  // carries the grab circle
     eng::ShapeRenderer* pulse = nullptr;
@@ -31,7 +31,7 @@ class GrabHelp : public eng::Behaviour {
 
     bool Waiting() const;
 
-  private:
+private:
     bool MissedPress() const;
     void AnimatePulse(float dt);
     void AnimateHand(float dt);

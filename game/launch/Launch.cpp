@@ -7,8 +7,8 @@
 #include "game/presentation/CameraFollow.h"
 #include "game/state/GameManager.h"
 #include "game/upgrades/ItemManager.h"
-#include "platform/render/Camera.h"
 #include "platform/core/Format.h"
+#include "platform/render/Camera.h"
 
 namespace {
 // The world is a cylinder: past these x values the mouse comes back on the other side.

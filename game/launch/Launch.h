@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "platform/scene/Animator.h"
 #include "platform/scene/Routine.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UI.h"
@@ -178,9 +178,9 @@ public:
     void Started() override;
     void FrameStep() override;
     void PhysicsStep() override;
-    void AppPaused(bool paused) override;   // state/SaveStore.cpp
-    void PointerPressed() override;         // launch/Slingshot.cpp
-    void PointerReleased() override;        // launch/Slingshot.cpp
+    void AppPaused(bool paused) override;  // state/SaveStore.cpp
+    void PointerPressed() override;        // launch/Slingshot.cpp
+    void PointerReleased() override;       // launch/Slingshot.cpp
 
     // --- slingshot (launch/Slingshot.cpp) ----------------------------------------------------------------------
     eng::Routine Release();
@@ -274,13 +274,15 @@ public:
     static std::string GetAndroidAchIdByIOSId(const std::string& iosId);
     static std::string GetAndroidHighScoreIdByIOSId(const std::string& iosId);
 
-    // --- equipment (upgrades/Equipment.cpp) ---------------------------------------------------------------------------
+    // --- equipment (upgrades/Equipment.cpp)
+    // ---------------------------------------------------------------------------
     void SetGooglesActive(double googles);
     void SetCheeseActive(double cheeseLevel);
     void SetRadarActive(double radar);
     void SetMagnetActive(double magnet);
 
-    // --- item field (world/ItemField.cpp) -----------------------------------------------------------------------------
+    // --- item field (world/ItemField.cpp)
+    // -----------------------------------------------------------------------------
     void SpawnItems();
     void SpawnCoin(int xmin, int xmax, int ymin, int ymax);
     void SpawnPlatform(int xmin, int xmax, int ymin, int ymax);
@@ -289,7 +291,8 @@ public:
     void DestoryAllItems();
     void RearrangeItems();
 
-    // --- round reset and transitions (round/RoundReset.cpp) -----------------------------------------------------------
+    // --- round reset and transitions (round/RoundReset.cpp)
+    // -----------------------------------------------------------
     void TransistionToUpgradeScreen();
     void TransistionBackToMainCamera();
     void ResetScene();
@@ -306,7 +309,8 @@ public:
     // --- landing (launch/Landing.cpp) ------------------------------------------------------------------------------
     void LandingTest();
 
-    // --- round payout (round/Payout.cpp) -------------------------------------------------------------------------------
+    // --- round payout (round/Payout.cpp)
+    // -------------------------------------------------------------------------------
     void CollectingPanelDisplayResult();
     eng::Routine DisplayResultText(double moneyTick, double heightTick, double timeTick, double totalTick,
                                    double landingTick);

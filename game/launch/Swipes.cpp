@@ -56,12 +56,8 @@ void Launch::checkSwipe() {
     }
 }
 
-float Launch::verticalMove() const {
-    return std::fabs(fingerDown.y - fingerUp.y);
-}
-float Launch::horizontalValMove() const {
-    return std::fabs(fingerDown.x - fingerUp.x);
-}
+float Launch::verticalMove() const { return std::fabs(fingerDown.y - fingerUp.y); }
+float Launch::horizontalValMove() const { return std::fabs(fingerDown.x - fingerUp.x); }
 
 float Launch::GetSwipeThreshold() const {
     const eng::Scene& scene = GetScene();

@@ -20,8 +20,7 @@ eng::Routine ColorCamera::SetBackgroundColor() {
         float t = colorSwitchSeconds > 0 ? static_cast<float>(now - lastSwitch) / colorSwitchSeconds : 1.0f;
         t = std::clamp(t, 0.0f, 1.0f);
         if (backgroundCamera) {
-            backgroundCamera->clearColor =
-                t >= 1 ? target : eng::Color::Lerp(backgroundCamera->clearColor, target, t);
+            backgroundCamera->clearColor = t >= 1 ? target : eng::Color::Lerp(backgroundCamera->clearColor, target, t);
         }
 
         co_await eng::NextFrame();

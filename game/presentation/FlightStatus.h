@@ -4,7 +4,7 @@
 #include "platform/ui/UI.h"
 
 class FlightStatus : public eng::Behaviour {
-  public:
+public:
     eng::Text* dayText = nullptr;
     eng::Text* cashText = nullptr;
     void FrameStep() override;

@@ -6,8 +6,8 @@
 
 #include "platform/scene/Routine.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/UI.h"
 #include "platform/scene/SceneDirector.h"
+#include "platform/ui/UI.h"
 
 class LoadScene : public eng::Behaviour {
 public:

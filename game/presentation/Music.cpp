@@ -67,7 +67,8 @@ public:
 
     // The same one-bar pattern in every bar from `first` to `last`.
     void Repeat(Track& t, int first, int last, double step, std::string_view pattern, float velocity = 0.8f) {
-        for (int bar = first; bar <= last; ++bar) unread += eng::synth::AddPattern(t, Beat(bar), step, pattern, velocity);
+        for (int bar = first; bar <= last; ++bar)
+            unread += eng::synth::AddPattern(t, Beat(bar), step, pattern, velocity);
     }
 
     void Chords(Track& t, int bar, double step, std::string_view chords, int lowest, float velocity) {
@@ -103,7 +104,8 @@ public:
             if (notes.empty()) continue;
             const int k = order[static_cast<std::size_t>(i) % order.size()];
             const bool onBeat = std::abs(at - std::round(at)) < 1e-9;
-            t.notes.push_back({Beat(bar) + at, gate, static_cast<float>(notes[static_cast<std::size_t>(k) % notes.size()]),
+            t.notes.push_back({Beat(bar) + at, gate,
+                               static_cast<float>(notes[static_cast<std::size_t>(k) % notes.size()]),
                                std::min(1.0f, velocity * (onBeat ? accent : 1.0f))});
         }
     }
@@ -180,7 +182,8 @@ Score LaunchWaitingScore() {
     w.Chords(w.Add(SoftPad(), 0.3f), 1, 2, chords, 53, 0.55f);
     w.Arpeggio(w.Add(Pluck(0.45f), 0.4f, 0.35f), 1, chords, 2, 0.5, 64, {0, 1, 2, 3, 2, 1, 0, 1}, 60, 0.55f, 0.45);
     w.Bars(w.Add(Bass(0.25f), 0.65f), 1, 1,
-           {"f2 - - c3", "a2 - - e2", "bb2 - - f2", "c3 - - g2", "f2 - - c3", "d3 - - a2", "g2 - - d3", "c3 - g2 -"}, 0.7f);
+           {"f2 - - c3", "a2 - - e2", "bb2 - - f2", "c3 - - g2", "f2 - - c3", "d3 - - a2", "g2 - - d3", "c3 - g2 -"},
+           0.7f);
     w.Bars(w.Add(Celesta(), 0.55f, 0.5f), 1, 1,
            {"c6 - a5 -", "g5 - e5 -", "f5 - d5 e5", "g5 - - -", "c6 - a5 c6", "d6 - c6 a5", "bb5 - a5 g5", "f5 - e5 -"},
            0.7f);
@@ -250,8 +253,8 @@ Score CompleteScore() {
     Writer w(song);
 
     Track& brass = w.Add(Brass(0.7f), 0.5f, 0.2f);
-    w.Bars(brass, 1, 0.5,
-           {"g4 . g4 g4 c5 - - -", "e5 . e5 e5 g5 - - -", "c6 - - - a5 - f5 -", "g5 - - - d5 - b4 -"}, 0.85f);
+    w.Bars(brass, 1, 0.5, {"g4 . g4 g4 c5 - - -", "e5 . e5 e5 g5 - - -", "c6 - - - a5 - f5 -", "g5 - - - d5 - b4 -"},
+           0.85f);
     w.Bars(brass, 9, 0.5, {"c6 - a5 - d6 - b5 -", "c6 - - - - - - -"}, 0.9f);
     Track& horns = w.Add(Brass(0.5f), 0.3f);
     w.Chords(horns, 1, 2, ". C C - F - G -", 52, 0.6f);
@@ -271,8 +274,7 @@ Score CompleteScore() {
     w.Bars(bass, 9, 1, {"f2 - g2 -", "c2 - - -"}, 0.8f);
 
     Track& timpani = w.Add(Drum(Voice::Timpani), 0.6f);
-    w.Bars(timpani, 1, 0.5, {". . . . c3 . . .", ". . . . c3 . . .", "f2 . . . . . . .", "g2 . . . g2 g2 g2 g2"},
-           0.8f);
+    w.Bars(timpani, 1, 0.5, {". . . . c3 . . .", ". . . . c3 . . .", "f2 . . . . . . .", "g2 . . . g2 g2 g2 g2"}, 0.8f);
     w.Bars(timpani, 9, 0.5, {"f2 . . . g2 . g2 .", "c3 . . . . . . ."}, 0.9f);
     Track& snare = w.Add(Drum(Voice::Snare), 0.4f);
     w.Roll(snare, w.Beat(4), 0.25, 16, 0.2f, 0.9f);

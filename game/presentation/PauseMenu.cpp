@@ -32,9 +32,7 @@ void PauseMenu::AppPaused(bool paused) {
     if (paused) Pause();
 }
 
-bool PauseMenu::IsPaused() const {
-    return GetScene().Paused();
-}
+bool PauseMenu::IsPaused() const { return GetScene().Paused(); }
 
 void PauseMenu::Pause() {
     if (IsPaused()) return;

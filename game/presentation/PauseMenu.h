@@ -8,7 +8,7 @@ class Launch;
 class Settings;
 
 class PauseMenu : public eng::Behaviour {
-  public:
+public:
     PauseMenu() { runsWhilePaused = true; }
 
     Launch* launch = nullptr;
@@ -35,6 +35,6 @@ class PauseMenu : public eng::Behaviour {
     void QuitToMenu();
     bool IsPaused() const;
 
-  private:
+private:
     void ShowSoundLabel();
 };

@@ -4,9 +4,9 @@
 
 #include "game/launch/Launch.h"
 #include "game/state/GameManager.h"
-#include "platform/render/Camera.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/render/CameraTransition.h"
 
 namespace {

@@ -11,12 +11,8 @@
 #include "platform/window/Fullscreen.h"
 
 namespace {
-int Percent(float v) {
-    return std::clamp(static_cast<int>(std::lround(v)), 0, 100);
-}
-std::string PercentText(int v) {
-    return std::to_string(v) + "%";
-}
+int Percent(float v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 100); }
+std::string PercentText(int v) { return std::to_string(v) + "%"; }
 }  // namespace
 
 void Settings::Started() {
@@ -57,9 +53,7 @@ void Settings::Close() {
     onClose_ = nullptr;
 }
 
-bool Settings::IsOpen() const {
-    return panel && panel->ActiveSelf();
-}
+bool Settings::IsOpen() const { return panel && panel->ActiveSelf(); }
 
 void Settings::SetMusicVolume(float percent) {
     musicVolume = Percent(percent);

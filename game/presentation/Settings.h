@@ -8,7 +8,7 @@
 #include "platform/ui/UI.h"
 
 class Settings : public eng::Behaviour {
-  public:
+public:
     // Store keys (whole numbers): volumes 0-100, fullscreen 0 or 1.
     static constexpr const char* kMusicKey = "SettingsMusicVolume";
     static constexpr const char* kEffectsKey = "SettingsEffectsVolume";
@@ -42,7 +42,7 @@ class Settings : public eng::Behaviour {
     // The four first-time flags back on, each saved under its own key as when it was cleared.
     void ResetTutorials();
 
-  private:
+private:
     void Show();
     std::function<void()> onClose_;
 };

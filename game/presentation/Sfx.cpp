@@ -154,7 +154,8 @@ eng::AudioClip EBoost() {
         const float t = At(i);
         if (i % 16 == 0) tone.Set(400 + 3000 * std::min(1.0f, t / 0.3f), 0.35f);
         const float hz = 140 * std::pow(6.5f, std::min(1.0f, t / 0.4f));
-        const float amp = std::min(1.0f, t / 0.005f) * (t < 0.4f ? 1.0f : (1 - (t - 0.4f) / 0.35f) * (1 - (t - 0.4f) / 0.35f));
+        const float amp =
+            std::min(1.0f, t / 0.005f) * (t < 0.4f ? 1.0f : (1 - (t - 0.4f) / 0.35f) * (1 - (t - 0.4f) / 0.35f));
         s[i] = (0.5f * tone.Step(saw.NextSaw(hz)) + 0.7f * jet.Low(noise.Next()) * std::exp(-t / 0.25f)) * amp;
     }
     return Finish("eboost", std::move(s));

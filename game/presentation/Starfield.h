@@ -13,7 +13,7 @@ public:
     float StarSizeRange = 0.5f;  // star scales run from this to one more than this
     float FieldWidth = 5000;
     float FieldHeight = 5000;
-    bool Colorize = false;       // small stars red, large ones white
+    bool Colorize = false;           // small stars red, large ones white
     float xOffset = 0, yOffset = 0;  // half the field: the field is centred on the object
     eng::ParticleSystem* Particles = nullptr;
     std::vector<eng::ParticleSystem::Particle> Stars;

@@ -68,8 +68,7 @@ void FlightPlot::DrawUi(eng::DrawContext& ctx, const eng::Rect& px) const {
     std::vector<eng::Vec2> coinTops;
     for (eng::Vec2 c : pickups) coinTops.push_back(map({c.x, HeightAt(points, c.x)}));
     const float lineW = std::max(1.5f, 2.2f * unit);
-    for (std::size_t i = 1; i < points.size(); ++i)
-        ctx.Line(map(points[i - 1]), map(points[i]), lineW, kCurve);
+    for (std::size_t i = 1; i < points.size(); ++i) ctx.Line(map(points[i - 1]), map(points[i]), lineW, kCurve);
     // A gold dot on the curve where each coin was taken, over the line.
     for (eng::Vec2 at : coinTops) ctx.Circle(at, std::max(2.5f, 3.2f * unit), kCoinDot);
     for (eng::Vec2 b : bounces) {
@@ -115,8 +114,7 @@ void FlightRecorder::LateFrameStep() {
         cash_ = GameManager::moneyCollectedThisRound;
     } else if (flying_ && launch->collecting) {
         // The landing: the last point is where the flight clock stopped.
-        if (plot->points.empty() || plot->points.back().x != launch->currentTime)
-            Add({launch->currentTime, height});
+        if (plot->points.empty() || plot->points.back().x != launch->currentTime) Add({launch->currentTime, height});
     }
     flying_ = flying;
 }

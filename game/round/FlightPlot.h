@@ -11,7 +11,7 @@
 class Launch;
 
 class FlightPlot : public eng::Graphic {
-  public:
+public:
     // Time in seconds of flight, height in ft.
     std::vector<eng::Vec2> points;
     std::vector<eng::Vec2> bounces;
@@ -26,7 +26,7 @@ class FlightPlot : public eng::Graphic {
 // On the mouse: runs after the controller's frame step, when the flight clock and the round's cash
 // for this frame are known.
 class FlightRecorder : public eng::Behaviour {
-  public:
+public:
     Launch* launch = nullptr;
     FlightPlot* plot = nullptr;
     float sampleSeconds = 0.1f;   // flight time between two points, doubled whenever the plot fills
@@ -34,7 +34,7 @@ class FlightRecorder : public eng::Behaviour {
 
     void LateFrameStep() override;
 
-  private:
+private:
     void Add(eng::Vec2 point);
     bool flying_ = false;
     float interval_ = 0.1f;

@@ -102,10 +102,8 @@ eng::Routine Launch::DisplayResultText(double moneyTick, double heightTick, doub
         double tick;
     };
     const Figure figures[] = {
-        {&Launch::MoneyCollectedText, true, moneyTick},
-        {&Launch::HightMultiplierText, false, heightTick},
-        {&Launch::TimeMultiplierText, false, timeTick},
-        {&Launch::LandingTotalText, false, landingTick},
+        {&Launch::MoneyCollectedText, true, moneyTick}, {&Launch::HightMultiplierText, false, heightTick},
+        {&Launch::TimeMultiplierText, false, timeTick}, {&Launch::LandingTotalText, false, landingTick},
         {&Launch::MoneyTotalText, true, totalTick},
     };
     constexpr int kFigures = sizeof(figures) / sizeof(figures[0]);

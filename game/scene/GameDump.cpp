@@ -9,10 +9,10 @@
 #include <variant>
 
 #include "game/launch/Launch.h"
-#include "game/scene/ObjectDump.h"
 #include "game/presentation/LoadScene.h"
 #include "game/presentation/Settings.h"
 #include "game/round/FlightPlot.h"
+#include "game/scene/ObjectDump.h"
 #include "game/state/GameManager.h"
 #include "game/state/RecordFields.h"
 #include "game/upgrades/ShopDump.h"
@@ -20,8 +20,8 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/scene/StateDump.h"
-#include "platform/ui/UI.h"
 #include "platform/services/ServicesDump.h"
+#include "platform/ui/UI.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ std::string DumpGameState(eng::Scene& scene, Launch* running) {
         const FlightPlot& plot = *o->Get<FlightPlot>();
         auto points = [&](const char* key, const std::vector<eng::Vec2>& pts) {
             w.Key(key).BeginArray();
-            for (eng::Vec2 p : pts) w.Vec({p.x, p.y});
+            for (eng::Vec2 pt : pts) w.Vec({pt.x, pt.y});
             w.EndArray();
         };
         w.Key("report").BeginObject();

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/scene/Scene.h"
 #include "platform/input/Script.h"
+#include "platform/scene/Scene.h"
 
 class Launch;
 

@@ -7,14 +7,14 @@
 #include "game/launch/GrabHelp.h"
 #include "game/launch/Launch.h"
 #include "game/presentation/CameraFollow.h"
-#include "game/scene/HintArt.h"
 #include "game/presentation/CanvasHelper.h"
 #include "game/presentation/FlightStatus.h"
 #include "game/presentation/Music.h"
 #include "game/presentation/Sfx.h"
+#include "game/scene/HintArt.h"
+#include "game/scene/ItemTemplates.h"
 #include "game/scene/MenuScene.h"
 #include "game/scene/MouseArt.h"
-#include "game/scene/ItemTemplates.h"
 #include "game/scene/PauseScene.h"
 #include "game/scene/PayoutPanel.h"
 #include "game/scene/ShopScene.h"
@@ -22,12 +22,12 @@
 #include "game/scene/Tuning.h"
 #include "game/scene/UiKit.h"
 #include "platform/audio/Audio.h"
-#include "platform/render/Camera.h"
-#include "platform/physics/Physics.h"
-#include "platform/render/Render.h"
-#include "platform/ui/UI.h"
 #include "platform/input/PressArea.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Render.h"
 #include "platform/services/GameServices.h"
+#include "platform/ui/UI.h"
 
 namespace {
 using eng::Color;
@@ -75,7 +75,8 @@ eng::SceneObject& BuildGround(eng::Scene& scene) {
     // Tufts of grass every few units near the launch site.
     for (int i = -60; i <= 60; ++i) {
         float x = i * 4.0f + (i % 3) * 0.7f;
-        art.AddPolygon({{x - 0.8f, 0.3f}, {x + 0.8f, 0.3f}, {x + 0.2f, 2.2f + (i % 2) * 0.8f}}, Color::Rgb(70, 170, 60));
+        art.AddPolygon({{x - 0.8f, 0.3f}, {x + 0.8f, 0.3f}, {x + 0.2f, 2.2f + (i % 2) * 0.8f}},
+                       Color::Rgb(70, 170, 60));
     }
     return ground;
 }
@@ -90,8 +91,8 @@ void BuildSlingshot(eng::Scene& scene, Launch& launch, eng::SceneObject& mouse) 
     launch.hook = &hookBody;
 
     // The rest point of mouse and pouch: where the band's spring balances the mouse's weight.
-    const float k = tuning::kMouseMass * (2 * 3.14159265f * tuning::kBandFrequency) *
-                    (2 * 3.14159265f * tuning::kBandFrequency);
+    const float k =
+        tuning::kMouseMass * (2 * 3.14159265f * tuning::kBandFrequency) * (2 * 3.14159265f * tuning::kBandFrequency);
     const float sag = tuning::kMouseMass * -eng::kGravity * tuning::kMouseGravityScale / k;
     eng::SceneObject& rest = scene.Create("springLocation");
     rest.transform().SetPosition({kAnchor.x, kAnchor.y - sag, 0});
@@ -111,7 +112,9 @@ void BuildSlingshot(eng::Scene& scene, Launch& launch, eng::SceneObject& mouse) 
         wood.AddCircle({x, tuning::kPostTop}, 1.6f, woodDark);
     }
     wood.AddPolygon({{-1.8f, 0}, {1.8f, 0}, {1.4f, 20}, {-1.4f, 20}}, woodColor);
-    wood.AddPolygon({{-tuning::kPostOffsetX, 18}, {tuning::kPostOffsetX, 18}, {tuning::kPostOffsetX, 21},
+    wood.AddPolygon({{-tuning::kPostOffsetX, 18},
+                     {tuning::kPostOffsetX, 18},
+                     {tuning::kPostOffsetX, 21},
                      {-tuning::kPostOffsetX, 21}},
                     woodDark);
 
@@ -223,26 +226,25 @@ void BuildFlightDisplays(eng::Scene& scene, Launch& launch, eng::Camera& camera)
     const Color edge{0, 0, 0, 0.75f};
     eng::SceneObject& bar = ui::Panel(mainUi, "TopBar", {0.5f, 1}, {0, -62}, {620, 112}, shade, 16);
     bar.Get<eng::Image>()->raycastTarget = false;
-    auto label = [&](const char* name, Vec2 anchor, Vec2 pos, Vec2 size, float font, Color color,
-                     eng::TextAlign align, const char* text) -> eng::Text& {
+    auto label = [&](const char* name, Vec2 anchor, Vec2 pos, Vec2 size, float font, Color color, eng::TextAlign align,
+                     const char* text) -> eng::Text& {
         eng::Text& t = ui::Label(bar, name, anchor, pos, size, font, color, align, text);
         t.outline = edge;
         return t;
     };
-    launch.currentTimeText = &label("currentTimeText", {0, 1}, {110, -30}, {200, 40}, 30, {1, 1, 1, 1},
-                                    eng::TextAlign::Left, "00:00:00");
+    launch.currentTimeText =
+        &label("currentTimeText", {0, 1}, {110, -30}, {200, 40}, 30, {1, 1, 1, 1}, eng::TextAlign::Left, "00:00:00");
     launch.currentMoneyThisRoundText = &label("currentMoneyThisRoundText", {0, 1}, {110, -76}, {200, 40}, 30,
                                               Color::Rgb(255, 220, 80), eng::TextAlign::Left, "$0.00");
     // The height is centred a little left of the middle, clear of "Glide" even at 99,999 ft.
-    launch.currentHeightText = &label("currentHeightText", {0.5f, 1}, {12, -34}, {230, 52}, 40, {1, 1, 1, 1},
-                                      eng::TextAlign::Center, "0 ft");
+    launch.currentHeightText =
+        &label("currentHeightText", {0.5f, 1}, {12, -34}, {230, 52}, 40, {1, 1, 1, 1}, eng::TextAlign::Center, "0 ft");
     launch.currentHeightText->bold = true;
-    launch.currentSpeeedText = &label("currentSpeeedText", {0.5f, 1}, {12, -80}, {230, 36}, 28,
-                                      {0.85f, 0.9f, 1, 1}, eng::TextAlign::Center, "0 ft/s");
-    launch.gliderText = &label("gliderText", {1, 1}, {-60, -30}, {90, 40}, 28, {1, 1, 1, 1}, eng::TextAlign::Right,
-                               "0");
-    launch.boostText = &label("boostText", {1, 1}, {-60, -76}, {90, 40}, 28, {1, 1, 1, 1}, eng::TextAlign::Right,
-                              "0");
+    launch.currentSpeeedText = &label("currentSpeeedText", {0.5f, 1}, {12, -80}, {230, 36}, 28, {0.85f, 0.9f, 1, 1},
+                                      eng::TextAlign::Center, "0 ft/s");
+    launch.gliderText =
+        &label("gliderText", {1, 1}, {-60, -30}, {90, 40}, 28, {1, 1, 1, 1}, eng::TextAlign::Right, "0");
+    launch.boostText = &label("boostText", {1, 1}, {-60, -76}, {90, 40}, 28, {1, 1, 1, 1}, eng::TextAlign::Right, "0");
     label("GliderLabel", {1, 1}, {-130, -30}, {84, 40}, 22, {0.8f, 0.9f, 1, 1}, eng::TextAlign::Right, "Glide");
     label("BoostLabel", {1, 1}, {-130, -76}, {84, 40}, 22, {0.8f, 0.9f, 1, 1}, eng::TextAlign::Right, "Boost");
 
@@ -250,8 +252,8 @@ void BuildFlightDisplays(eng::Scene& scene, Launch& launch, eng::Camera& camera)
     eng::SceneObject& strip = ui::Panel(mainUi, "StatusStrip", {0.5f, 1}, {0, -138}, {400, 36}, shade, 12);
     strip.Get<eng::Image>()->raycastTarget = false;
     auto& status = mainUi.Add<FlightStatus>();
-    status.dayText = &ui::Label(strip, "hudDayText", {0, 0.5f}, {80, 0}, {140, 32}, 22, {1, 1, 1, 1},
-                                eng::TextAlign::Left, "Day 1");
+    status.dayText =
+        &ui::Label(strip, "hudDayText", {0, 0.5f}, {80, 0}, {140, 32}, 22, {1, 1, 1, 1}, eng::TextAlign::Left, "Day 1");
     status.cashText = &ui::Label(strip, "hudCashText", {1, 0.5f}, {-120, 0}, {220, 32}, 22, Color::Rgb(255, 220, 80),
                                  eng::TextAlign::Right, "Cash $.00");
     status.dayText->outline = status.cashText->outline = edge;

@@ -114,16 +114,15 @@ void Face(eng::SceneObject& parent, Vec2 pos, float size) {
     Dot(frame, "EarLeftInside", {-30 * k, 26 * k}, 24 * k, inner);
     Dot(frame, "EarRightInside", {30 * k, 26 * k}, 24 * k, inner);
     Dot(frame, "Head", {0, -6 * k}, 66 * k, fur);
-    ui::Panel(frame, "Muzzle", {0.5f, 0.5f}, {0, -20 * k}, {34 * k, 22 * k}, Color::Rgb(222, 218, 226),
-              11 * k);
+    ui::Panel(frame, "Muzzle", {0.5f, 0.5f}, {0, -20 * k}, {34 * k, 22 * k}, Color::Rgb(222, 218, 226), 11 * k);
     Dot(frame, "EyeLeft", {-12 * k, 2 * k}, 11 * k, Color::Rgb(20, 20, 28));
     Dot(frame, "EyeRight", {12 * k, 2 * k}, 11 * k, Color::Rgb(20, 20, 28));
     Dot(frame, "Nose", {0, -14 * k}, 10 * k, Color::Rgb(230, 90, 120));
 }
 
 // A rounded speech panel with Tobin's face at its left and the typed text wrapped in the rest.
-eng::SceneObject& StoryBox(eng::SceneObject& canvas, const char* name, const char* textName, Vec2 anchor,
-                           Vec2 pos, eng::Text*& text) {
+eng::SceneObject& StoryBox(eng::SceneObject& canvas, const char* name, const char* textName, Vec2 anchor, Vec2 pos,
+                           eng::Text*& text) {
     const Vec2 size{600, 210};
     eng::SceneObject& box = ui::Panel(canvas, name, anchor, pos, size, Color::Rgb(255, 252, 240), 28);
     box.Get<eng::Image>()->outline = Color::Rgb(235, 120, 40);
@@ -149,15 +148,14 @@ void FuelWarning(eng::SceneObject& mainUi, Launch& launch) {
                                     Color::Rgb(170, 25, 25, 235), 24);
     w.Get<eng::Image>()->outline = Color::Rgb(255, 220, 80);
     w.Get<eng::Image>()->outlineWidth = 4;
-    eng::SceneObject& can =
-        ui::Panel(w, "FuelCan", {0, 0.5f}, {70, -6}, {62, 76}, Color::Rgb(255, 220, 80), 10);
+    eng::SceneObject& can = ui::Panel(w, "FuelCan", {0, 0.5f}, {70, -6}, {62, 76}, Color::Rgb(255, 220, 80), 10);
     ui::Panel(can, "Spout", {1, 1}, {-10, 12}, {16, 22}, Color::Rgb(255, 220, 80), 4);
     ui::Panel(can, "Handle", {0, 1}, {18, -12}, {20, 10}, Color::Rgb(170, 25, 25), 4);
     auto& mark = ui::Label(can, "FuelCanMark", {0.5f, 0.5f}, {0, -6}, {50, 56}, 46, Color::Rgb(170, 25, 25),
                            eng::TextAlign::Center, "!");
     mark.bold = true;
-    auto& label = ui::Label(w, "LowFuelWarningText", {0.5f, 0.5f}, {50, 0}, {300, 60}, 44,
-                            Color::Rgb(255, 255, 255), eng::TextAlign::Center, "Out of fuel!");
+    auto& label = ui::Label(w, "LowFuelWarningText", {0.5f, 0.5f}, {50, 0}, {300, 60}, 44, Color::Rgb(255, 255, 255),
+                            eng::TextAlign::Center, "Out of fuel!");
     label.bold = true;
     NoPresses(w);
     w.SetActive(false);
@@ -168,8 +166,8 @@ void FuelWarning(eng::SceneObject& mainUi, Launch& launch) {
 
 void BuildHints(eng::Scene& /*scene*/, Launch& launch, eng::SceneObject& mainCam, eng::SceneObject& mainUi) {
     using K = HandGesture::Kind;
-    launch.leftHand = &Hand(mainCam, "leftHand", K::Press, {-kSteerHandAt.x, kSteerHandAt.y, kSteerHandAt.z},
-                            "Hold to steer left");
+    launch.leftHand =
+        &Hand(mainCam, "leftHand", K::Press, {-kSteerHandAt.x, kSteerHandAt.y, kSteerHandAt.z}, "Hold to steer left");
     launch.rightHand = &Hand(mainCam, "rightHand", K::Press, kSteerHandAt, "Hold to steer right");
     launch.swipeDownHand = &Hand(mainCam, "swipeDownHand", K::SwipeDown, kSwipeHandAt, "Swipe down: e-boost");
     launch.swipeUpHand = &Hand(mainCam, "swipeUpHand", K::SwipeUp, kSwipeHandAt, "Swipe up: glider");

@@ -7,9 +7,9 @@
 #include "game/world/CollectMoney.h"
 #include "game/world/CollectSpaceman.h"
 #include "game/world/FloatUp.h"
-#include "platform/scene/IdleAnimation.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "platform/scene/IdleAnimation.h"
 
 namespace {
 using eng::Color;
@@ -19,10 +19,10 @@ using eng::Vec2;
 // The sky is sparse (one coin per 145 x 145 units), so a day-one flight catches only a handful;
 // a day-one flight has height and time factors of 2 each, so even a single bronze coin and a
 // crash landing pay $8, the cheapest upgrade.
-constexpr double kBronzeValue = 2;   // the common coin (half of all coins)
-constexpr double kSilverValue = 4;   // three coins in ten
-constexpr double kGoldValue = 8;     // one in nine: worth a detour
-constexpr double kBagValue = 20;     // one in ten, and a prize
+constexpr double kBronzeValue = 2;     // the common coin (half of all coins)
+constexpr double kSilverValue = 4;     // three coins in ten
+constexpr double kGoldValue = 8;       // one in nine: worth a detour
+constexpr double kBagValue = 20;       // one in ten, and a prize
 constexpr double kSpacemanValue = 50;  // one per sky: finding him pays a good upgrade
 // Pads pay for the landing; the small one is the hardest to hit, so it pays the most.
 constexpr double kExtraLargePadValue = 0.5;
@@ -132,8 +132,8 @@ eng::SceneObject& BuildBag(eng::Scene& scene, eng::SceneObject& label) {
 }
 
 // A springy pad: a bright rounded board with a light top edge, on a coil spring.
-eng::SceneObject& BuildPad(eng::Scene& scene, const char* name, float width, Color color, double value,
-                           float force, eng::SceneObject& label) {
+eng::SceneObject& BuildPad(eng::Scene& scene, const char* name, float width, Color color, double value, float force,
+                           eng::SceneObject& label) {
     eng::SceneObject& pad = Template(scene, name);
     auto& art = Art(pad);
     const float h = kPadThickness * 0.5f, x = width * 0.5f - h;
@@ -186,18 +186,18 @@ void BuildItemTemplates(eng::Scene& scene, Launch& launch) {
                                    Color::Rgb(205, 127, 50), Color::Rgb(180, 105, 40), kBronzeValue, label);
     launch.silverCoin = &BuildCoin(scene, "silverCoin", kSilverRadius, Color::Rgb(130, 136, 152),
                                    Color::Rgb(208, 212, 222), Color::Rgb(180, 186, 200), kSilverValue, label);
-    launch.goldCoin = &BuildCoin(scene, "goldCoin", kGoldRadius, Color::Rgb(196, 140, 20),
-                                 Color::Rgb(255, 206, 52), Color::Rgb(236, 178, 36), kGoldValue, label);
+    launch.goldCoin = &BuildCoin(scene, "goldCoin", kGoldRadius, Color::Rgb(196, 140, 20), Color::Rgb(255, 206, 52),
+                                 Color::Rgb(236, 178, 36), kGoldValue, label);
     launch.goldBag = &BuildBag(scene, label);
 
     launch.extraLargePlatform = &BuildPad(scene, "extraLargePlatform", kExtraLargePadWidth, Color::Rgb(160, 90, 235),
                                           kExtraLargePadValue, kExtraLargePadForce, label);
-    launch.largePlatform = &BuildPad(scene, "largePlatform", kLargePadWidth, Color::Rgb(50, 150, 245),
-                                     kLargePadValue, kLargePadForce, label);
+    launch.largePlatform = &BuildPad(scene, "largePlatform", kLargePadWidth, Color::Rgb(50, 150, 245), kLargePadValue,
+                                     kLargePadForce, label);
     launch.mediumPlatform = &BuildPad(scene, "mediumPlatform", kMediumPadWidth, Color::Rgb(60, 200, 100),
                                       kMediumPadValue, kMediumPadForce, label);
-    launch.smallPlatform = &BuildPad(scene, "smallPlatform", kSmallPadWidth, Color::Rgb(255, 145, 30),
-                                     kSmallPadValue, kSmallPadForce, label);
+    launch.smallPlatform = &BuildPad(scene, "smallPlatform", kSmallPadWidth, Color::Rgb(255, 145, 30), kSmallPadValue,
+                                     kSmallPadForce, label);
 
     launch.spaceman = &BuildSpaceman(scene, label);
 }

@@ -31,12 +31,13 @@ void BuildLoadingScene(eng::Scene& scene) {
     title.bold = true;
     ui::Label(ui, "LoadingCaption", kCentre, {0, 40}, {500, 44}, 30, {0.8f, 0.87f, 1, 1}, eng::TextAlign::Center,
               "Loading");
-    eng::Slider& bar = ui::Bar(ui, "loadingBar", kCentre, {0, -30}, {480, 36}, {0, 0, 0, 0.5f}, Color::Rgb(90, 200, 90));
+    eng::Slider& bar =
+        ui::Bar(ui, "loadingBar", kCentre, {0, -30}, {480, 36}, {0, 0, 0, 0.5f}, Color::Rgb(90, 200, 90));
     bar.minValue = 0;
     bar.maxValue = 99;  // the figures shown while loading run from 0 to 99
     bar.SetValue(0);
-    eng::Text& text = ui::Label(ui, "loadingText", kCentre, {0, -90}, {300, 50}, 34, {1, 1, 1, 1},
-                                eng::TextAlign::Center, "0%");
+    eng::Text& text =
+        ui::Label(ui, "loadingText", kCentre, {0, -90}, {300, 50}, 34, {1, 1, 1, 1}, eng::TextAlign::Center, "0%");
     text.bold = true;
 
     auto& loader = scene.Create("LoadScene").Add<LoadScene>();

@@ -11,11 +11,11 @@
 #include "game/world/GameComplete.h"
 #include "game/world/MoonReached.h"
 #include "game/world/RadarScript.h"
-#include "platform/render/Camera.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CameraTransition.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
-#include "platform/render/CameraTransition.h"
 
 namespace {
 using eng::Color;
@@ -78,11 +78,17 @@ void MoonArt(eng::ShapeRenderer& art, float r) {
     art.AddCircle({0, 0}, r * 1.12f, Color::Rgb(230, 230, 215, 40));  // a faint glow
     art.AddCircle({0, 0}, r, Color::Rgb(214, 214, 200));
     art.AddCircle({r * 0.12f, -r * 0.1f}, r * 0.9f, Color::Rgb(228, 228, 214));
-    const struct { float x, y, s; } craters[] = {{-0.35f, 0.3f, 0.2f}, {0.3f, 0.45f, 0.12f}, {0.1f, -0.35f, 0.24f},
-                                                 {-0.45f, -0.3f, 0.1f}, {0.5f, -0.05f, 0.09f}};
+    const struct {
+        float x, y, s;
+    } craters[] = {{-0.35f, 0.3f, 0.2f},
+                   {0.3f, 0.45f, 0.12f},
+                   {0.1f, -0.35f, 0.24f},
+                   {-0.45f, -0.3f, 0.1f},
+                   {0.5f, -0.05f, 0.09f}};
     for (const auto& c : craters) {
         art.AddCircle({c.x * r, c.y * r}, c.s * r, Color::Rgb(180, 180, 168));
-        art.AddCircle({c.x * r + c.s * r * 0.15f, c.y * r - c.s * r * 0.15f}, c.s * r * 0.75f, Color::Rgb(196, 196, 184));
+        art.AddCircle({c.x * r + c.s * r * 0.15f, c.y * r - c.s * r * 0.15f}, c.s * r * 0.75f,
+                      Color::Rgb(196, 196, 184));
     }
 }
 
@@ -143,15 +149,17 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
                                      launch.MainMenuCamera);
     eng::SceneObject& safe = ScreenSafeArea(scene, "MainMenuUI", "MainMenuBackdrop", camera, 30);
 
-    eng::SceneObject& banner = ui::Panel(safe, "TitleBanner", {0.5f, 1}, {0, -150}, {600, 200}, {0.05f, 0.08f, 0.2f, 0.7f}, 28);
+    eng::SceneObject& banner =
+        ui::Panel(safe, "TitleBanner", {0.5f, 1}, {0, -150}, {600, 200}, {0.05f, 0.08f, 0.2f, 0.7f}, 28);
     banner.Get<eng::Image>()->raycastTarget = false;
-    eng::Text& title = ui::Label(banner, "Title", kCentre, {0, 26}, {580, 96}, 66, kGold, TextAlign::Center, "Tobin to Mars");
+    eng::Text& title =
+        ui::Label(banner, "Title", kCentre, {0, 26}, {580, 96}, 66, kGold, TextAlign::Center, "Tobin to Mars");
     title.bold = true;
     ui::Label(banner, "Subtitle", kCentre, {0, -56}, {580, 40}, 28, {1, 1, 1, 1}, TextAlign::Center,
               "Help Tobin Mouse fly all the way to Mars");
 
-    eng::Button& newGame = ui::ButtonWithLabel(safe, "btnNewGame", kCentre, {0, 225}, {380, 100}, "New Game",
-                                               Color::Rgb(220, 90, 40), 44);
+    eng::Button& newGame =
+        ui::ButtonWithLabel(safe, "btnNewGame", kCentre, {0, 225}, {380, 100}, "New Game", Color::Rgb(220, 90, 40), 44);
     newGame.onClick = [&launch] { launch.NewGame(); };
     launch.btnNewGame = &newGame;
     eng::Button& cont = ui::ButtonWithLabel(safe, "btnContinueGame", kCentre, {0, 105}, {380, 100}, "Continue",
@@ -161,13 +169,15 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
     cont.Object().SetActive(false);  // offered only when a started game is saved
 
     // The sound button: one face shown at a time, the saved choice picks which.
-    eng::Button& sound = ui::ButtonWithLabel(safe, "SoundButton", {1, 0}, {-115, 60}, {190, 70}, "",
-                                             Color::Rgb(70, 90, 140), 28);
+    eng::Button& sound =
+        ui::ButtonWithLabel(safe, "SoundButton", {1, 0}, {-115, 60}, {190, 70}, "", Color::Rgb(70, 90, 140), 28);
     sound.onClick = [&launch] { launch.Mute(); };
     launch.soundOn = &ui::Label(sound.Object(), "soundOn", kCentre, {0, 0}, {170, 60}, 28, {1, 1, 1, 1},
-                                TextAlign::Center, "Sound: On").Object();
+                                TextAlign::Center, "Sound: On")
+                          .Object();
     launch.soundOff = &ui::Label(sound.Object(), "soundOff", kCentre, {0, 0}, {170, 60}, 28, {1, 0.8f, 0.75f, 1},
-                                 TextAlign::Center, "Sound: Off").Object();
+                                 TextAlign::Center, "Sound: Off")
+                           .Object();
     launch.soundOff->SetActive(false);
 
     // The game services' two screens, side by side in the bottom left corner; the sound button
@@ -212,9 +222,10 @@ void BuildGameCompleteScreen(eng::Scene& scene, Launch& launch) {
                         {"Time in the air", "totalFlightTimeText", &Launch::totalFlightTimeText}};
     float y = 180;
     for (const Row& r : rows) {
-        ui::Label(panel, std::string(r.name) + "Caption", kCentre, {-120, y}, {260, 50}, 28, kCaption,
-                  TextAlign::Left, r.caption);
-        eng::Text& figure = ui::Label(panel, r.name, kCentre, {140, y}, {220, 50}, 32, {1, 1, 1, 1}, TextAlign::Right, "");
+        ui::Label(panel, std::string(r.name) + "Caption", kCentre, {-120, y}, {260, 50}, 28, kCaption, TextAlign::Left,
+                  r.caption);
+        eng::Text& figure =
+            ui::Label(panel, r.name, kCentre, {140, y}, {220, 50}, 32, {1, 1, 1, 1}, TextAlign::Right, "");
         figure.bold = true;
         launch.*r.field = &figure;
         y -= 72;
@@ -228,4 +239,3 @@ void BuildGameCompleteScreen(eng::Scene& scene, Launch& launch) {
     scene.Create("CamTransition").Add<eng::CameraTransition>();
     launch.GameCompleteCamera->SetActive(false);
 }
-

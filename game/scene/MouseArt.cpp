@@ -1,8 +1,8 @@
 #include "game/scene/MouseArt.h"
 
 #include "game/launch/Launch.h"
-#include "platform/scene/Animator.h"
 #include "platform/render/Render.h"
+#include "platform/scene/Animator.h"
 
 namespace {
 using eng::Color;
@@ -49,7 +49,7 @@ void BuildMouseArt(eng::SceneObject& mouse, Launch& launch) {
     body.AddEllipse({2.4f, 4.6f}, {1.6f, 1.6f}, 0, kFur);
     body.AddEllipse({-2.4f, 4.6f}, {0.95f, 0.95f}, 0, kEarInside);
     body.AddEllipse({2.4f, 4.6f}, {0.95f, 0.95f}, 0, kEarInside);
-    body.AddEllipse({0, 2.7f}, {2.5f, 2.1f}, 0, kFur);  // head
+    body.AddEllipse({0, 2.7f}, {2.5f, 2.1f}, 0, kFur);    // head
     body.AddEllipse({0, 1.9f}, {1.2f, 0.8f}, 0, kBelly);  // muzzle
     body.AddCircle({-0.9f, 3.2f}, 0.42f, kEye);
     body.AddCircle({0.9f, 3.2f}, 0.42f, kEye);
@@ -104,11 +104,13 @@ void BuildMouseArt(eng::SceneObject& mouse, Launch& launch) {
     aviators.Object().SetActive(false);
     launch.googleOne = &aviators.Object();
     auto& protective = Part(mouse, "Protective", 22);
-    protective.AddPolygon({{-2.0f, 2.7f}, {2.0f, 2.7f}, {2.0f, 3.8f}, {-2.0f, 3.8f}}, Color::Rgb(80, 200, 120).WithAlpha(0.85f));
+    protective.AddPolygon({{-2.0f, 2.7f}, {2.0f, 2.7f}, {2.0f, 3.8f}, {-2.0f, 3.8f}},
+                          Color::Rgb(80, 200, 120).WithAlpha(0.85f));
     protective.Object().SetActive(false);
     launch.googleTwo = &protective.Object();
     auto& highTech = Part(mouse, "HighTech", 22);
-    highTech.AddPolygon({{-2.2f, 2.8f}, {2.2f, 2.8f}, {2.0f, 3.8f}, {-2.0f, 3.8f}}, Color::Rgb(40, 230, 255).WithAlpha(0.9f));
+    highTech.AddPolygon({{-2.2f, 2.8f}, {2.2f, 2.8f}, {2.0f, 3.8f}, {-2.0f, 3.8f}},
+                        Color::Rgb(40, 230, 255).WithAlpha(0.9f));
     highTech.AddLine({-2.2f, 3.3f}, {2.2f, 3.3f}, 0.15f, {1, 1, 1, 1});
     highTech.Object().SetActive(false);
     launch.googleThree = &highTech.Object();

@@ -31,8 +31,8 @@ const Color kGreen = Color::Rgb(60, 170, 80);
 const Color kGrey = Color::Rgb(90, 100, 120);
 
 // A full-screen dimmer that also keeps presses off the game below, with a framed panel on it.
-eng::SceneObject& Backdrop(eng::SceneObject& canvas, const std::string& name, const std::string& panelName,
-                           Vec2 size, eng::SceneObject*& panelOut) {
+eng::SceneObject& Backdrop(eng::SceneObject& canvas, const std::string& name, const std::string& panelName, Vec2 size,
+                           eng::SceneObject*& panelOut) {
     eng::SceneObject& dim = canvas.GetScene().Create(name, &canvas);
     dim.Add<eng::RectTransform>().Stretch();
     dim.Add<eng::Image>().color = kDim;
@@ -49,9 +49,7 @@ eng::Text& Title(eng::SceneObject& panel, const std::string& name, float y, cons
     return t;
 }
 
-eng::Text& ButtonLabel(eng::Button& b) {
-    return *b.Object().FindChild(b.Object().name + "Label")->Get<eng::Text>();
-}
+eng::Text& ButtonLabel(eng::Button& b) { return *b.Object().FindChild(b.Object().name + "Label")->Get<eng::Text>(); }
 
 eng::Slider& VolumeSlider(eng::SceneObject& panel, const std::string& name, float y) {
     eng::Slider& s = ui::Bar(panel, name, kCentre, {0, y}, {440, 40}, {0, 0, 0, 0.6f}, kGold);
@@ -80,18 +78,14 @@ PauseMenu& BuildPauseAndSettings(eng::Scene& scene, Launch& launch) {
     menu.overlay = &overlay;
     eng::Text& paused = Title(*panel, "PausedTitle", 0, "Paused");
     paused.Object().Get<eng::RectTransform>()->Place(kTop, {0, -75}, {400, 70});
-    auto& resume =
-        ui::ButtonWithLabel(*panel, "ResumeButton", kTop, {0, -180}, kButtonSize, "Resume", kGreen);
+    auto& resume = ui::ButtonWithLabel(*panel, "ResumeButton", kTop, {0, -180}, kButtonSize, "Resume", kGreen);
     resume.onClick = [&menu] { menu.Resume(); };
-    auto& sound =
-        ui::ButtonWithLabel(*panel, "PauseSoundButton", kTop, {0, -280}, kButtonSize, "Sound: On", kBlue);
+    auto& sound = ui::ButtonWithLabel(*panel, "PauseSoundButton", kTop, {0, -280}, kButtonSize, "Sound: On", kBlue);
     sound.onClick = [&menu] { menu.ToggleSound(); };
     menu.soundLabel = &ButtonLabel(sound);
-    auto& open =
-        ui::ButtonWithLabel(*panel, "SettingsButton", kTop, {0, -380}, kButtonSize, "Settings", kBlue);
+    auto& open = ui::ButtonWithLabel(*panel, "SettingsButton", kTop, {0, -380}, kButtonSize, "Settings", kBlue);
     open.onClick = [&menu] { menu.OpenSettings(); };
-    auto& quit =
-        ui::ButtonWithLabel(*panel, "QuitToMenuButton", kTop, {0, -480}, kButtonSize, "Quit to menu", kGrey);
+    auto& quit = ui::ButtonWithLabel(*panel, "QuitToMenuButton", kTop, {0, -480}, kButtonSize, "Quit to menu", kGrey);
     quit.onClick = [&menu] { menu.QuitToMenu(); };
     menu.quitToMenuButton = &quit.Object();
     menu.pausePanel = panel->Get<eng::RectTransform>();
@@ -102,18 +96,16 @@ PauseMenu& BuildPauseAndSettings(eng::Scene& scene, Launch& launch) {
     eng::SceneObject& settingsDim = Backdrop(root, "SettingsPanel", "SettingsFrame", kSettingsSize, panel);
     settings.panel = &settingsDim;
     Title(*panel, "SettingsTitle", 250, "Settings");
-    ui::Label(*panel, "MusicVolumeCaption", kCentre, {-110, 178}, {220, 40}, 30, kCaption, TextAlign::Left,
-              "Music");
-    settings.musicValueText = &ui::Label(*panel, "MusicVolumeValue", kCentre, {110, 178}, {220, 40}, 30,
-                                         {1, 1, 1, 1}, TextAlign::Right, "100%");
+    ui::Label(*panel, "MusicVolumeCaption", kCentre, {-110, 178}, {220, 40}, 30, kCaption, TextAlign::Left, "Music");
+    settings.musicValueText = &ui::Label(*panel, "MusicVolumeValue", kCentre, {110, 178}, {220, 40}, 30, {1, 1, 1, 1},
+                                         TextAlign::Right, "100%");
     settings.musicSlider = &VolumeSlider(*panel, "MusicVolume", 132);
-    ui::Label(*panel, "EffectsVolumeCaption", kCentre, {-110, 72}, {220, 40}, 30, kCaption, TextAlign::Left,
-              "Effects");
+    ui::Label(*panel, "EffectsVolumeCaption", kCentre, {-110, 72}, {220, 40}, 30, kCaption, TextAlign::Left, "Effects");
     settings.effectsValueText = &ui::Label(*panel, "EffectsVolumeValue", kCentre, {110, 72}, {220, 40}, 30,
                                            {1, 1, 1, 1}, TextAlign::Right, "100%");
     settings.effectsSlider = &VolumeSlider(*panel, "EffectsVolume", 26);
-    auto& full = ui::ButtonWithLabel(*panel, "FullscreenButton", kCentre, {0, -66}, kButtonSize,
-                                     "Fullscreen: Off", kBlue, 30);
+    auto& full =
+        ui::ButtonWithLabel(*panel, "FullscreenButton", kCentre, {0, -66}, kButtonSize, "Fullscreen: Off", kBlue, 30);
     full.onClick = [&settings] { settings.ToggleFullscreen(); };
     settings.fullscreenLabel = &ButtonLabel(full);
     auto& reset = ui::ButtonWithLabel(*panel, "ResetTutorialsButton", kCentre, {0, -156}, kButtonSize,
@@ -121,8 +113,7 @@ PauseMenu& BuildPauseAndSettings(eng::Scene& scene, Launch& launch) {
     reset.onClick = [&settings] { settings.ResetTutorials(); };
     settings.resetNote = &ui::Label(*panel, "ResetTutorialsNote", kCentre, {0, -210}, {440, 30}, 22, kGold,
                                     TextAlign::Center, "The first-time hints will show again");
-    auto& back =
-        ui::ButtonWithLabel(*panel, "SettingsBackButton", kCentre, {0, -262}, {240, 66}, "Back", kGreen, 30);
+    auto& back = ui::ButtonWithLabel(*panel, "SettingsBackButton", kCentre, {0, -262}, {240, 66}, "Back", kGreen, 30);
     back.onClick = [&settings] { settings.Close(); };
     settingsDim.SetActive(false);
 

@@ -34,10 +34,10 @@ void Divider(eng::SceneObject& panel, const std::string& name, float y) {
 // A caption on the left and its figure on the right; returns the figure.
 eng::Text& Row(eng::SceneObject& panel, const std::string& caption, const std::string& figureName, float y,
                const std::string& start, float fontSize = 30, Color figureColor = kFigure) {
-    ui::Label(panel, figureName + "Caption", kCentre, {kCaptionX, y}, {kCaptionW, kRowH}, 26, kCaption,
-              TextAlign::Left, caption);
-    eng::Text& figure = ui::Label(panel, figureName, kCentre, {kFigureX, y}, {kFigureW, kRowH}, fontSize,
-                                  figureColor, TextAlign::Right, start);
+    ui::Label(panel, figureName + "Caption", kCentre, {kCaptionX, y}, {kCaptionW, kRowH}, 26, kCaption, TextAlign::Left,
+              caption);
+    eng::Text& figure = ui::Label(panel, figureName, kCentre, {kFigureX, y}, {kFigureW, kRowH}, fontSize, figureColor,
+                                  TextAlign::Right, start);
     figure.bold = true;
     return figure;
 }
@@ -52,22 +52,21 @@ void BuildPayoutPanel(eng::Scene& /*scene*/, Launch& launch, eng::SceneObject& m
     back->outlineWidth = 3;
     launch.collectingDisplay = &panel;
 
-    eng::Text& title =
-        ui::Label(panel, "FlightReportTitle", kCentre, {0, 278}, {500, 56}, 42, kGold, TextAlign::Center,
-                  "Flight Report");
+    eng::Text& title = ui::Label(panel, "FlightReportTitle", kCentre, {0, 278}, {500, 56}, 42, kGold, TextAlign::Center,
+                                 "Flight Report");
     title.bold = true;
 
     // The round's facts: the day on top, height and time in two columns below it.
-    launch.dayText = &ui::Label(panel, "dayText", kCentre, {0, 236}, {500, 34}, 26, kFigure, TextAlign::Center,
-                                "Current Day 1");
+    launch.dayText =
+        &ui::Label(panel, "dayText", kCentre, {0, 236}, {500, 34}, 26, kFigure, TextAlign::Center, "Current Day 1");
     ui::Label(panel, "HeightReachedCaption", kCentre, {-130, 204}, {240, 26}, 20, kCaption, TextAlign::Center,
               "Max height");
     launch.heightReachedText = &ui::Label(panel, "heightReachedText", kCentre, {-130, 176}, {240, 36}, 28, kFigure,
                                           TextAlign::Center, ".00 ft");
     ui::Label(panel, "TimeInAirCaption", kCentre, {130, 204}, {240, 26}, 20, kCaption, TextAlign::Center,
               "Time in the air");
-    launch.timeText = &ui::Label(panel, "timeText", kCentre, {130, 176}, {240, 36}, 28, kFigure, TextAlign::Center,
-                                 "0:00:00");
+    launch.timeText =
+        &ui::Label(panel, "timeText", kCentre, {130, 176}, {240, 36}, 28, kFigure, TextAlign::Center, "0:00:00");
 
     // The picture of the flight, between the facts and the figures.
     eng::SceneObject& plotObj = panel.GetScene().Create("FlightPlot", &panel);

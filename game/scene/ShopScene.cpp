@@ -28,52 +28,63 @@ struct ShopItem {
     double baseCost;
     int max;
     double ItemManager::*effect;  // the record step this item raises
-    double step;                   // how much one level adds to it
-    float growth;                  // each level's price over the one before
+    double step;                  // how much one level adds to it
+    float growth;                 // each level's price over the one before
 };
 
+// clang-format off  (one item a line)
 // Band: +20% pull a level; nine levels take the band through all ten band materials.
-constexpr ShopItem kBand{"BandItem", "Band", "Stronger band, higher launch", 8, 9, &ItemManager::bandMultiplier, 1, 2.2f};
+constexpr ShopItem kBand{"BandItem", "Band", "Stronger band, higher launch", 8, 9, &ItemManager::bandMultiplier,
+                         1,          2.2f};
 // Height: the band stretches further back a level, ten levels; an early pick.
-constexpr ShopItem kHeight{"HeightItem", "Height", "Longer pull, higher launch", 24, 10,
-                           &ItemManager::heightMultiplier, 1, 1.4f};
+constexpr ShopItem kHeight{
+    "HeightItem", "Height", "Longer pull, higher launch", 24, 10, &ItemManager::heightMultiplier, 1, 1.4f};
 // Magnet: 40 units of pull radius a level, up to 200 at level 5. The pull is slow (half the
 // distance inside the radius, per second), so a smaller radius lets a passing mouse by.
 constexpr ShopItem kMagnet{"MagnetItem", "Magnet", "Pulls in nearby coins", 50, 5, &ItemManager::magnetLevel, 40, 2.0f};
 // Cheese: one rocket fuel grade a level, from American to Star.
-constexpr ShopItem kCheese{"CheeseItem", "Cheese", "Finer cheese, hotter rocket", 80, 4, &ItemManager::cheeselevel,
-                           1, 7.0f};
+constexpr ShopItem kCheese{"CheeseItem", "Cheese", "Finer cheese, hotter rocket", 80, 4, &ItemManager::cheeselevel, 1,
+                           7.0f};
 // Radar: one level only, priced as a mid-game goal.
 constexpr ShopItem kRadar{"RadarItem", "Radar", "Spots what lies ahead", 300, 1, &ItemManager::radarlevel, 1, 1.15f};
 // Platform fuel bonus: +5% refill per platform a level, up to +15%.
-constexpr ShopItem kPlatformBonus{"PlatformBonusItem", "Platform Bonus", "Platforms refill more fuel", 120, 3,
-                                  &ItemManager::platformFuelBonus, 1, 1.8f};
+constexpr ShopItem kPlatformBonus{"PlatformBonusItem",
+                                  "Platform Bonus",
+                                  "Platforms refill more fuel",
+                                  120,
+                                  3,
+                                  &ItemManager::platformFuelBonus,
+                                  1,
+                                  1.8f};
 // Fuel pack: 10000 more fuel a level on a base tank of 50000, so three times the tank at level 10.
-constexpr ShopItem kFuel{"FuelItem", "Fuel Tank", "Bigger tank, longer burn", 10, 10, &ItemManager::fuelPack, 10000, 1.3f};
+constexpr ShopItem kFuel{"FuelItem", "Fuel Tank", "Bigger tank, longer burn", 10, 10, &ItemManager::fuelPack,
+                         10000,      1.3f};
 // Rocket packs: 8% less burn a level, so a pack burns x0.6 at level 5.
-constexpr ShopItem kLeftPack{"LeftPackItem", "Left Pack", "Left rocket burns less fuel", 30, 5,
-                             &ItemManager::leftRocketPack, 0.08, 1.5f};
-constexpr ShopItem kRightPack{"RightPackItem", "Right Pack", "Right rocket burns less fuel", 30, 5,
-                              &ItemManager::rightRocketPack, 0.08, 1.5f};
+constexpr ShopItem kLeftPack{
+    "LeftPackItem", "Left Pack", "Left rocket burns less fuel", 30, 5, &ItemManager::leftRocketPack, 0.08, 1.5f};
+constexpr ShopItem kRightPack{
+    "RightPackItem", "Right Pack", "Right rocket burns less fuel", 30, 5, &ItemManager::rightRocketPack, 0.08, 1.5f};
 // Rocket boosts: one more boost a flight a level.
-constexpr ShopItem kBoost{"BoostItem", "Rocket Boost", "Swipe down for a kick up", 80, 5, &ItemManager::eboost, 1, 6.0f};
+constexpr ShopItem kBoost{"BoostItem", "Rocket Boost", "Swipe down for a kick up", 80, 5, &ItemManager::eboost, 1,
+                          6.0f};
 // Gliders: one more glider deploy a flight a level; cheaper than boosts, they only slow the fall.
 constexpr ShopItem kGlider{"GliderItem", "Glider", "Swipe up to glide", 40, 5, &ItemManager::glider, 1, 2.0f};
 // Goggles: four looks of headgear; the last one is an achievement.
 constexpr ShopItem kGoggles{"GogglesItem", "Goggles", "Look sharp up there", 100, 4, &ItemManager::googles, 1, 1.5f};
 
+// clang-format on
 // Card order, which is also the order of launch.items: the left column is the launch and the
 // mouse's gear, the right column the flight.
-constexpr const ShopItem* kItems[] = {&kBand,  &kHeight,   &kMagnet,    &kCheese, &kRadar,  &kPlatformBonus,
-                                      &kFuel,  &kLeftPack, &kRightPack, &kBoost,  &kGlider, &kGoggles};
+constexpr const ShopItem* kItems[] = {&kBand, &kHeight,   &kMagnet,    &kCheese, &kRadar,  &kPlatformBonus,
+                                      &kFuel, &kLeftPack, &kRightPack, &kBoost,  &kGlider, &kGoggles};
 constexpr int kRows = 6;
 
 // --- layout (reference units, 640 x 1136) -------------------------------------------------------------
 // Two columns of six cards between the header (top 130) and the buttons (bottom 140).
 constexpr float kCardW = 300, kCardH = 132;
-constexpr float kColumnX = 155;       // card centres either side of the middle: 15 margin at the edges
-constexpr float kRowPitch = 142;      // card height plus a gap of 10
-constexpr float kGridCentreY = 10;    // above the canvas centre, as the buttons take more than the header
+constexpr float kColumnX = 155;     // card centres either side of the middle: 15 margin at the edges
+constexpr float kRowPitch = 142;    // card height plus a gap of 10
+constexpr float kGridCentreY = 10;  // above the canvas centre, as the buttons take more than the header
 const Color kScreenBack = Color::Rgb(14, 22, 52);
 const Color kCardBack = Color::Rgb(34, 52, 104);
 const Color kGold = Color::Rgb(255, 215, 80);
@@ -86,16 +97,15 @@ void BuildCard(eng::SceneObject& parent, Launch& launch, const ShopItem& data, V
     back->outline = {1, 1, 1, 0.5f};
     back->outlineWidth = 2;
 
-    eng::Text& name = ui::Label(card, id + "Name", {0.5f, 0.5f}, {0, 46}, {280, 30}, 24, {1, 1, 1, 1},
-                                TextAlign::Center);
+    eng::Text& name =
+        ui::Label(card, id + "Name", {0.5f, 0.5f}, {0, 46}, {280, 30}, 24, {1, 1, 1, 1}, TextAlign::Center);
     name.bold = true;
     eng::Text& desc = ui::Label(card, id + "Desc", {0.5f, 0.5f}, {0, 15}, {284, 30}, 17, kSoft, TextAlign::Center);
     // The level bar on the left, the price on the right with room for "$1234.56" and a margin to
     // the bar and to the card's edge.
-    eng::Slider& bar = ui::Bar(card, id + "Bar", {0.5f, 0.5f}, {-62, -20}, {156, 16}, {0, 0, 0, 0.45f},
-                               {0, 1, 0, 1});
-    eng::Text& level = ui::Label(card, id + "Level", {0.5f, 0.5f}, {-62, -46}, {156, 24}, 18, {1, 1, 1, 1},
-                                 TextAlign::Center);
+    eng::Slider& bar = ui::Bar(card, id + "Bar", {0.5f, 0.5f}, {-62, -20}, {156, 16}, {0, 0, 0, 0.45f}, {0, 1, 0, 1});
+    eng::Text& level =
+        ui::Label(card, id + "Level", {0.5f, 0.5f}, {-62, -46}, {156, 24}, 18, {1, 1, 1, 1}, TextAlign::Center);
     eng::Text& price = ui::Label(card, id + "Cost", {0.5f, 0.5f}, {80, -33}, {116, 44}, 22, kGold, TextAlign::Center);
     price.bold = true;
 
@@ -160,8 +170,8 @@ void BuildUpgradeScreen(eng::Scene& scene, Launch& launch) {
     auto& panel = header.Add<UpgradePanel>();
     panel.TotalCash = &ui::Label(header, "TotalCash", {0.5f, 0.5f}, {-115, -24}, {390, 40}, 28, {1, 1, 1, 1},
                                  TextAlign::Left, "Total Cash: $.00");
-    panel.Day = &ui::Label(header, "Day", {0.5f, 0.5f}, {180, -24}, {220, 40}, 28, {1, 1, 1, 1}, TextAlign::Right,
-                           "Day: 1");
+    panel.Day =
+        &ui::Label(header, "Day", {0.5f, 0.5f}, {180, -24}, {220, 40}, 28, {1, 1, 1, 1}, TextAlign::Right, "Day: 1");
 
     // The game services' two screens, either side of the title.
     ui::ButtonWithLabel(header, "AchievementsButton", {0.5f, 0.5f}, {-218, 28}, {168, 42}, "Achievements",
@@ -181,15 +191,14 @@ void BuildUpgradeScreen(eng::Scene& scene, Launch& launch) {
         ++index;
     }
 
-    eng::Button& home =
-        ui::ButtonWithLabel(screen, "HomeButton", {0.5f, 0}, {-215, 70}, {170, 96}, "Home", Color::Rgb(70, 90, 140), 32);
+    eng::Button& home = ui::ButtonWithLabel(screen, "HomeButton", {0.5f, 0}, {-215, 70}, {170, 96}, "Home",
+                                            Color::Rgb(70, 90, 140), 32);
     home.onClick = [&launch] { launch.ReturnHome(); };
-    eng::Button& go =
-        ui::ButtonWithLabel(screen, "LaunchButton", {0.5f, 0}, {95, 70}, {410, 100}, "Launch", Color::Rgb(220, 90, 40), 44);
+    eng::Button& go = ui::ButtonWithLabel(screen, "LaunchButton", {0.5f, 0}, {95, 70}, {410, 100}, "Launch",
+                                          Color::Rgb(220, 90, 40), 44);
     go.interactable = false;
     go.onClick = [&launch] { launch.TransistionBackToMainCamera(); };
     launch.LaunchButton = &go;
-
 
     camObj.SetActive(false);
 }

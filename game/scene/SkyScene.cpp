@@ -22,9 +22,9 @@ constexpr float kTileHeight = Backgroundscroller::kTileHeight;
 constexpr float kTileHalfWidth = tuning::kGroundHalfWidth;
 // Far behind everything (the cameras look toward +z), and drawn before everything.
 constexpr float kBackgroundZ = 10;
-constexpr int kTileOrder = -100;   // under everything the game draws
-constexpr int kCloudOrder = -99;   // over the sky washes
-constexpr int kStarOrder = -90;    // stars over the faint wash the tiles leave in space
+constexpr int kTileOrder = -100;  // under everything the game draws
+constexpr int kCloudOrder = -99;  // over the sky washes
+constexpr int kStarOrder = -90;   // stars over the faint wash the tiles leave in space
 
 // The tile is a thin wash over the camera's clear colour, never a solid fill: in space the same
 // tiles pass over the dark clear colour and must let the stars show. It deepens the blue toward
@@ -42,12 +42,12 @@ constexpr Color kHorizonHigh = Color::Rgb(225, 242, 255, 0);
 // --- the clouds -------------------------------------------------------------------------------
 // The clouds stay near the ground: they belong to the lower air, not to the scrolling tiles, which
 // also pass through space. Rows of clouds from just above the slingshot to below the star field.
-constexpr float kCloudLowestRow = 140;   // the first row peeks into the view of the resting camera
-constexpr float kCloudRowStep = 160;     // under one view height, so a straight climb meets clouds
-constexpr int kCloudRows = 12;           // up to ~1900, under the first stars
-constexpr float kCloudSpacingX = 300;    // a bit under three view widths between clouds of a row
-constexpr float kCloudRowShiftX = 131;   // each row shifted sideways so the clouds don't stack up
-constexpr float kCloudHalfSpan = 4500;   // the wrapped world plus a margin
+constexpr float kCloudLowestRow = 140;  // the first row peeks into the view of the resting camera
+constexpr float kCloudRowStep = 160;    // under one view height, so a straight climb meets clouds
+constexpr int kCloudRows = 12;          // up to ~1900, under the first stars
+constexpr float kCloudSpacingX = 300;   // a bit under three view widths between clouds of a row
+constexpr float kCloudRowShiftX = 131;  // each row shifted sideways so the clouds don't stack up
+constexpr float kCloudHalfSpan = 4500;  // the wrapped world plus a margin
 // Fixed nudges, cycled along the rows, so the grid doesn't show; no randomness, so the clouds
 // never disturb the seeded random numbers and every run has the same sky.
 constexpr std::array<Vec2, 7> kCloudJitter{{{0, 0}, {70, 40}, {-60, -30}, {110, 15}, {-40, 55}, {25, -45}, {-95, 20}}};
@@ -61,7 +61,8 @@ struct Puff {
     Vec2 centre;
     float radius;
 };
-constexpr std::array<Puff, 5> kCloudPuffs{{{{-22, 4}, 12}, {{-7, 12}, 16}, {{11, 10}, 14}, {{25, 3}, 10}, {{2, 2}, 13}}};
+constexpr std::array<Puff, 5> kCloudPuffs{
+    {{{-22, 4}, 12}, {{-7, 12}, 16}, {{11, 10}, 14}, {{25, 3}, 10}, {{2, 2}, 13}}};
 
 // --- the star field ---------------------------------------------------------------------------
 // Stars cover the wrapped world's width, from just above the clouds (the fade to space happens at

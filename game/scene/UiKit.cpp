@@ -32,8 +32,8 @@ eng::Button& ButtonWithLabel(eng::SceneObject& parent, const std::string& name, 
     img->outlineWidth = 3;
     auto& b = o.Add<eng::Button>();
     b.targetGraphic = img;
-    auto& t = Label(o, name + "Label", {0.5f, 0.5f}, {0, 0}, size, fontSize, {1, 1, 1, 1}, eng::TextAlign::Center,
-                    label);
+    auto& t =
+        Label(o, name + "Label", {0.5f, 0.5f}, {0, 0}, size, fontSize, {1, 1, 1, 1}, eng::TextAlign::Center, label);
     t.bold = true;
     return b;
 }

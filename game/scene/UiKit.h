@@ -9,9 +9,9 @@ namespace ui {
 
 eng::SceneObject& Panel(eng::SceneObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos,
                         eng::Vec2 size, eng::Color color, float corner = 0);
-eng::Text& Label(eng::SceneObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos,
-                 eng::Vec2 size, float fontSize, eng::Color color = {1, 1, 1, 1},
-                 eng::TextAlign align = eng::TextAlign::Center, const std::string& text = "");
+eng::Text& Label(eng::SceneObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size,
+                 float fontSize, eng::Color color = {1, 1, 1, 1}, eng::TextAlign align = eng::TextAlign::Center,
+                 const std::string& text = "");
 eng::Button& ButtonWithLabel(eng::SceneObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos,
                              eng::Vec2 size, const std::string& label, eng::Color color, float fontSize = 34);
 // A bar with a background and a child image named "Fill" that stretches to the value.

@@ -45,8 +45,7 @@ void Launch::CheckAchievement(const std::string& achId, double currentAmount, do
     if (!(currentAmount >= amountRequired)) return;
     const std::string id = GetAndroidAchIdByIOSId(achId);
     constexpr double kComplete = 100.0;  // percent
-    eng::ServicesJournal::Add(eng::ServicesJournal::Kind::Achievement, achId, id, kComplete,
-                              GetScene().FrameCount());
+    eng::ServicesJournal::Add(eng::ServicesJournal::Kind::Achievement, achId, id, kComplete, GetScene().FrameCount());
     eng::GameServices::Client().ReportProgress(id, kComplete, AchievementReported());
 }
 

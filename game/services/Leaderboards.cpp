@@ -37,13 +37,9 @@ void Launch::GooglePlayLogin() {
     client.Authenticate(SignedIn());
 }
 
-void Launch::ViewAchievements() {
-    eng::GameServices::Client().ShowAchievementsUI();
-}
+void Launch::ViewAchievements() { eng::GameServices::Client().ShowAchievementsUI(); }
 
-void Launch::ViewLeaderBoard() {
-    eng::GameServices::Client().ShowLeaderboardsUI();
-}
+void Launch::ViewLeaderBoard() { eng::GameServices::Client().ShowLeaderboardsUI(); }
 
 void Launch::ReportScore(long long score, const std::string& Id) {
     const std::string id = GetAndroidHighScoreIdByIOSId(Id);

@@ -42,8 +42,8 @@ constexpr bool Valid(std::string_view id) {
     return id.size() == 16 && id.substr(0, kServicesIdPrefix.size()) == kServicesIdPrefix;
 }
 static_assert(Valid(GPGSIds::achievement_reach_mars) && Valid(GPGSIds::achievement_day_one) &&
-                  Valid(GPGSIds::achievement_the_floor_is_lava) &&
-                  Valid(GPGSIds::achievement_perfect_landing) && Valid(GPGSIds::achievement_bounce_bounce) &&
+                  Valid(GPGSIds::achievement_the_floor_is_lava) && Valid(GPGSIds::achievement_perfect_landing) &&
+                  Valid(GPGSIds::achievement_bounce_bounce) &&
                   Valid(GPGSIds::achievement_any_landing_you_can_walk_away_from) &&
                   Valid(GPGSIds::achievement_coin_collector) && Valid(GPGSIds::achievement_reach_the_moon) &&
                   Valid(GPGSIds::achievement_money_bags) && Valid(GPGSIds::achievement_spaceman) &&

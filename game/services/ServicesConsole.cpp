@@ -28,8 +28,7 @@ eng::ServicesConsole GameServicesConsole() {
     using eng::ScoreOrder;
     c.leaderboards = {
         {LeaderboardIds::MaxTimeInAir, "Longest Flight", ScoreOrder::HigherIsBetter, ScoreFormat::Seconds},
-        {LeaderboardIds::DaysToComplete, "Fewest Days to Mars", ScoreOrder::LowerIsBetter,
-         ScoreFormat::Count},
+        {LeaderboardIds::DaysToComplete, "Fewest Days to Mars", ScoreOrder::LowerIsBetter, ScoreFormat::Count},
         {LeaderboardIds::MaxCash, "Most Cash", ScoreOrder::HigherIsBetter, ScoreFormat::Money},
         {LeaderboardIds::TotalCoins, "Most Coins", ScoreOrder::HigherIsBetter, ScoreFormat::Count},
         {LeaderboardIds::TotalPlatforms, "Most Platforms", ScoreOrder::HigherIsBetter, ScoreFormat::Count},

@@ -178,7 +178,8 @@ std::string LevelText(const ItemManager& m, bool afterPurchase) {
     if (m.eboost > 0) return "+" + General(m.eboost * n) + " Rocket Boosts";
     if (m.glider > 0) return "+" + General(m.glider * n) + " Glider Deploys";
     if (m.googles > 0) return ItemManager::GetGoogleTextByLevel(static_cast<int>(m.googles * n));
-    if (afterPurchase && m.cheeselevel > 0) return ItemManager::GetCheeseTextByLevel(static_cast<int>(m.cheeselevel * n));
+    if (afterPurchase && m.cheeselevel > 0)
+        return ItemManager::GetCheeseTextByLevel(static_cast<int>(m.cheeselevel * n));
     if (m.magnetLevel > 0) return "Level " + std::to_string(n);
     if (m.cheeselevel > 0) return ItemManager::GetCheeseTextByLevel(static_cast<int>(m.cheeselevel * n));
     if (m.radarlevel > 0) return "Active";

@@ -12,12 +12,12 @@ class Launch;
 class ItemManager : public eng::Behaviour {
 public:
     // --- the card ------------------------------------------------------------------------------------
-    eng::Text* itemCount = nullptr;     // the level the item gives ("+40% str", "Swiss", ...)
+    eng::Text* itemCount = nullptr;  // the level the item gives ("+40% str", "Swiss", ...)
     eng::Text* itemDescText = nullptr;
     eng::Text* itemNameText = nullptr;
     eng::Text* itemCostText = nullptr;  // the next price, or "Max"
     std::string moneyIcon = "$";
-    eng::Slider* slider = nullptr;      // the level bar
+    eng::Slider* slider = nullptr;  // the level bar
 
     // --- level and price --------------------------------------------------------------------------------
     double cost = 0;  // the next level's price; 0 until the card has read its store keys

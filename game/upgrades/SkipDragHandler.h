@@ -9,8 +9,8 @@ class SkipDragHandler : public eng::Behaviour {
 public:
     const float timeToCharge = 0.75f;  // seconds a press must last before repeat buying starts
     float chargeTimer = 0;
-    bool checkHold = false;            // a press is down and not yet a hold
-    ItemManager* item = nullptr;       // the card's item, on the same object
+    bool checkHold = false;       // a press is down and not yet a hold
+    ItemManager* item = nullptr;  // the card's item, on the same object
 
     void FrameStep() override;
     void UiPointerDown() override;

@@ -23,9 +23,9 @@ std::size_t KindIndex(const eng::SceneObject& item) {
 namespace {
 // The cash one item of a kind pays, read from its template.
 double TemplateValue(const Launch& l, std::size_t kind) {
-    const eng::SceneObject* templates[] = {l.bronzeCoin,         l.silverCoin,    l.goldCoin,
-                                           l.goldBag,            l.spaceman,      l.extraLargePlatform,
-                                           l.largePlatform,      l.mediumPlatform, l.smallPlatform};
+    const eng::SceneObject* templates[] = {l.bronzeCoin,    l.silverCoin,     l.goldCoin,
+                                           l.goldBag,       l.spaceman,       l.extraLargePlatform,
+                                           l.largePlatform, l.mediumPlatform, l.smallPlatform};
     const eng::SceneObject* t = kind < std::size(templates) ? templates[kind] : nullptr;
     if (!t) return 0;
     if (auto* c = t->Get<CollectMoney>()) return c->value;

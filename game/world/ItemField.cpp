@@ -9,8 +9,8 @@
 #include "game/launch/Launch.h"
 #include "game/world/Bounce.h"
 #include "game/world/ItemDump.h"
-#include "platform/scene/IdleAnimation.h"
 #include "platform/core/Random.h"
+#include "platform/scene/IdleAnimation.h"
 
 namespace {
 // The field: most of the wrapped width of the world (it wraps at x = +-4300), from just above the
@@ -101,8 +101,8 @@ private:
     // Seeds words up to `last` (std::mt19937's seeding recurrence).
     void Seed(int last) {
         for (; seeded_ < last; ++seeded_)
-            word_[seeded_ + 1] = 1812433253u * (word_[seeded_] ^ (word_[seeded_] >> 30)) +
-                                 static_cast<std::uint32_t>(seeded_ + 1);
+            word_[seeded_ + 1] =
+                1812433253u * (word_[seeded_] ^ (word_[seeded_] >> 30)) + static_cast<std::uint32_t>(seeded_ + 1);
     }
 
     std::uint32_t seed_;

@@ -42,7 +42,7 @@ float Approach(float from, float to, float maxStep) {
 struct Mixer {
     std::mutex lock;
     std::atomic<bool> paused{false};
-    float musicVolume = 1, effectsVolume = 1;  // what the game asked for
+    float musicVolume = 1, effectsVolume = 1;             // what the game asked for
     float musicGain = 1, effectsGain = 1, pauseGain = 1;  // where the ramps are
     std::vector<MusicPlayer*> players;
     std::vector<EffectLoop*> loops;

@@ -79,9 +79,9 @@ bool ParseNote(std::string_view t, int& midi, float& scale) {
 }
 
 struct NoteKey {
-    int pitch;        // cents, so that transposed tracks still share notes
+    int pitch;  // cents, so that transposed tracks still share notes
     int gateSamples;
-    int velocity;     // thousandths
+    int velocity;  // thousandths
     std::uint32_t seed;
     bool operator<(const NoteKey& o) const {
         return std::tie(pitch, gateSamples, velocity, seed) < std::tie(o.pitch, o.gateSamples, o.velocity, o.seed);
@@ -89,8 +89,8 @@ struct NoteKey {
 };
 
 bool IsDrum(Voice v) {
-    return v == Voice::Kick || v == Voice::Snare || v == Voice::HatClosed || v == Voice::HatOpen ||
-           v == Voice::Crash || v == Voice::Shaker || v == Voice::Timpani;
+    return v == Voice::Kick || v == Voice::Snare || v == Voice::HatClosed || v == Voice::HatOpen || v == Voice::Crash ||
+           v == Voice::Shaker || v == Voice::Timpani;
 }
 
 // Adds `note` into `out` from `start`; a looping song wraps what runs past its end into its start.
@@ -185,9 +185,8 @@ std::vector<int> ChordNotes(std::string_view name, int octave) {
     if (root < 0 || (name[0] < 'A' || name[0] > 'G')) return {};
     const std::string_view quality = name.substr(i);
     static const std::pair<std::string_view, std::vector<int>> kinds[] = {
-        {"", {0, 4, 7}},          {"m", {0, 3, 7}},       {"7", {0, 4, 7, 10}}, {"maj7", {0, 4, 7, 11}},
-        {"m7", {0, 3, 7, 10}},    {"sus2", {0, 2, 7}},    {"sus4", {0, 5, 7}},  {"dim", {0, 3, 6}},
-        {"6", {0, 4, 7, 9}},
+        {"", {0, 4, 7}},     {"m", {0, 3, 7}},    {"7", {0, 4, 7, 10}}, {"maj7", {0, 4, 7, 11}}, {"m7", {0, 3, 7, 10}},
+        {"sus2", {0, 2, 7}}, {"sus4", {0, 5, 7}}, {"dim", {0, 3, 6}},   {"6", {0, 4, 7, 9}},
     };
     for (const auto& [q, steps] : kinds) {
         if (q != quality) continue;
@@ -238,8 +237,8 @@ AudioClip Render(const Song& song) {
     const auto samplesAt = [&](double beat) {
         return static_cast<std::size_t>(std::llround(beat * beatSeconds * kRate));
     };
-    const std::size_t length = song.loop ? samplesAt(song.Beats())
-                                         : static_cast<std::size_t>(std::llround(song.Seconds() * kRate));
+    const std::size_t length =
+        song.loop ? samplesAt(song.Beats()) : static_cast<std::size_t>(std::llround(song.Seconds() * kRate));
     std::vector<float> mix(length, 0.0f), send(length, 0.0f);
     bool anyEcho = false;
 
@@ -272,8 +271,7 @@ AudioClip Render(const Song& song) {
             }
         }
     }
-    if (anyEcho)
-        Echo(mix, send, samplesAt(song.echoBeats), song.echoFeedback, song.echoLevel, song.loop);
+    if (anyEcho) Echo(mix, send, samplesAt(song.echoBeats), song.echoFeedback, song.echoLevel, song.loop);
 
     if (!song.loop) {
         // The last second and a half fades to silence, whatever still rings.

@@ -37,10 +37,10 @@ struct Song {
     bool loop = true;
     // A song that plays once rings on this long after its last bar, then fades to silence.
     double tail = 2;
-    double echoBeats = 0.75;   // the echo's delay
+    double echoBeats = 0.75;  // the echo's delay
     float echoFeedback = 0.35f;
     float echoLevel = 0.5f;
-    float peak = 0.85f;        // the loudest sample of the finished clip; 0 keeps the level as mixed
+    float peak = 0.85f;  // the loudest sample of the finished clip; 0 keeps the level as mixed
     std::vector<Track> tracks;
 
     double BeatSeconds() const { return 60.0 / bpm; }
@@ -51,8 +51,8 @@ struct Song {
 // Adds the notes of a pattern to `track`, one token per step of `stepBeats`, from `startBeat`.
 // Tokens, separated by spaces: a note ("c4", "f#3", "bb2"; 60 = c4), "x" for a hit at c4 (drums),
 // "X" for an accented one, "-" holds the note before one more step, "." is a rest, "|" marks a bar
-// and takes no time. A note or hit may end in "!" (accent) or "?" (soft). Returns the number of tokens it could not read,
-// which it skips as rests.
+// and takes no time. A note or hit may end in "!" (accent) or "?" (soft). Returns the number of tokens it could not
+// read, which it skips as rests.
 int AddPattern(Track& track, double startBeat, double stepBeats, std::string_view pattern, float velocity = 0.8f,
                int transpose = 0);
 

@@ -179,8 +179,7 @@ void RenderSnare(std::vector<float>& out, float velocity, std::uint32_t seed) {
 }
 
 // High-passed noise with an exponential fall: hats, shaker and cymbal differ in colour and length.
-void RenderMetal(std::vector<float>& out, float velocity, std::uint32_t seed, float cutoff, float tau,
-                 float attack) {
+void RenderMetal(std::vector<float>& out, float velocity, std::uint32_t seed, float cutoff, float tau, float attack) {
     Noise noise(seed);
     OnePole h1, h2;
     h1.SetCutoff(cutoff);
@@ -219,7 +218,8 @@ float NoteHz(float midi) { return 440.0f * std::pow(2.0f, (midi - 69) / 12); }
 float Sine(float phase) {
     static const std::array<float, kTableSize + 1> table = [] {
         std::array<float, kTableSize + 1> t{};
-        for (int i = 0; i <= kTableSize; ++i) t[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(2 * 3.14159265358979323846 * i / kTableSize));
+        for (int i = 0; i <= kTableSize; ++i)
+            t[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(2 * 3.14159265358979323846 * i / kTableSize));
         return t;
     }();
     const float p = phase >= 0 && phase < 1 ? phase : phase - std::floor(phase);
@@ -321,8 +321,7 @@ void RenderNote(std::vector<float>& out, const Instrument& ins, float pitch, flo
     }
     // Every note ends at zero, whatever its voice left in the last sample.
     const std::size_t fade = std::min<std::size_t>(64, out.size() / 4);
-    for (std::size_t i = 0; i < fade; ++i)
-        out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+    for (std::size_t i = 0; i < fade; ++i) out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
 }
 
 }  // namespace eng::synth

@@ -116,14 +116,14 @@ private:
 // --- instruments --------------------------------------------------------------------------------
 
 enum class Voice {
-    Pluck,    // a plucked string (Karplus-Strong): guitar-like arpeggios
-    Bass,     // a plucked synth bass: saw and sine through a closing low-pass
-    Pad,      // three detuned saws, soft and slow: the chords behind everything
-    Lead,     // a pulse lead with vibrato that arrives late in a long note
-    Bell,     // a frequency-modulated bell or celesta (ratio 3.5) or electric piano (ratio 1)
-    Brass,    // detuned saws whose filter opens on the attack, with a small pitch scoop
-    Kick,     // a sine falling from 150 Hz with a click: the bass drum
-    Snare,    // noise with a 185 Hz body
+    Pluck,  // a plucked string (Karplus-Strong): guitar-like arpeggios
+    Bass,   // a plucked synth bass: saw and sine through a closing low-pass
+    Pad,    // three detuned saws, soft and slow: the chords behind everything
+    Lead,   // a pulse lead with vibrato that arrives late in a long note
+    Bell,   // a frequency-modulated bell or celesta (ratio 3.5) or electric piano (ratio 1)
+    Brass,  // detuned saws whose filter opens on the attack, with a small pitch scoop
+    Kick,   // a sine falling from 150 Hz with a click: the bass drum
+    Snare,  // noise with a 185 Hz body
     HatClosed,
     HatOpen,
     Crash,

@@ -28,8 +28,8 @@ struct Decimal {
 // Correctly rounded to nearest, an exact tie going to the even digit (what to_chars does).
 Decimal NearestDecimal(double v, int significant) {
     char buf[40];  // "d.<17 digits>e-308" fits with room to spare
-    const auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
-                                   significant - 1).ptr;
+    const auto end =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, significant - 1).ptr;
     Decimal d;
     d.negative = v < 0;
     const char* p = buf;
@@ -109,8 +109,10 @@ std::string ScaledDigits(const Decimal& d, int places) {
         if (d.digits[keep] >= '5') {
             std::size_t i = out.size();
             while (i > 0 && out[i - 1] == '9') out[--i] = '0';
-            if (i == 0) out.insert(out.begin(), '1');
-            else ++out[i - 1];
+            if (i == 0)
+                out.insert(out.begin(), '1');
+            else
+                ++out[i - 1];
         }
     }
     out.erase(0, out.find_first_not_of('0'));  // the value zero decomposes as "000..."

@@ -34,16 +34,28 @@ private:
 };
 
 template <>
-inline JsonWriter& JsonWriter::Field(std::string_view key, const bool& v) { return Key(key).Bool(v); }
+inline JsonWriter& JsonWriter::Field(std::string_view key, const bool& v) {
+    return Key(key).Bool(v);
+}
 template <>
-inline JsonWriter& JsonWriter::Field(std::string_view key, const double& v) { return Key(key).Number(v); }
+inline JsonWriter& JsonWriter::Field(std::string_view key, const double& v) {
+    return Key(key).Number(v);
+}
 template <>
-inline JsonWriter& JsonWriter::Field(std::string_view key, const float& v) { return Key(key).Number(v); }
+inline JsonWriter& JsonWriter::Field(std::string_view key, const float& v) {
+    return Key(key).Number(v);
+}
 template <>
-inline JsonWriter& JsonWriter::Field(std::string_view key, const int& v) { return Key(key).Int(v); }
+inline JsonWriter& JsonWriter::Field(std::string_view key, const int& v) {
+    return Key(key).Int(v);
+}
 template <>
-inline JsonWriter& JsonWriter::Field(std::string_view key, const long long& v) { return Key(key).Int(v); }
+inline JsonWriter& JsonWriter::Field(std::string_view key, const long long& v) {
+    return Key(key).Int(v);
+}
 template <>
-inline JsonWriter& JsonWriter::Field(std::string_view key, const std::string& v) { return Key(key).String(v); }
+inline JsonWriter& JsonWriter::Field(std::string_view key, const std::string& v) {
+    return Key(key).String(v);
+}
 
 }  // namespace eng

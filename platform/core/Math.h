@@ -13,7 +13,11 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
     constexpr bool operator==(const Vec2&) const = default;
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
     float Length() const { return std::sqrt(x * x + y * y); }
     float SqrLength() const { return x * x + y * y; }
     // Unit vector; a vector too short to have a direction becomes zero.

@@ -89,7 +89,7 @@ private:
         return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> shift_);
     }
     std::size_t FindSlot(std::int64_t key) const;  // cells_.size() when there is no such cell
-    Cell& CellAt(std::int64_t key);  // made when missing
+    Cell& CellAt(std::int64_t key);                // made when missing
     void EraseCell(std::size_t slot);
     void GrowCells();
     bool RangeOf(Box box, CellRange& r) const;

@@ -18,7 +18,8 @@ void InputCollector::PointerUp(Vec2 p) {
 }
 
 std::optional<Key> KeyFromName(const std::string& name) {
-    static const char* const kNames[kKeyCount] = {"left", "right", "up", "down", "space", "return", "escape", "p", "f11"};
+    static const char* const kNames[kKeyCount] = {"left",   "right",  "up", "down", "space",
+                                                  "return", "escape", "p",  "f11"};
     for (std::size_t i = 0; i < kKeyCount; ++i)
         if (name == kNames[i]) return static_cast<Key>(i);
     return std::nullopt;
@@ -86,12 +87,11 @@ InputState InputCollector::NextFrame() {
         state.touches.push_back(f.touch);
         f.changed = false;
     }
-    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
-                                  [](auto& f) {
-                                      return f.touch.phase == TouchPhase::Ended ||
-                                             f.touch.phase == TouchPhase::Canceled;
-                                  }),
-                   fingers_.end());
+    fingers_.erase(
+        std::remove_if(
+            fingers_.begin(), fingers_.end(),
+            [](auto& f) { return f.touch.phase == TouchPhase::Ended || f.touch.phase == TouchPhase::Canceled; }),
+        fingers_.end());
     return state;
 }
 

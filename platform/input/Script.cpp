@@ -9,12 +9,12 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/render/Camera.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
-#include "platform/ui/UI.h"
-#include "platform/scene/SceneDirector.h"
 #include "platform/core/Utf8.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/SceneDirector.h"
+#include "platform/ui/UI.h"
 
 namespace eng {
 
@@ -32,7 +32,8 @@ bool ReadScriptFile(const std::string& path, std::string& text, std::string& err
     }
     // `size` is "more than the limit" when a pipe was cut off there.
     auto tooLarge = [&](const std::string& size) {
-        error = "script '" + path + "' is " + size + " bytes; scripts are limited to " + std::to_string(maxBytes) + " bytes";
+        error = "script '" + path + "' is " + size + " bytes; scripts are limited to " + std::to_string(maxBytes) +
+                " bytes";
         return false;
     };
     std::ifstream in(path, std::ios::binary);
@@ -137,7 +138,8 @@ std::string ScriptRunner::CheckLine(const ScriptLine& l) const {
     }
     if (c == "key-down" || c == "key-up") {
         if (a.size() != 1) return count(1);
-        if (!KeyFromName(a[0])) return "'" + c + "' needs a key: left, right, up, down, space, return, escape, p or f11";
+        if (!KeyFromName(a[0]))
+            return "'" + c + "' needs a key: left, right, up, down, space, return, escape, p or f11";
         return "";
     }
     if (c == "click" || c == "screenshot" || c == "dump") return count(1);
@@ -232,7 +234,8 @@ void ScriptRunner::Load(const StoredLine& stored, ScriptLine& line) const {
     line.number = static_cast<int>(stored.number);
     line.command = commands_[stored.command];
     line.args.resize(stored.argCount);
-    for (std::size_t i = 0; i < stored.argCount; ++i) line.args[i].assign(words_.c_str() + argStart_[stored.firstArg + i]);
+    for (std::size_t i = 0; i < stored.argCount; ++i)
+        line.args[i].assign(words_.c_str() + argStart_[stored.firstArg + i]);
 }
 
 Vec2 ScriptRunner::Position(const std::vector<std::string>& a, std::size_t at) const {

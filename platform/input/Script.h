@@ -66,9 +66,9 @@ public:
 
     std::function<void(const std::string& path)> onDump;
     std::function<void(const std::string& path)> onScreenshot;
-    std::function<void()> onQuit;          // before exiting on `quit`
-    std::function<Camera*()> mainCamera;   // converts "w:" positions
-    std::function<void()> afterFrame;      // e.g. timing in benchmarks
+    std::function<void()> onQuit;         // before exiting on `quit`
+    std::function<Camera*()> mainCamera;  // converts "w:" positions
+    std::function<void()> afterFrame;     // e.g. timing in benchmarks
 
     // Parses and checks a whole script; false with `error` naming the line.
     bool Parse(const std::string& text, const std::string& sourceName, std::string& error);

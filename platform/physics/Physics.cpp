@@ -36,9 +36,7 @@ bool Refuse(const char* what, Vec2 v) {
 }
 // True (after logging) when `v` must not reach Box2D.
 bool Bad(const char* what, Vec2 v) { return !Usable(v) && Refuse(what, v); }
-bool Bad(const char* what, Vec2 p, float degrees) {
-    return (!Usable(p) || !std::isfinite(degrees)) && Refuse(what, p);
-}
+bool Bad(const char* what, Vec2 p, float degrees) { return (!Usable(p) || !std::isfinite(degrees)) && Refuse(what, p); }
 b2Fixture* AsFixture(void* p) { return static_cast<b2Fixture*>(p); }
 
 class TriggerListener : public b2ContactListener {
@@ -57,7 +55,7 @@ public:
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    b2World world{b2Vec2(0, kGravity * kInv)};
+    b2World world{b2Vec2(0, kGravity* kInv)};
     TriggerListener listener;
     TriggerGrid triggers;
     std::vector<RigidBody*> bodies;
@@ -104,8 +102,8 @@ struct PhysicsWorld::Sweep {
     RigidBody* rb;
     b2Body* body;
     b2Vec2 from;
-    std::vector<void*> touching;               // Box2D sensors overlapped before the step
-    std::vector<std::uint32_t> touchingGrid;   // static triggers overlapped before the step
+    std::vector<void*> touching;              // Box2D sensors overlapped before the step
+    std::vector<std::uint32_t> touchingGrid;  // static triggers overlapped before the step
 };
 
 void PhysicsWorld::Step(float seconds) {
@@ -218,8 +216,7 @@ void PhysicsWorld::SweepTriggers(const Sweep& s) {
         std::vector<b2Fixture*> sensors;
         b2Body* self;
         float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&, float) override {
-            if (f->IsSensor() && f->GetBody() != self &&
-                std::find(sensors.begin(), sensors.end(), f) == sensors.end())
+            if (f->IsSensor() && f->GetBody() != self && std::find(sensors.begin(), sensors.end(), f) == sensors.end())
                 sensors.push_back(f);
             return 1;  // keep going: every trigger along the path
         }

@@ -72,7 +72,7 @@ public:
     // Settings: they take effect when the body is made (as the component is added), through the
     // setters below, or all at once through ApplySettings after changing the fields.
     BodyType type = BodyType::Dynamic;
-    float mass = 1;             // mass units; impulse / mass = change of velocity
+    float mass = 1;  // mass units; impulse / mass = change of velocity
     float gravityScale = 1;
     float linearDamping = 0;
     float angularDamping = 0.05f;
@@ -81,7 +81,7 @@ public:
     void ApplySettings();
 
     Vec2 Velocity() const;
-    void SetVelocity(Vec2 v);  // wakes the body
+    void SetVelocity(Vec2 v);       // wakes the body
     float AngularVelocity() const;  // degrees/s
     void SetAngularVelocity(float degPerSecond);
     // A force applied for the coming physics step only.

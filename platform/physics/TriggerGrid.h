@@ -25,7 +25,9 @@ public:
     void Remove(std::uint32_t id);
     void Move(std::uint32_t id, const b2Transform& xf);
     void SetEnabled(std::uint32_t id, bool enabled);
-    bool Enabled(std::uint32_t id) const { return id < triggers_.size() && triggers_[id].used && triggers_[id].enabled; }
+    bool Enabled(std::uint32_t id) const {
+        return id < triggers_.size() && triggers_[id].used && triggers_[id].enabled;
+    }
     Collider* Owner(std::uint32_t id) const { return triggers_[id].owner; }
 
     // Shown triggers whose shape overlaps `shape` at `xf` (Box2D's own overlap test, as it applies it

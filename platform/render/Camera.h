@@ -24,7 +24,7 @@ class Camera : public Component {
 public:
     float orthographicSize = 100;  // half the view's height, world units
     Color clearColor{0, 0, 0, 1};
-    bool clears = true;           // fills the screen with clearColor before drawing
+    bool clears = true;  // fills the screen with clearColor before drawing
     int depth = 0;
     std::uint32_t cullingMask = ~0u;  // bit n draws objects of layer n
     // While on, the camera is drawn after the unmasked ones, through the circle.

@@ -58,13 +58,16 @@ void OffscreenRenderer::SetDrawThreads(int threads) {
     if (impl_->drawer) impl_->drawer->SetDrawThreads(threads);
 }
 
-const DrawStats& OffscreenRenderer::LastStats() const { return impl_->drawer ? impl_->drawer->LastStats() : impl_->none; }
+const DrawStats& OffscreenRenderer::LastStats() const {
+    return impl_->drawer ? impl_->drawer->LastStats() : impl_->none;
+}
 
 std::uint32_t OffscreenRenderer::PixelRGBA(int x, int yFromBottom) const {
     SDL_Surface* s = impl_->surface;
     if (!s || x < 0 || yFromBottom < 0 || x >= s->w || yFromBottom >= s->h) return 0;
     int row = s->h - 1 - yFromBottom;
-    const auto* p = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + row * s->pitch);
+    const auto* p =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + row * s->pitch);
     std::uint32_t argb = p[x];
     return (argb << 8) | (argb >> 24);
 }
@@ -98,7 +101,8 @@ bool OffscreenRenderer::SavePng(const std::string& path) const {
     // The rows in file order (top first), as RGBA bytes; made before libpng may jump.
     std::vector<png_byte> rgba(static_cast<std::size_t>(s->w) * s->h * 4);
     for (int y = 0; y < s->h; ++y) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+        const auto* src =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
         png_byte* dst = &rgba[static_cast<std::size_t>(y) * s->w * 4];
         for (int x = 0; x < s->w; ++x) {
             std::uint32_t p = src[x];

@@ -139,7 +139,9 @@ void DrawContext::Quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color ca, Color cb, Color
     Triangle(a, c, d, ca, cc, cd);
 }
 
-void DrawContext::Polygon(const std::vector<Vec2>& convex, Color color) { ConvexPolygon(convex.data(), convex.size(), color); }
+void DrawContext::Polygon(const std::vector<Vec2>& convex, Color color) {
+    ConvexPolygon(convex.data(), convex.size(), color);
+}
 
 void DrawContext::Circle(Vec2 centre, float radius, Color color, int segments) {
     FillEllipse(*this, centre, {radius, radius}, 0, color, segments, [](Vec2 p) { return p; });
@@ -401,7 +403,8 @@ void LineRenderer::Draw(DrawContext& ctx) const {
             if (color.a > 0) {
                 ctx.Line(prev, p, width, color);
                 if (joins && index + 1 < points.size()) {
-                    FillEllipse(ctx, p, {width * 0.5f, width * 0.5f}, 0, color, jointSegments, [](Vec2 v) { return v; });
+                    FillEllipse(ctx, p, {width * 0.5f, width * 0.5f}, 0, color, jointSegments,
+                                [](Vec2 v) { return v; });
                 }
             }
             float len = (p - prev).Length();
@@ -417,8 +420,8 @@ void LineRenderer::Draw(DrawContext& ctx) const {
                     double a = std::max(static_cast<double>(k) * period, start);
                     double b = std::min(static_cast<double>(k) * period + width, end);
                     if (b > a)
-                        ctx.Line(prev + dir * static_cast<float>(a - start), prev + dir * static_cast<float>(b - start), width,
-                                 stripe);
+                        ctx.Line(prev + dir * static_cast<float>(a - start), prev + dir * static_cast<float>(b - start),
+                                 width, stripe);
                 }
             }
             along += len;

@@ -28,12 +28,12 @@ enum class TextAlign { Left, Center, Right };
 struct DrawStats {
     int cameras = 0;
     int renderablesDrawn = 0;
-    int renderablesCulled = 0;   // skipped: outside the view, hidden layer
-    int uiElements = 0;          // graphics drawn on canvases
+    int renderablesCulled = 0;  // skipped: outside the view, hidden layer
+    int uiElements = 0;         // graphics drawn on canvases
     int triangles = 0;
-    int texts = 0;               // text draws
-    int textsRasterised = 0;     // text draws that had to be rendered anew (not cached)
-    int batches = 0;             // geometry submissions
+    int texts = 0;            // text draws
+    int textsRasterised = 0;  // text draws that had to be rendered anew (not cached)
+    int batches = 0;          // geometry submissions
 };
 
 // The drawing surface a renderable writes to while one camera draws. Coordinates are world units;
@@ -64,7 +64,9 @@ public:
 
     // Helpers built on Triangle and ConvexPolygon. A quad is convex, its corners in order.
     void Quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color ca, Color cb, Color cc, Color cd);
-    void Rect(Vec2 min, Vec2 max, Color color) { Quad(min, {max.x, min.y}, max, {min.x, max.y}, color, color, color, color); }
+    void Rect(Vec2 min, Vec2 max, Color color) {
+        Quad(min, {max.x, min.y}, max, {min.x, max.y}, color, color, color, color);
+    }
     void Polygon(const std::vector<Vec2>& convex, Color color);
     void Circle(Vec2 centre, float radius, Color color, int segments = 20);
     void Ellipse(Vec2 centre, Vec2 radii, float rotationDeg, Color color, int segments = 20);
@@ -102,14 +104,14 @@ private:
 // A primitive in the owner's local space.
 struct ShapePart {
     enum class Kind { Polygon, Circle, Ellipse, Line, Gradient } kind = Kind::Polygon;
-    std::vector<Vec2> points;      // polygon (convex) or line end points
-    Vec2 centre{};                 // circle, ellipse
-    Vec2 radii{1, 1};              // circle uses radii.x
-    float rotation = 0;            // ellipse, degrees
-    float width = 1;               // line
+    std::vector<Vec2> points;  // polygon (convex) or line end points
+    Vec2 centre{};             // circle, ellipse
+    Vec2 radii{1, 1};          // circle uses radii.x
+    float rotation = 0;        // ellipse, degrees
+    float width = 1;           // line
     Color color{1, 1, 1, 1};
-    Color color2{1, 1, 1, 1};      // gradient: bottom colour is `color`, top is `color2`
-    Vec2 min{}, max{};             // gradient rectangle
+    Color color2{1, 1, 1, 1};  // gradient: bottom colour is `color`, top is `color2`
+    Vec2 min{}, max{};         // gradient rectangle
 };
 
 // Vector art: a list of parts drawn in order with the object's world transform. The parts are
@@ -178,9 +180,9 @@ public:
     const Material* material = nullptr;  // multiplies particle colours
     // Emitter settings.
     bool emitting = false;
-    float rate = 60;                 // particles per second
-    Vec2 emitVelocity{0, -40};       // local direction and speed
-    float spread = 20;               // degrees either side
+    float rate = 60;            // particles per second
+    Vec2 emitVelocity{0, -40};  // local direction and speed
+    float spread = 20;          // degrees either side
     float startSize = 2, endSize = 0.5f;
     float lifetime = 0.4f;
     Color startColor{1, 0.8f, 0.2f, 1}, endColor{1, 0.2f, 0, 0};
@@ -207,7 +209,7 @@ public:
 private:
     std::vector<Particle> fixed_;  // sorted by y
     Bounds fixedBounds_{{1, 1}, {0, 0}};
-    float fixedMaxSize_ = 0;       // the widest fixed particle, to widen the culling window
+    float fixedMaxSize_ = 0;  // the widest fixed particle, to widen the culling window
     std::vector<Particle> live_;
     Bounds liveBounds_{{1, 1}, {0, 0}};
     float emitCarry_ = 0;

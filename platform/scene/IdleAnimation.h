@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/scene/Scene.h"
 #include "platform/core/UniformGrid.h"
+#include "platform/scene/Scene.h"
 
 namespace eng {
 
@@ -25,7 +25,7 @@ public:
     float bobPeriod = 3.2f;      // seconds per cycle
     float wobbleDegrees = 3.0f;  // either side of the rest rotation
     float wobblePeriod = 4.3f;
-    float pulse = 0.03f;         // the scale swings by this fraction either way
+    float pulse = 0.03f;  // the scale swings by this fraction either way
     float pulsePeriod = 2.4f;
 
     // The pose (local position, local rotation in degrees, local scale) to move about. Pass the

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "platform/audio/Audio.h"
-#include "platform/render/Camera.h"
+#include "platform/input/PressArea.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UI.h"
-#include "platform/input/PressArea.h"
 
 namespace eng {
 namespace {
@@ -66,7 +66,8 @@ static bool Clickable(SceneObject& o) { return o.ActiveInHierarchy() && !o.IsMar
 
 static void SendClick(SceneObject& o) {
     auto* button = o.Get<Button>();
-    if (button && button->interactable && button->playsPressSound) Audio::PlayEffect(Button::pressSound, Button::pressLevel);
+    if (button && button->interactable && button->playsPressSound)
+        Audio::PlayEffect(Button::pressSound, Button::pressLevel);
     Notify(&o, [](Behaviour& b) { b.UiClick(); });
     if (button && button->interactable && button->onClick) button->onClick();
 }

@@ -71,9 +71,8 @@ void RoutineScheduler::Sweep() {
 }
 
 std::size_t RoutineScheduler::Count() const {
-    return static_cast<std::size_t>(std::count_if(states_.begin(), states_.end(), [](auto& s) {
-        return s->wait != RoutineState::Wait::Done;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(states_.begin(), states_.end(), [](auto& s) { return s->wait != RoutineState::Wait::Done; }));
 }
 
 Routine Routine::promise_type::get_return_object() {

@@ -47,7 +47,10 @@ public:
 
     double Now() const { return now_; }
     std::int64_t Frame() const { return frame_; }
-    void SetClock(double now, std::int64_t frame) { now_ = now; frame_ = frame; }
+    void SetClock(double now, std::int64_t frame) {
+        now_ = now;
+        frame_ = frame;
+    }
 
 private:
     void Sweep();

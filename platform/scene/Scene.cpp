@@ -5,16 +5,16 @@
 #include <deque>
 
 #include "platform/audio/Audio.h"
-#include "platform/render/Camera.h"
-#include "platform/scene/IdleAnimation.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Physics.h"
-#include "platform/render/Render.h"
-#include "platform/ui/UI.h"
 #include "platform/input/PressArea.h"
-#include "platform/services/GameServices.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Interpolation.h"
+#include "platform/render/Render.h"
 #include "platform/render/RenderIndex.h"
+#include "platform/scene/IdleAnimation.h"
+#include "platform/services/GameServices.h"
+#include "platform/ui/UI.h"
 
 namespace eng {
 
@@ -400,7 +400,8 @@ void Scene::DestroyMarked() {
 
 void Scene::SweepRegistries() {
     auto gone = [](const auto* c) { return c->Object().freeing_; };
-    for (auto* list : {&behaviours_, &physicsSteps_, &frameSteps_, &lateSteps_, &notStarted_}) std::erase_if(*list, gone);
+    for (auto* list : {&behaviours_, &physicsSteps_, &frameSteps_, &lateSteps_, &notStarted_})
+        std::erase_if(*list, gone);
     std::erase_if(cameras_, gone);
     std::erase_if(canvases_, gone);
     std::erase_if(renderables_, gone);
@@ -547,8 +548,7 @@ void Scene::DispatchTriggers() {
             // Hidden (or just-hidden) objects report nothing and receive nothing.
             if (!to.ActiveInHierarchy() || to.destroyed_ || !other.Object().ActiveInHierarchy()) return;
             for (std::size_t i = 0; i < to.components_.size(); ++i)
-                if (auto* beh = AsBehaviour(*to.components_[i]); beh && beh->started_)
-                    beh->TriggerEntered(other);
+                if (auto* beh = AsBehaviour(*to.components_[i]); beh && beh->started_) beh->TriggerEntered(other);
         };
         deliver(a, *pair.b);
         deliver(b, *pair.a);

@@ -13,8 +13,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "platform/input/Input.h"
 #include "platform/core/Math.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Routine.h"
 
 namespace eng {
@@ -136,11 +136,11 @@ public:
     // Hook state is not copied; which hooks the behaviour leaves empty is part of its kind.
     Behaviour(const Behaviour& other) : Component(other), skipped_(other.skipped_) { isBehaviour_ = true; }
 
-    virtual void Created() {}          // when the object is made (first active)
-    virtual void Started() {}          // before its first frame step
-    virtual void FrameStep() {}        // once per frame
-    virtual void PhysicsStep() {}      // once per fixed physics step
-    virtual void LateFrameStep() {}    // after every behaviour's frame step
+    virtual void Created() {}        // when the object is made (first active)
+    virtual void Started() {}        // before its first frame step
+    virtual void FrameStep() {}      // once per frame
+    virtual void PhysicsStep() {}    // once per fixed physics step
+    virtual void LateFrameStep() {}  // after every behaviour's frame step
     virtual void TriggerEntered(Collider& /*other*/) {}
     virtual void AppPaused(bool /*paused*/) {}
     // The window gained or lost the keyboard focus (another window came to the front).
@@ -164,6 +164,7 @@ public:
     // Menus that must work while the game is paused set this: their start hook and frame step run
     // in paused frames too (with a frame time of 0).
     bool runsWhilePaused = false;
+
 protected:
     // Hooks a behaviour leaves empty, declared in its constructor: the frame loop then never visits
     // it for them. The sky holds thousands of items whose behaviours only wait for a trigger; a
@@ -266,8 +267,8 @@ class PoseInterpolator;
 //   late frame steps; destruction of what was marked. Drawing is the front end's, after the frame.
 class Scene {
 public:
-    static constexpr double kFixedStep = 1.0 / 60.0;     // seconds of one physics step
-    static constexpr double kMaxFrameTime = 1.0 / 3.0;   // a long stall runs at most 20 steps
+    static constexpr double kFixedStep = 1.0 / 60.0;    // seconds of one physics step
+    static constexpr double kMaxFrameTime = 1.0 / 3.0;  // a long stall runs at most 20 steps
 
     Scene();
     Scene(const Scene&) = delete;
@@ -283,8 +284,8 @@ public:
     bool HasBegun() const { return begun_; }
 
     // --- finding --------------------------------------------------------------------------
-    SceneObject* Find(const std::string& name) const;  // shown objects only
-    SceneObject* FindAnyByName(const std::string& name) const;  // hidden ones too
+    SceneObject* Find(const std::string& name) const;                        // shown objects only
+    SceneObject* FindAnyByName(const std::string& name) const;               // hidden ones too
     std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;  // shown objects only
     const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
     // Marks an object (and its children) to be destroyed at the end of the frame.
@@ -310,7 +311,10 @@ public:
 
     int ScreenWidth() const { return screenW_; }
     int ScreenHeight() const { return screenH_; }
-    void SetScreenSize(int w, int h) { screenW_ = w; screenH_ = h; }
+    void SetScreenSize(int w, int h) {
+        screenW_ = w;
+        screenH_ = h;
+    }
     int TargetFrameRate() const { return targetFrameRate_; }
     // The scene's name ("Loading", "Game") and the director that runs it, if any (scenes built
     // alone in tests have none).

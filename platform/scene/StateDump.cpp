@@ -5,9 +5,9 @@
 #include <map>
 
 #include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraTransition.h"
-#include "platform/core/Log.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/UI.h"
 

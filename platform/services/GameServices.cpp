@@ -39,16 +39,11 @@ void GameServices::Use(GameServicesClient* client) {
     if (!client) g_fallback.reset();
 }
 
-void ServicesJournal::Add(Kind kind, const std::string& key, const std::string& id, double value,
-                          std::int64_t frame) {
+void ServicesJournal::Add(Kind kind, const std::string& key, const std::string& id, double value, std::int64_t frame) {
     Journal().entries.push_back({kind, Intern(key), Intern(id), value, frame});
 }
-const std::deque<ServicesJournal::Entry>& ServicesJournal::Entries() {
-    return Journal().entries;
-}
-const std::string& ServicesJournal::Name(std::uint16_t index) {
-    return Journal().names.at(index);
-}
+const std::deque<ServicesJournal::Entry>& ServicesJournal::Entries() { return Journal().entries; }
+const std::string& ServicesJournal::Name(std::uint16_t index) { return Journal().names.at(index); }
 void ServicesJournal::Clear() {
     Journal().entries.clear();
     Journal().names.clear();

@@ -63,7 +63,7 @@ struct LeaderboardState {
 constexpr std::size_t kRecentScores = 20;
 
 class GameServicesClient {
-  public:
+public:
     virtual ~GameServicesClient() = default;
 
     virtual void Initialize(const ServicesClientConfig& config) = 0;
@@ -72,8 +72,7 @@ class GameServicesClient {
     virtual void Activate() = 0;
     virtual void Authenticate(ServicesCompletion done) = 0;
     // `percent` is 0-100; 100 unlocks.
-    virtual void ReportProgress(const std::string& achievementId, double percent,
-                                ServicesCompletion done) = 0;
+    virtual void ReportProgress(const std::string& achievementId, double percent, ServicesCompletion done) = 0;
     virtual void ReportScore(long long score, const std::string& leaderboardId, ServicesCompletion done) = 0;
     virtual void ShowAchievementsUI() = 0;
     virtual void ShowLeaderboardsUI() = 0;
@@ -98,7 +97,7 @@ class GameServicesClient {
 // The client the running game uses, as Prefs holds the store: the app installs one; with none
 // installed a local back end in memory with an empty console answers.
 class GameServices {
-  public:
+public:
     static GameServicesClient& Client();
     // Uses `client` from now on (not owned); nullptr goes back to the in-memory fallback.
     static void Use(GameServicesClient* client);
@@ -107,7 +106,7 @@ class GameServices {
 // Every report the game made since start, in order, for the state dump. Names are kept once each,
 // so that a report repeated every frame (a long flight) costs a few bytes and no allocation.
 class ServicesJournal {
-  public:
+public:
     enum class Kind : std::uint8_t { Achievement, Score };
     struct Entry {
         Kind kind;
@@ -116,8 +115,7 @@ class ServicesJournal {
         double value;  // progress in percent, or the score
         std::int64_t frame;
     };
-    static void Add(Kind kind, const std::string& key, const std::string& id, double value,
-                    std::int64_t frame);
+    static void Add(Kind kind, const std::string& key, const std::string& id, double value, std::int64_t frame);
     static const std::deque<Entry>& Entries();
     static const std::string& Name(std::uint16_t index);
     static void Clear();

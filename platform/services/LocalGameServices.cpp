@@ -49,9 +49,7 @@ LocalGameServices::~LocalGameServices() {
     StopWriter();
 }
 
-void LocalGameServices::Initialize(const ServicesClientConfig&) {
-    initialized_ = true;
-}
+void LocalGameServices::Initialize(const ServicesClientConfig&) { initialized_ = true; }
 
 void LocalGameServices::Authenticate(ServicesCompletion done) {
     if (signedIn_) {
@@ -63,8 +61,7 @@ void LocalGameServices::Authenticate(ServicesCompletion done) {
     authWaiting_.push_back(std::move(done));
 }
 
-void LocalGameServices::ReportProgress(const std::string& achievementId, double percent,
-                                       ServicesCompletion done) {
+void LocalGameServices::ReportProgress(const std::string& achievementId, double percent, ServicesCompletion done) {
     const bool known = std::any_of(console_.achievements.begin(), console_.achievements.end(),
                                    [&](const AchievementDefinition& a) { return a.id == achievementId; });
     const bool ok = signedIn_ && active_ && known;
@@ -81,8 +78,7 @@ void LocalGameServices::ReportProgress(const std::string& achievementId, double 
     Finish(done, ok);
 }
 
-void LocalGameServices::ReportScore(long long score, const std::string& leaderboardId,
-                                    ServicesCompletion done) {
+void LocalGameServices::ReportScore(long long score, const std::string& leaderboardId, ServicesCompletion done) {
     const LeaderboardDefinition* board = Board(leaderboardId);
     const bool ok = signedIn_ && active_ && board;
     if (ok) {
@@ -148,21 +144,15 @@ std::vector<LeaderboardState> LocalGameServices::Leaderboards() const {
     return out;
 }
 
-void LocalGameServices::AttachScene(Scene& scene) {
-    ServicesScreens::Build(scene, *this);
-}
+void LocalGameServices::AttachScene(Scene& scene) { ServicesScreens::Build(scene, *this); }
 
 void LocalGameServices::ScreensReady(ServicesScreens* screens) {
     if (screens_ && screens_ != screens) screens_->Detach();
     screens_ = screens;
 }
 
-bool LocalGameServices::CloseScreens() {
-    return screens_ && screens_->Close();
-}
-bool LocalGameServices::ScreenOpen() const {
-    return screens_ && screens_->IsOpen();
-}
+bool LocalGameServices::CloseScreens() { return screens_ && screens_->Close(); }
+bool LocalGameServices::ScreenOpen() const { return screens_ && screens_->IsOpen(); }
 void LocalGameServices::ScreensGone(ServicesScreens* screens) {
     if (screens_ == screens) screens_ = nullptr;
 }
@@ -206,8 +196,7 @@ bool LocalGameServices::OpenFile(std::string& reason) {
         auto parent = std::filesystem::path(path_).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     }
-    if (sqlite3_open_v2(file.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -248,8 +237,8 @@ void LocalGameServices::LoadFromFile() {
     }
     sqlite3_finalize(s);
     s = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT board, score, time FROM recent_scores ORDER BY seq DESC", -1, &s,
-                           nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, "SELECT board, score, time FROM recent_scores ORDER BY seq DESC", -1, &s, nullptr) ==
+        SQLITE_OK) {
         while (sqlite3_step(s) == SQLITE_ROW) {
             std::string id = Column(s, 0);
             LeaderboardState& b = boards_[id];
@@ -269,9 +258,7 @@ void LocalGameServices::Queue(Write w) {
     wake_.notify_one();
 }
 
-void LocalGameServices::Finish(const ServicesCompletion& done, bool ok) {
-    due_.push_back({done, ok});
-}
+void LocalGameServices::Finish(const ServicesCompletion& done, bool ok) { due_.push_back({done, ok}); }
 
 const LeaderboardDefinition* LocalGameServices::Board(const std::string& id) const {
     for (const LeaderboardDefinition& b : console_.leaderboards)
@@ -322,20 +309,19 @@ bool LocalGameServices::CommitBatch(const std::vector<Write>& batch) {
     sqlite3_stmt* best = nullptr;
     bool ok = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = ok &&
-         sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO achievements(id, first_unlock) VALUES(?1, ?2)", -1,
-                            &unlock, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db_, "INSERT INTO recent_scores(board, score, time) VALUES(?1, ?2, ?3)", -1,
-                            &recent, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO achievements(id, first_unlock) VALUES(?1, ?2)", -1, &unlock,
+                            nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db_, "INSERT INTO recent_scores(board, score, time) VALUES(?1, ?2, ?3)", -1, &recent,
+                            nullptr) == SQLITE_OK &&
          sqlite3_prepare_v2(db_,
                             "DELETE FROM recent_scores WHERE board = ?1 AND seq NOT IN (SELECT seq FROM "
                             "recent_scores WHERE board = ?1 ORDER BY seq DESC LIMIT ?2)",
                             -1, &trim, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(
-             db_,
-             "INSERT INTO best_scores(board, score, time) VALUES(?1, ?2, ?3) ON CONFLICT(board) DO "
-             "UPDATE SET score = excluded.score, time = excluded.time WHERE "
-             "CASE WHEN ?4 THEN excluded.score < score ELSE excluded.score > score END",
-             -1, &best, nullptr) == SQLITE_OK;
+         sqlite3_prepare_v2(db_,
+                            "INSERT INTO best_scores(board, score, time) VALUES(?1, ?2, ?3) ON CONFLICT(board) DO "
+                            "UPDATE SET score = excluded.score, time = excluded.time WHERE "
+                            "CASE WHEN ?4 THEN excluded.score < score ELSE excluded.score > score END",
+                            -1, &best, nullptr) == SQLITE_OK;
     for (const Write& w : batch) {
         if (!ok) break;
         if (w.what == Write::What::Unlock) {

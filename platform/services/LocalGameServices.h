@@ -28,7 +28,7 @@ namespace eng {
 class ServicesScreens;
 
 class LocalGameServices : public GameServicesClient {
-  public:
+public:
     // `path` "" keeps everything in memory. `refuseSignIn` makes every sign-in fail (offline).
     LocalGameServices(ServicesConsole console, std::string path, bool refuseSignIn = false);
     ~LocalGameServices() override;
@@ -62,7 +62,7 @@ class LocalGameServices : public GameServicesClient {
     // Waits until the writer has committed everything queued so far (tests and shutdown).
     void Flush();
 
-  private:
+private:
     friend class ServicesScreens;
     struct Write {
         enum class What { Unlock, Score } what;

@@ -25,8 +25,7 @@ const Color kGold = Color::Rgb(255, 215, 80);
 const Color kSoft{0.78f, 0.85f, 1, 1};
 const Color kLocked{0.55f, 0.58f, 0.68f, 1};
 
-SceneObject& Box(SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size, Color color,
-                 float corner) {
+SceneObject& Box(SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size, Color color, float corner) {
     SceneObject& o = parent.GetScene().Create(name, &parent);
     o.Add<RectTransform>().Place({0.5f, 0.5f}, pos, size);
     auto& img = o.Add<Image>();
@@ -74,8 +73,7 @@ void CloseButton(SceneObject& panel, ServicesScreens& screens) {
     auto& b = o.Add<Button>();
     b.targetGraphic = img;
     b.onClick = [&screens] { screens.Close(); };
-    Text& t =
-        Label(o, "CloseServicesButtonLabel", {0, 0}, {240, 68}, 30, {1, 1, 1, 1}, TextAlign::Center, "Close");
+    Text& t = Label(o, "CloseServicesButtonLabel", {0, 0}, {240, 68}, 30, {1, 1, 1, 1}, TextAlign::Center, "Close");
     t.bold = true;
 }
 
@@ -98,8 +96,7 @@ ServicesScreens& ServicesScreens::Build(Scene& scene, LocalGameServices& owner) 
         row.Get<Image>()->raycastTarget = false;
         SceneObject& badge = Box(row, base + "Badge", {-274, 0}, {28, 28}, kLocked, 14);
         // Name and description from the badge to the status column, which holds "23 Dec 2026".
-        Text& name =
-            Label(row, base + "Name", {-34, 9}, {432, 24}, 19, {1, 1, 1, 1}, TextAlign::Left, def.name);
+        Text& name = Label(row, base + "Name", {-34, 9}, {432, 24}, 19, {1, 1, 1, 1}, TextAlign::Left, def.name);
         name.bold = true;
         Label(row, base + "Desc", {-34, -11}, {432, 20}, 15, kSoft, TextAlign::Left, def.description);
         Text& status = Label(row, base + "Status", {238, 0}, {108, 42}, 15, kLocked, TextAlign::Right);
@@ -117,8 +114,7 @@ ServicesScreens& ServicesScreens::Build(Scene& scene, LocalGameServices& owner) 
         const std::string base = "Leaderboard" + std::to_string(i + 1);
         SceneObject& block = Box(*panel, base, {0, y}, {596, kBlockPitch - 12}, kRow, 14);
         block.Get<Image>()->raycastTarget = false;
-        Text& name =
-            Label(block, base + "Name", {0, 56}, {560, 34}, 26, {1, 1, 1, 1}, TextAlign::Left, def.name);
+        Text& name = Label(block, base + "Name", {0, 56}, {560, 34}, 26, {1, 1, 1, 1}, TextAlign::Left, def.name);
         name.bold = true;
         Text& best = Label(block, base + "Best", {0, 14}, {560, 36}, 28, kGold, TextAlign::Left);
         best.bold = true;
@@ -154,9 +150,7 @@ bool ServicesScreens::Close() {
     return wasOpen;
 }
 
-bool ServicesScreens::IsOpen() const {
-    return achievementsScreen_->ActiveSelf() || leaderboardsScreen_->ActiveSelf();
-}
+bool ServicesScreens::IsOpen() const { return achievementsScreen_->ActiveSelf() || leaderboardsScreen_->ActiveSelf(); }
 
 void ServicesScreens::Refresh() {
     if (!owner_) return;
@@ -196,12 +190,9 @@ void ServicesScreens::Refresh() {
 std::string ServicesScreens::FormatScore(long long score, ScoreFormat format) {
     const double v = static_cast<double>(score);
     switch (format) {
-        case ScoreFormat::Seconds:
-            return fmt::Clock(v);
-        case ScoreFormat::Money:
-            return fmt::Money(v);
-        case ScoreFormat::Count:
-            break;
+        case ScoreFormat::Seconds: return fmt::Clock(v);
+        case ScoreFormat::Money: return fmt::Money(v);
+        case ScoreFormat::Count: break;
     }
     return fmt::Count(v);
 }

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "platform/scene/Scene.h"
-#include "platform/ui/UI.h"
 #include "platform/services/GameServices.h"
+#include "platform/ui/UI.h"
 
 namespace eng {
 
 class LocalGameServices;
 
 class ServicesScreens : public Behaviour {
-  public:
+public:
     enum class Which { Achievements, Leaderboards };
 
     // Builds both screens, hidden, into `scene`; a scene may be built off the game thread, so the
@@ -37,7 +37,7 @@ class ServicesScreens : public Behaviour {
     // A Unix time as the local calendar day, e.g. "23 Dec 2026".
     static std::string FormatDay(std::int64_t unixSeconds);
 
-  private:
+private:
     struct AchievementRow {
         Image* badge;
         Text* status;

@@ -56,9 +56,7 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
-std::string ErrorText(sqlite3* db, int rc) {
-    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-}
+std::string ErrorText(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
 
 // Runs one statement of fixed text, handing each row to `onRow`. Returns SQLITE_OK or the error.
 int Query(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& onRow) {
@@ -75,7 +73,8 @@ int Query(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
     const unsigned char* text = sqlite3_column_text(stmt, column);
     if (!text) return {};
-    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
 }
 
 bool BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
@@ -273,11 +272,11 @@ KeyValueStore::OpenResult KeyValueStore::CheckSchema(std::string& reason, bool m
         bool hasSql;
     };
     std::vector<SchemaRow> rows;
-    const int rc = Query(db_, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name",
-                         [&](sqlite3_stmt* row) {
-                             rows.push_back({ColumnText(row, 0), ColumnText(row, 1), ColumnText(row, 2),
-                                             ColumnText(row, 3), sqlite3_column_type(row, 3) != SQLITE_NULL});
-                         });
+    const int rc =
+        Query(db_, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name", [&](sqlite3_stmt* row) {
+            rows.push_back({ColumnText(row, 0), ColumnText(row, 1), ColumnText(row, 2), ColumnText(row, 3),
+                            sqlite3_column_type(row, 3) != SQLITE_NULL});
+        });
     if (rc != SQLITE_OK) {
         reason = ErrorText(db_, rc);
         Close();
@@ -298,9 +297,9 @@ KeyValueStore::OpenResult KeyValueStore::CheckSchema(std::string& reason, bool m
         }
         return OpenResult::Ok;
     }
-    const bool exact = rows.size() == 2 &&                                                          //
-                       rows[0].type == "index" && rows[0].name == "sqlite_autoindex_kv_1" &&      //
-                       rows[0].table == "kv" && !rows[0].hasSql &&                               //
+    const bool exact = rows.size() == 2 &&                                                    //
+                       rows[0].type == "index" && rows[0].name == "sqlite_autoindex_kv_1" &&  //
+                       rows[0].table == "kv" && !rows[0].hasSql &&                            //
                        rows[1].type == "table" && rows[1].name == "kv" && rows[1].sql == kCreateTable;
     if (!exact) {
         std::string found;
@@ -308,7 +307,8 @@ KeyValueStore::OpenResult KeyValueStore::CheckSchema(std::string& reason, bool m
             if (r.name == "sqlite_autoindex_kv_1") continue;
             found += (found.empty() ? "" : ", ") + r.type + " '" + Printable(r.name) + "'";
         }
-        reason = "its tables are not the game's (it holds " + (found.empty() ? std::string("no kv table") : found) + ")";
+        reason =
+            "its tables are not the game's (it holds " + (found.empty() ? std::string("no kv table") : found) + ")";
         Close();
         return OpenResult::Broken;
     }
@@ -336,7 +336,8 @@ KeyValueStore::OpenResult KeyValueStore::OpenReadOnlyCopy(const std::string& pat
     const std::string copy = folder + "/save.db";
     fs::copy_file(path, copy, ec);
     std::error_code noLog;  // a log that is not there is no error
-    if (!ec && fs::is_regular_file(fs::symlink_status(path + "-wal", noLog))) fs::copy_file(path + "-wal", copy + "-wal", ec);
+    if (!ec && fs::is_regular_file(fs::symlink_status(path + "-wal", noLog)))
+        fs::copy_file(path + "-wal", copy + "-wal", ec);
     if (ec) {
         reason = "cannot copy it: " + ec.message();
         return OpenResult::Failed;
@@ -581,8 +582,8 @@ void KeyValueStore::CheckWrite(int rc, const char* what, const std::string& key)
 }
 
 void KeyValueStore::LogError(const char* what, const std::string& key) const {
-    Log::Write(std::string("Store: cannot ") + what + " \"" + Printable(key) + "\": " +
-               (db_ ? sqlite3_errmsg(db_) : "no database"));
+    Log::Write(std::string("Store: cannot ") + what + " \"" + Printable(key) +
+               "\": " + (db_ ? sqlite3_errmsg(db_) : "no database"));
 }
 
 }  // namespace eng

@@ -66,8 +66,8 @@ public:
     struct Entry {
         std::string key;
         bool isInt;
-        std::string text;    // "" for a whole number
-        long long number;    // 0 for text
+        std::string text;  // "" for a whole number
+        long long number;  // 0 for text
     };
     // Every entry, sorted by key bytes (for the state dump).
     std::vector<Entry> All() const;

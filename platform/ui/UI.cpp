@@ -107,9 +107,11 @@ void Canvas::OnDestroyed() {
 Canvas* RectTransform::GetCanvas() const { return NearestCanvas(Object()); }
 
 Rect RectTransform::LocalRectIn(const Rect& parent) const {
-    Vec2 size{(anchorMax.x - anchorMin.x) * parent.w + sizeDelta.x, (anchorMax.y - anchorMin.y) * parent.h + sizeDelta.y};
+    Vec2 size{(anchorMax.x - anchorMin.x) * parent.w + sizeDelta.x,
+              (anchorMax.y - anchorMin.y) * parent.h + sizeDelta.y};
     // The pivot sits at the anchors' point that matches it, moved by anchoredPosition.
-    Vec2 anchorPoint{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x, anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
+    Vec2 anchorPoint{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x,
+                     anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
     Vec2 pivotPoint{parent.x + anchorPoint.x * parent.w + anchoredPosition.x,
                     parent.y + anchorPoint.y * parent.h + anchoredPosition.y};
     return {pivotPoint.x - pivot.x * size.x, pivotPoint.y - pivot.y * size.y, size.x, size.y};

@@ -88,9 +88,9 @@ public:
 class Image : public Graphic {
 public:
     ENG_CLONEABLE(Image)
-    float cornerRadius = 0;   // reference units
+    float cornerRadius = 0;  // reference units
     Color outline{0, 0, 0, 0};
-    float outlineWidth = 0;   // reference units
+    float outlineWidth = 0;  // reference units
     void DrawUi(DrawContext& ctx, const Rect& pixels) const override;
 };
 

@@ -4,7 +4,7 @@
 namespace eng {
 
 class Fullscreen {
-  public:
+public:
     static void Set(bool on);
     static bool Wanted();
 };

@@ -8,11 +8,11 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
+#include "platform/render/Interpolation.h"
 #include "platform/render/sdl/SdlRenderer.h"
-#include "platform/window/Fullscreen.h"
 #include "platform/scene/SceneDirector.h"
 #include "platform/services/GameServices.h"
-#include "platform/render/Interpolation.h"
+#include "platform/window/Fullscreen.h"
 
 namespace eng {
 namespace {
@@ -83,7 +83,8 @@ struct Screen {
 
     // Window points (y down) to screen pixels (y up).
     Vec2 FromPoints(int x, int y) const {
-        return {static_cast<float>(x) * pointToPixelX, static_cast<float>(pixelH) - static_cast<float>(y) * pointToPixelY};
+        return {static_cast<float>(x) * pointToPixelX,
+                static_cast<float>(pixelH) - static_cast<float>(y) * pointToPixelY};
     }
     // Touch positions come as fractions of the window (y down).
     Vec2 FromFraction(float x, float y) const {
@@ -144,11 +145,12 @@ public:
     }
     void Report() const {
         char line[256];
-        std::snprintf(line, sizeof line,
-                      "window: %ld frames, longest %.1f ms between two (at frame %ld), %ld over %.0f ms; since the "
-                      "last press %ld frames, longest %.1f ms; %ld repeated a moment while moving (the first at frame %ld)",
-                      frames_, longest_, longestAt_, longFrames_, kLongFrameMs, calmFrames_, calmLongest_, repeats_,
-                      firstRepeatAt_);
+        std::snprintf(
+            line, sizeof line,
+            "window: %ld frames, longest %.1f ms between two (at frame %ld), %ld over %.0f ms; since the "
+            "last press %ld frames, longest %.1f ms; %ld repeated a moment while moving (the first at frame %ld)",
+            frames_, longest_, longestAt_, longFrames_, kLongFrameMs, calmFrames_, calmLongest_, repeats_,
+            firstRepeatAt_);
         Log::Write(line);
     }
 
@@ -314,7 +316,8 @@ private:
                 if (auto k = KeyOf(ev.key.keysym.sym)) input_.KeyUp(*k);
                 break;
             case SDL_MOUSEMOTION:
-                if (ev.motion.which != SDL_TOUCH_MOUSEID) input_.PointerMove(screen_.FromPoints(ev.motion.x, ev.motion.y));
+                if (ev.motion.which != SDL_TOUCH_MOUSEID)
+                    input_.PointerMove(screen_.FromPoints(ev.motion.x, ev.motion.y));
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)

@@ -14,13 +14,13 @@ class SceneDirector;
 struct WindowOptions {
     int width = 640, height = 1136;  // the window's size in screen points
     std::string title = "Tobin to Mars";
-    bool vsync = true;               // off: frames are paced to the scene's target frame rate
-    int maxFrames = 0;               // stop after this many frames (0: run until closed); smoke runs
+    bool vsync = true;  // off: frames are paced to the scene's target frame rate
+    int maxFrames = 0;  // stop after this many frames (0: run until closed); smoke runs
 };
 
-// Runs the director's scene (whichever is running) in a window until it is closed. `beforeFrame`, if given, is called before every
-// frame with the input collector (a script may add input to it); returning false ends the run as
-// closing the window does. Returns 0 after a normal end, non-zero when there is no display.
+// Runs the director's scene (whichever is running) in a window until it is closed. `beforeFrame`, if given, is called
+// before every frame with the input collector (a script may add input to it); returning false ends the run as closing
+// the window does. Returns 0 after a normal end, non-zero when there is no display.
 int RunWindow(SceneDirector& director, const WindowOptions& options = {},
               const std::function<bool(InputCollector&)>& beforeFrame = {});
 // The same for one scene that the caller owns.

@@ -10,8 +10,8 @@
 #include "game/launch/Launch.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
-#include "platform/store/Prefs.h"
 #include "platform/input/Script.h"
+#include "platform/store/Prefs.h"
 #include "platform/store/Store.h"
 
 namespace {

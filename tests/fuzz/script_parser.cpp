@@ -7,10 +7,10 @@
 
 #include "game/scene/GameDump.h"
 #include "game/scene/GameScene.h"
-#include "platform/input/Input.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/input/Script.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 struct Game {

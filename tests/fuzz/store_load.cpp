@@ -1,6 +1,7 @@
 // Loading a save file made of random rows: the game opens the store, loads the record and the shop
-// cards, runs a frame of each card, buys a level of each, saves and writes the store as the dump does. No crash, no hang, no sanitizer report, and
-// the shop never shows a level past its top or a price below zero, and a purchase never pays.
+// cards, runs a frame of each card, buys a level of each, saves and writes the store as the dump does. No crash, no
+// hang, no sanitizer report, and the shop never shows a level past its top or a price below zero, and a purchase never
+// pays.
 //
 // The input is read as rows: a key chosen from the game's own keys (or made of the input's bytes),
 // then a row kind and the value, so that the fuzzer can reach every key with every kind of value.
@@ -22,10 +23,10 @@
 #include "game/upgrades/ItemManager.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
-#include "platform/store/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/StateDump.h"
+#include "platform/store/Prefs.h"
 #include "platform/store/Store.h"
 
 namespace {
@@ -57,8 +58,9 @@ const std::vector<std::string>& GameKeys() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> k;
         for (const RecordField& f : SavedRecordFields()) k.emplace_back(f.key);
-        for (const char* item : {"BandItem", "HeightItem", "MagnetItem", "CheeseItem", "RadarItem", "PlatformBonusItem",
-                                 "FuelItem", "LeftPackItem", "RightPackItem", "BoostItem", "GliderItem", "GogglesItem"}) {
+        for (const char* item :
+             {"BandItem", "HeightItem", "MagnetItem", "CheeseItem", "RadarItem", "PlatformBonusItem", "FuelItem",
+              "LeftPackItem", "RightPackItem", "BoostItem", "GliderItem", "GogglesItem"}) {
             k.emplace_back(item);
             k.push_back(std::string(item) + "c");
             k.push_back(std::string(item) + "IsUnlocked");
@@ -69,8 +71,9 @@ const std::vector<std::string>& GameKeys() {
 }
 
 // Texts a stored number or flag could hold, and the edges around them.
-const char* const kTexts[] = {"0", "-0", "1", "-50", "1e308", "1e309", "-1e400", "NaN", "Infinity", "-Infinity",
-                              "nan", "True", "false", "", " 5", "5 ", "1,000", "0x10", "4.9E-324", "12.5"};
+const char* const kTexts[] = {"0",   "-0",       "1",         "-50",  "1e308",    "1e309", "-1e400",
+                              "NaN", "Infinity", "-Infinity", "nan",  "True",     "false", "",
+                              " 5",  "5 ",       "1,000",     "0x10", "4.9E-324", "12.5"};
 
 void WriteFile(const std::string& path, Reader& in) {
     sqlite3* db = nullptr;
@@ -88,7 +91,7 @@ void WriteFile(const std::string& path, Reader& in) {
         sqlite3_bind_int(insert, 2, kind & 1);
         std::string text;
         switch ((kind >> 1) % 5) {
-            case 0: sqlite3_bind_int64(insert, 4, in.Int()); break;                       // a whole number
+            case 0: sqlite3_bind_int64(insert, 4, in.Int()); break;                             // a whole number
             case 1: sqlite3_bind_int64(insert, 4, static_cast<std::int8_t>(in.Byte())); break;  // a small one
             case 2: text = kTexts[in.Byte() % std::size(kTexts)]; break;
             case 3: text = in.Bytes(); break;

@@ -65,8 +65,7 @@ TEST(AutopilotPolicy, EachStrategyBuysOnlyWhatItCanAffordInItsOwnOrder) {
         // than the 10 left, so it saves rather than skip to the tank.
         {Strategy::Balanced, {"BandItem"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Spend(c.strategy, shop), c.bought) << autopilot::StrategyName(c.strategy);
+    for (const Case& c : cases) EXPECT_EQ(Spend(c.strategy, shop), c.bought) << autopilot::StrategyName(c.strategy);
 
     int turn = 0;
     EXPECT_EQ(ChooseCard(Strategy::Greedy, Shop(4, {Card("BandItem", 8)}), turn), -1);
@@ -131,6 +130,6 @@ TEST(AutopilotPolicy, FliesTowardWhatItCanReachAndUsesPowersWhenFalling) {
     EXPECT_TRUE(DecideFlight(falling).swipeDown);  // a boost first, it climbs
     falling.boosts = 0;
     EXPECT_TRUE(DecideFlight(falling).swipeUp);
-    falling.gliding = true;                        // a glider already open is not opened again
+    falling.gliding = true;  // a glider already open is not opened again
     EXPECT_FALSE(DecideFlight(falling).swipeUp);
 }

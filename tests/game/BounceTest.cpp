@@ -10,9 +10,9 @@
 #include "game/world/Bounce.h"
 #include "game/world/CollectCoinEffect.h"
 #include "platform/core/Format.h"
-#include "platform/scene/IdleAnimation.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/IdleAnimation.h"
 #include "platform/ui/UI.h"
 #include "support/Harness.h"
 
@@ -124,10 +124,9 @@ TEST_F(BouncePad, RefillsAShareOfTheTankByThePlatformFuelUpgrade) {
         double bonus, fuelPack;
         float before, after;
     } cases[] = {
-        {0, 0, 1000, 3500},          {1, 0, 1000, 6000},       {2, 0, 1000, 8500},
-        {3, 0, 1000, 11000},         {0, 0, 0, 2500},          {3, 0, 50000, 50000},
-        {2, 0, 45000, 50000},        {1, 10000, 1000, 7000},   {0, 0, -100, 2400},
-        {4, 0, 1000, 1000},          {-1, 0, 1000, 1000},
+        {0, 0, 1000, 3500}, {1, 0, 1000, 6000},   {2, 0, 1000, 8500},   {3, 0, 1000, 11000},
+        {0, 0, 0, 2500},    {3, 0, 50000, 50000}, {2, 0, 45000, 50000}, {1, 10000, 1000, 7000},
+        {0, 0, -100, 2400}, {4, 0, 1000, 1000},   {-1, 0, 1000, 1000},
     };
     Launch& l = h.launch();
     const float bar = l.fuelBar->value;

@@ -19,9 +19,7 @@ protected:
         h.FloatLaunched();
         GameManager::firstLowFuel = false;  // the warning has its own test
     }
-    void Hold(float x) {
-        h.input().PointerDown({x, 500});
-    }
+    void Hold(float x) { h.input().PointerDown({x, 500}); }
     void Release(float x) { h.input().PointerUp({x, 500}); }
     float Angle() {
         float a = h.mouse().transform().Rotation();
@@ -102,9 +100,8 @@ TEST_F(Flight, AFallingMouseTurnsNoseDown) {
     struct Case {
         float vx, start, expected;
     } cases[] = {
-        {50, 0, -100.0f / 60}, {50, -139, -139 - 100.0f / 60}, {50, -141, -141},
-        {-50, 0, 100.0f / 60}, {-50, 141, 141},                {0, 0, -100.0f / 60},
-        {0, -150, -150 + 100.0f / 60},
+        {50, 0, -100.0f / 60}, {50, -139, -139 - 100.0f / 60}, {50, -141, -141}, {-50, 0, 100.0f / 60}, {-50, 141, 141},
+        {0, 0, -100.0f / 60},  {0, -150, -150 + 100.0f / 60},
     };
     for (const Case& c : cases) {
         h.mouse().transform().SetRotation(c.start);
@@ -254,7 +251,9 @@ TEST(RocketFlames, NoParticlesBeforeTheLaunchAndAStreamInTheClimb) {
     GameHarness h;
     h.Build();
     Launch& l = h.launch();
-    auto sparks = [&] { return l.leftRocketParticle->LiveParticles().size() + l.rightRocketParticle->LiveParticles().size(); };
+    auto sparks = [&] {
+        return l.leftRocketParticle->LiveParticles().size() + l.rightRocketParticle->LiveParticles().size();
+    };
     h.Frames(60);
     EXPECT_EQ(sparks(), 0u) << "resting in the pouch";
     h.PointerDown(h.mouse().transform().Position().xy());

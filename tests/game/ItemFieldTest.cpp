@@ -17,9 +17,9 @@
 #include "game/world/CollectMoney.h"
 #include "game/world/CollectSpaceman.h"
 #include "game/world/ItemDump.h"
-#include "platform/scene/IdleAnimation.h"
 #include "platform/core/Json.h"
 #include "platform/core/Random.h"
+#include "platform/scene/IdleAnimation.h"
 #include "support/Harness.h"
 
 namespace {
@@ -68,8 +68,8 @@ TEST(ItemFieldNextInt, IsTheFirstDrawOfAGeneratorSeededWithFourFreshBytes) {
     struct Case {
         std::uint32_t word;
         int min, max;
-    } cases[] = {{0, 0, 100},          {1, 0, 100},      {0x80000000u, 0, 100}, {0xFFFFFFFFu, 0, 100},
-                 {123456789u, -10, 10}, {0xDEADBEEFu, 5, 8}, {42, 7, 8}};
+    } cases[] = {{0, 0, 100},         {1, 0, 100}, {0x80000000u, 0, 100}, {0xFFFFFFFFu, 0, 100}, {123456789u, -10, 10},
+                 {0xDEADBEEFu, 5, 8}, {42, 7, 8}};
     int calls = 0;
     std::uint32_t word = 0;
     eng::CryptoSource::Replace([&] {
@@ -164,9 +164,14 @@ TEST_F(ItemField, AFieldsKindsAreTheFirstDrawsOfItsWordsInOrder) {
     eng::CryptoSource::Replace({});
     ASSERT_EQ(Items().size(), std::size_t(kItems));
     EXPECT_EQ(next, std::uint32_t(kCoins + kPads)) << "one word for each coin and pad";
-    auto coinKind = [](int r) { return r <= 10 ? "goldCoin" : r <= 20 ? "goldBag" : r <= 50 ? "silverCoin" : "bronzeCoin"; };
+    auto coinKind = [](int r) {
+        return r <= 10 ? "goldCoin" : r <= 20 ? "goldBag" : r <= 50 ? "silverCoin" : "bronzeCoin";
+    };
     auto padKind = [](int r) {
-        return r <= 10 ? "largePlatform" : r <= 19 ? "extraLargePlatform" : r == 20 || r >= 50 ? "smallPlatform" : "mediumPlatform";
+        return r <= 10              ? "largePlatform"
+               : r <= 19            ? "extraLargePlatform"
+               : r == 20 || r >= 50 ? "smallPlatform"
+                                    : "mediumPlatform";
     };
     for (int i = 0; i < kCoins + kPads; ++i) {
         std::mt19937 gen(word(static_cast<std::uint32_t>(i)));

@@ -76,7 +76,9 @@ TEST(LaunchController, WrapsTheWorldAndTakesTheCameraAlong) {
         float expectX;
         bool moved;
     } cases[] = {
-        {4300, 500, 4300, false}, {4300.01f, 500, -4300, true}, {-4300.01f, 500, 4300, true},
+        {4300, 500, 4300, false},
+        {4300.01f, 500, -4300, true},
+        {-4300.01f, 500, 4300, true},
         {4300.5f, 10, -4300, true},  // near the ground: camera held at its floor
     };
     for (const Case& c : cases) {
@@ -119,7 +121,8 @@ TEST(LaunchController, HeightAndSpeedDisplays) {
         float y, vy;
         const char* height;
         const char* speed;
-    } cases[] = {{-5, -120, "0 ft", "120 ft/s"}, {1234.4f, 1999.6f, "1,234 ft", "2,000 ft/s"}, {0.4f, 0, "0 ft", "0 ft/s"}};
+    } cases[] = {
+        {-5, -120, "0 ft", "120 ft/s"}, {1234.4f, 1999.6f, "1,234 ft", "2,000 ft/s"}, {0.4f, 0, "0 ft", "0 ft/s"}};
     for (const Case& c : cases) {
         l.rb->SetPosition({0, c.y});
         l.rb->SetVelocity({0, c.vy});

@@ -11,10 +11,10 @@
 #include "game/scene/LoadingScene.h"
 #include "game/state/GameManager.h"
 #include "platform/core/Log.h"
-#include "platform/store/Prefs.h"
 #include "platform/core/Random.h"
-#include "platform/store/Store.h"
 #include "platform/scene/SceneDirector.h"
+#include "platform/store/Prefs.h"
+#include "platform/store/Store.h"
 
 TEST(Loading, PercentIsTheProgressOver091RoundedUp) {
     struct Case {
@@ -49,7 +49,8 @@ TEST(Loading, TheGameSceneTakesOverWithinSixtyFramesShowingItsProgress) {
             director.Current().RunFrame(eng::Scene::kFixedStep, {});
             ++frames;
             if (auto* t = director.Current().FindAnyByName("loadingText"))
-                if (texts.empty() || texts.back() != t->Get<eng::Text>()->text) texts.push_back(t->Get<eng::Text>()->text);
+                if (texts.empty() || texts.back() != t->Get<eng::Text>()->text)
+                    texts.push_back(t->Get<eng::Text>()->text);
         }
         EXPECT_LE(frames, 60);
         ASSERT_NE(launch, nullptr);

@@ -7,9 +7,7 @@
 
 namespace {
 
-PauseMenu& Menu(GameHarness& h) {
-    return *h.scene().FindAnyByName("PauseCanvas")->Get<PauseMenu>();
-}
+PauseMenu& Menu(GameHarness& h) { return *h.scene().FindAnyByName("PauseCanvas")->Get<PauseMenu>(); }
 
 void Press(GameHarness& h, eng::Key k) {
     h.input().KeyDown(k);

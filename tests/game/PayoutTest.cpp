@@ -29,8 +29,7 @@ class Payout {
 public:
     Payout() {
         h.Build();
-        if (!h.scene().FindAnyByName("collectingDisplay"))
-            BuildPayoutPanel(h.scene(), h.launch(), *h.launch().MainUI);
+        if (!h.scene().FindAnyByName("collectingDisplay")) BuildPayoutPanel(h.scene(), h.launch(), *h.launch().MainUI);
         h.Frames(1);
     }
 
@@ -70,10 +69,14 @@ TEST(PayoutPanel, BuildsAHiddenReportInsideTheFlightCanvas) {
     struct Named {
         const char* name;
         eng::Text* field;
-    } texts[] = {{"MoneyCollectedText", l.MoneyCollectedText}, {"HightMultiplierText", l.HightMultiplierText},
-                 {"TimeMultiplierText", l.TimeMultiplierText},  {"LandingTotalText", l.LandingTotalText},
-                 {"MoneyTotalText", l.MoneyTotalText},          {"heightReachedText", l.heightReachedText},
-                 {"dayText", l.dayText},                        {"timeText", l.timeText}};
+    } texts[] = {{"MoneyCollectedText", l.MoneyCollectedText},
+                 {"HightMultiplierText", l.HightMultiplierText},
+                 {"TimeMultiplierText", l.TimeMultiplierText},
+                 {"LandingTotalText", l.LandingTotalText},
+                 {"MoneyTotalText", l.MoneyTotalText},
+                 {"heightReachedText", l.heightReachedText},
+                 {"dayText", l.dayText},
+                 {"timeText", l.timeText}};
     std::vector<eng::Rect> rects;
     const eng::Rect box = panel->Get<eng::RectTransform>()->LocalRect();
     for (const Named& n : texts) {
@@ -115,10 +118,10 @@ TEST(PayoutLanding, AngleWindowsDecideTheLandingFactor) {
         double factor;
         const char* label;
     } cases[] = {
-        {0, 2, "Perfect Landing:"},        {2, 2, "Perfect Landing:"},       {2.5f, 1, "Crash Landing:"},
-        {358, 2, "Perfect Landing:"},      {357.5f, 1, "Crash Landing:"},    {178.5f, 1, "Crash Landing:"},
-        {179, 1.5, "Inverted Landing:"},   {180, 1.5, "Inverted Landing:"},  {181, 1.5, "Inverted Landing:"},
-        {182, 1.5, "Inverted Landing:"},   {183, 1, "Crash Landing:"},       {-179, 1.5, "Inverted Landing:"},
+        {0, 2, "Perfect Landing:"},      {2, 2, "Perfect Landing:"},      {2.5f, 1, "Crash Landing:"},
+        {358, 2, "Perfect Landing:"},    {357.5f, 1, "Crash Landing:"},   {178.5f, 1, "Crash Landing:"},
+        {179, 1.5, "Inverted Landing:"}, {180, 1.5, "Inverted Landing:"}, {181, 1.5, "Inverted Landing:"},
+        {182, 1.5, "Inverted Landing:"}, {183, 1, "Crash Landing:"},      {-179, 1.5, "Inverted Landing:"},
     };
     for (const Case& c : cases) {
         Payout p;
@@ -184,8 +187,8 @@ TEST(PayoutCountUp, WorkedRoundPaysAtOnceAndCountsUpFigureByFigure) {
         for (int f = 0; f < start; ++f) ASSERT_EQ(seen[i][f], reset[i]) << "figure " << i << " frame " << f;
         for (int s = 0; s < 5; ++s)
             for (int k = 0; k < kStepFrames; ++k)
-                ASSERT_EQ(seen[i][start + s * kStepFrames + k], steps[i][s]) << "figure " << i << " frame "
-                                                                              << start + s * kStepFrames + k;
+                ASSERT_EQ(seen[i][start + s * kStepFrames + k], steps[i][s])
+                    << "figure " << i << " frame " << start + s * kStepFrames + k;
         for (std::size_t f = start + kFigureFrames; f < seen[i].size(); ++f) ASSERT_EQ(seen[i][f], steps[i][4]);
     }
     EXPECT_DOUBLE_EQ(GameManager::money, 185);  // the count-up pays nothing more
@@ -251,11 +254,8 @@ TEST(PayoutRecord, LandingCountersReachTheirAchievementsAtTwenty) {
         double perfectBefore, crashBefore;
         const char* reached;  // nullptr: nothing reached
     } cases[] = {
-        {180, 0, 19, "AnyLanding"},
-        {90, 0, 19, "AnyLanding"},
-        {180, 19, 18, nullptr},
-        {0, 19, 19, "PerfectLanding"},
-        {0, 18, 40, nullptr},
+        {180, 0, 19, "AnyLanding"},    {90, 0, 19, "AnyLanding"}, {180, 19, 18, nullptr},
+        {0, 19, 19, "PerfectLanding"}, {0, 18, 40, nullptr},
     };
     for (const Case& c : cases) {
         Payout p;

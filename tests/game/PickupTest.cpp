@@ -48,7 +48,8 @@ protected:
     std::vector<eng::SceneObject*> Labels() {
         std::vector<eng::SceneObject*> out;
         for (auto& o : h.scene().Objects())
-            if (o->Get<CollectCoinEffect>() && o->ActiveInHierarchy() && !o->IsMarkedForDestroy()) out.push_back(o.get());
+            if (o->Get<CollectCoinEffect>() && o->ActiveInHierarchy() && !o->IsMarkedForDestroy())
+                out.push_back(o.get());
         return out;
     }
     static std::vector<std::string> LogLines() {

@@ -9,8 +9,8 @@
 #include "game/state/GameManager.h"
 #include "game/state/RecordFields.h"
 #include "game/upgrades/ItemManager.h"
-#include "platform/render/Camera.h"
 #include "platform/core/Format.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UI.h"
 #include "support/Harness.h"
 
@@ -220,11 +220,25 @@ TEST(ClearGame, NewGameDeletesExactlyTheGameKeys) {
     std::vector<std::string> deleted;
     for (const RecordField& f : SavedRecordFields())
         if (f.deletedByNewGame) deleted.emplace_back(f.key);
-    const std::vector<std::string> expected = {
-        "Money",      "Days",        "BandLevel",  "EBoost",           "Glider",
-        "HeightMultiplier", "FuelPack", "LeftRocketPackReduction", "RightRocketPackReduction", "Googles",
-        "GameStarted", "MagnetLevel", "CheeseLevel", "Radar",          "PlatformFuelBonus",
-        "TotalCashAllDays", "TotalFlightTime", "TotalCoinsCollected", "TotalPlatformsHit"};
+    const std::vector<std::string> expected = {"Money",
+                                               "Days",
+                                               "BandLevel",
+                                               "EBoost",
+                                               "Glider",
+                                               "HeightMultiplier",
+                                               "FuelPack",
+                                               "LeftRocketPackReduction",
+                                               "RightRocketPackReduction",
+                                               "Googles",
+                                               "GameStarted",
+                                               "MagnetLevel",
+                                               "CheeseLevel",
+                                               "Radar",
+                                               "PlatformFuelBonus",
+                                               "TotalCashAllDays",
+                                               "TotalFlightTime",
+                                               "TotalCoinsCollected",
+                                               "TotalPlatformsHit"};
     EXPECT_EQ(deleted, expected);
 }
 

@@ -34,9 +34,9 @@ TEST_F(SaveStore, GetBoolReadsAnyCaseOfTrueAndEmptyAsFalse) {
         bool fallback;
         bool expected;
     } cases[] = {
-        {nullptr, true, true}, {nullptr, false, false}, {"True", false, true}, {"TRUE", false, true},
-        {"tRuE", false, true}, {"False", true, false},  {"", true, false},     {"yes", true, false},
-        {"1", true, false},
+        {nullptr, true, true}, {nullptr, false, false}, {"True", false, true},
+        {"TRUE", false, true}, {"tRuE", false, true},   {"False", true, false},
+        {"", true, false},     {"yes", true, false},    {"1", true, false},
     };
     for (const Case& c : cases) {
         store().DeleteKey("K");
@@ -56,9 +56,17 @@ TEST_F(SaveStore, DoublesRoundTripExactlyInTheirStoredForm) {
         double value;
         const char* text;
     } cases[] = {
-        {0, "0"}, {1, "1"}, {2.5, "2.5"}, {price, "114.99999761581421"}, {0.1, "0.1"},
-        {1.0 / 3, "0.33333333333333331"}, {1e15, "1E+15"}, {-7.25, "-7.25"}, {0.00001, "1E-05"},
-        {INFINITY, "Infinity"}, {-INFINITY, "-Infinity"},  // read back as written, not as damage
+        {0, "0"},
+        {1, "1"},
+        {2.5, "2.5"},
+        {price, "114.99999761581421"},
+        {0.1, "0.1"},
+        {1.0 / 3, "0.33333333333333331"},
+        {1e15, "1E+15"},
+        {-7.25, "-7.25"},
+        {0.00001, "1E-05"},
+        {INFINITY, "Infinity"},
+        {-INFINITY, "-Infinity"},  // read back as written, not as damage
     };
     for (const Case& c : cases) {
         Launch::SetDouble("D", c.value);
@@ -109,8 +117,10 @@ TEST_F(SaveStore, SaveWritesAll32KeysAndLoadRestoresEveryField) {
     // Give every saved field a distinct value, save, scramble, load.
     double n = 1.5;
     for (const RecordField& f : SavedRecordFields()) {
-        if (f.number) *f.number = (n += 1.25);
-        else *f.flag = !f.absentFlag;
+        if (f.number)
+            *f.number = (n += 1.25);
+        else
+            *f.flag = !f.absentFlag;
     }
     GameManager::money = 100.0 * static_cast<double>(std::pow(1.15f, 2.0f));
     launch.saveGame();
@@ -122,16 +132,20 @@ TEST_F(SaveStore, SaveWritesAll32KeysAndLoadRestoresEveryField) {
     std::vector<double> numbers;
     std::vector<bool> flags;
     for (const RecordField& f : SavedRecordFields()) {
-        if (f.number) numbers.push_back(*f.number);
-        else flags.push_back(*f.flag);
+        if (f.number)
+            numbers.push_back(*f.number);
+        else
+            flags.push_back(*f.flag);
     }
     GameManager::ResetToInitial();
     GameManager::moneyCollectedThisRound = 4;
     launch.loadGame(false);
     std::size_t ni = 0, fi = 0;
     for (const RecordField& f : SavedRecordFields()) {
-        if (f.number) EXPECT_EQ(*f.number, numbers[ni++]) << f.field;
-        else EXPECT_EQ(*f.flag, flags[fi++]) << f.field;
+        if (f.number)
+            EXPECT_EQ(*f.number, numbers[ni++]) << f.field;
+        else
+            EXPECT_EQ(*f.flag, flags[fi++]) << f.field;
     }
     EXPECT_EQ(GameManager::moneyCollectedThisRound, 4);  // not saved, not loaded
 }

@@ -8,9 +8,9 @@
 #include "game/presentation/CanvasHelper.h"
 #include "game/state/GameManager.h"
 #include "game/world/MoonReached.h"
-#include "platform/render/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/UI.h"
 #include "support/Harness.h"
@@ -292,8 +292,8 @@ TEST(Ending, CompleteGameSavesWipesReportsAndShowsTheSummaryAfter24Seconds) {
     EXPECT_TRUE(On(l.GameCompleteCamera));
 
     // The four scores, in order, the cash including the unfinished round's.
-    EXPECT_EQ(GameHarness::Reports(), (std::vector<std::string>{"DaysToComplete 7", "MaxCash 120", "TotalCoins 0",
-                                                                "TotalPlatforms 0"}));
+    EXPECT_EQ(GameHarness::Reports(),
+              (std::vector<std::string>{"DaysToComplete 7", "MaxCash 120", "TotalCoins 0", "TotalPlatforms 0"}));
     // Each with its own log line when the service answers, in the next frame.
     EXPECT_EQ(LogCount("Successfully uploaded DaysToComplete"), 0);
     h.Frames(1);

@@ -66,12 +66,11 @@ TEST(ServicesLookup, EveryLeaderboardKeyAndNothingElse) {
         {"", ""},
         {"ReachMoon", ""},
     };
-    for (const auto& [key, id] : table)
-        EXPECT_EQ(Launch::GetAndroidHighScoreIdByIOSId(key), id) << "'" << key << "'";
+    for (const auto& [key, id] : table) EXPECT_EQ(Launch::GetAndroidHighScoreIdByIOSId(key), id) << "'" << key << "'";
 }
 
 class WithFake : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         eng::GameServices::Use(&fake);
         h.Build();

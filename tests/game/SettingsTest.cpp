@@ -10,9 +10,7 @@
 
 namespace {
 
-Settings& Of(GameHarness& h) {
-    return *h.scene().FindAnyByName("PauseCanvas")->Get<Settings>();
-}
+Settings& Of(GameHarness& h) { return *h.scene().FindAnyByName("PauseCanvas")->Get<Settings>(); }
 
 TEST(Settings, StoredValuesAreReadIntoRangeAndApplied) {
     struct Case {
@@ -39,8 +37,7 @@ TEST(Settings, ResetTutorialsTurnsTheFourFlagsBackOnAndSavesOnlyThem) {
     GameHarness h;
     h.Build();
     h.Frames(1);
-    GameManager::firstGame = GameManager::firstEBoost = GameManager::firstGlider = GameManager::firstLowFuel =
-        false;
+    GameManager::firstGame = GameManager::firstEBoost = GameManager::firstGlider = GameManager::firstLowFuel = false;
     GameManager::money = 77;  // not saved by the reset
     Of(h).ResetTutorials();
     EXPECT_TRUE(GameManager::firstGame && GameManager::firstEBoost && GameManager::firstGlider &&

@@ -14,10 +14,10 @@
 #include "game/upgrades/ItemManager.h"
 #include "game/upgrades/ShopDump.h"
 #include "game/upgrades/SkipDragHandler.h"
-#include "platform/render/Camera.h"
 #include "platform/core/Format.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UI.h"
 #include "support/Harness.h"
 
@@ -399,7 +399,11 @@ TEST(ShopHold, EndingThePressStopsRepeatBuying) {
     } cases[] = {
         {"finger lifted", [](ShopGame& g, eng::Vec2 p) { g.h.input().TouchEnd(1, p); }, 1},
         {"pointer released on the card", [](ShopGame& g, eng::Vec2 p) { g.h.input().PointerUp(p); }, 1},
-        {"pointer slid off", [](ShopGame& g, eng::Vec2) { g.h.input().PointerMove({2, 2}); }, 0},
+        {"pointer slid off",
+         [](ShopGame& g, eng::Vec2) {
+             g.h.input().PointerMove({2, 2});
+         },
+         0},
     };
     for (const Case& c : cases) {
         ShopGame g;
@@ -433,8 +437,7 @@ TEST(ShopHold, TwoFingersBuyWhatEachWouldAlone) {
         GameManager::money = 1e6;
         ItemManager& fuel = g.Item("FuelItem");
         ItemManager& band = g.Item("BandItem");
-        const eng::Vec2 second =
-            ShopGame::Centre(secondOnLaunch ? g.h.launch().LaunchButton->Object() : band.Object());
+        const eng::Vec2 second = ShopGame::Centre(secondOnLaunch ? g.h.launch().LaunchButton->Object() : band.Object());
         g.h.input().TouchBegin(1, ShopGame::Centre(fuel));
         g.h.Frames(1 + 60);  // into repeat buying
         ASSERT_TRUE(fuel.touchHold);
@@ -470,9 +473,9 @@ TEST(ShopScreen, TwelveDistinctCardsFitThePhoneScreenWithoutOverlapping) {
     ShopGame g;
     Launch& l = g.h.launch();
     ASSERT_EQ(l.items.size(), 12u);
-    const std::vector<std::string> order = {"BandItem",  "HeightItem",   "MagnetItem",    "CheeseItem",
-                                            "RadarItem", "PlatformBonusItem", "FuelItem", "LeftPackItem",
-                                            "RightPackItem", "BoostItem", "GliderItem",  "GogglesItem"};
+    const std::vector<std::string> order = {"BandItem",      "HeightItem",        "MagnetItem", "CheeseItem",
+                                            "RadarItem",     "PlatformBonusItem", "FuelItem",   "LeftPackItem",
+                                            "RightPackItem", "BoostItem",         "GliderItem", "GogglesItem"};
     std::set<std::string> recordKeys;
     for (const RecordField& f : SavedRecordFields()) recordKeys.insert(std::string(f.key));
 
@@ -512,14 +515,13 @@ TEST(ShopScreen, TwelveDistinctCardsFitThePhoneScreenWithoutOverlapping) {
         EXPECT_TRUE(inside(card, screen)) << name;
         for (const eng::Rect& r : taken) EXPECT_FALSE(overlap(card, r)) << name;
         taken.push_back(card);
-        for (const eng::Component* part : {static_cast<const eng::Component*>(item.itemNameText),
-                                           static_cast<const eng::Component*>(item.itemDescText),
-                                           static_cast<const eng::Component*>(item.itemCostText),
-                                           static_cast<const eng::Component*>(item.itemCount),
-                                           static_cast<const eng::Component*>(item.slider)}) {
+        for (const eng::Component* part :
+             {static_cast<const eng::Component*>(item.itemNameText),
+              static_cast<const eng::Component*>(item.itemDescText),
+              static_cast<const eng::Component*>(item.itemCostText), static_cast<const eng::Component*>(item.itemCount),
+              static_cast<const eng::Component*>(item.slider)}) {
             ASSERT_NE(part, nullptr) << name;
-            EXPECT_TRUE(inside(part->Object().Get<eng::RectTransform>()->LocalRect(), card))
-                << part->Object().name;
+            EXPECT_TRUE(inside(part->Object().Get<eng::RectTransform>()->LocalRect(), card)) << part->Object().name;
             EXPECT_TRUE(textNames.insert(part->Object().name).second) << part->Object().name;
         }
     }
@@ -587,10 +589,10 @@ TEST(ShopDump, ListsEveryItemInCardOrder) {
     w.EndObject();
     const std::string& json = w.Str();
     EXPECT_EQ(json.rfind("{\"shop\":[{\"object\":\"BandItem\",", 0), 0u) << json.substr(0, 80);
-    const std::string band = "{\"object\":\"BandItem\",\"count\":1,\"cost\":" +
-                             ItemManager::DoubleToString(8 * static_cast<double>(2.2f)) +
-                             ",\"max\":9,\"IsUnlocked\":true,\"name\":\"Band\",\"price\":\"$17.60\","
-                             "\"level\":\"+20% Str\",\"desc\":\"Stronger band, higher launch\"}";
+    const std::string band =
+        "{\"object\":\"BandItem\",\"count\":1,\"cost\":" + ItemManager::DoubleToString(8 * static_cast<double>(2.2f)) +
+        ",\"max\":9,\"IsUnlocked\":true,\"name\":\"Band\",\"price\":\"$17.60\","
+        "\"level\":\"+20% Str\",\"desc\":\"Stronger band, higher launch\"}";
     EXPECT_NE(json.find(band), std::string::npos) << json.substr(0, 300);
     std::size_t objects = 0;
     for (std::size_t at = json.find("\"object\":"); at != std::string::npos; at = json.find("\"object\":", at + 1))
@@ -616,7 +618,7 @@ TEST(ShopRestart, APurchaseSavesTheItemAndTheRecordTogether) {
         cost = band.cost;
         money = GameManager::money;
         EXPECT_LT(money, 500);
-        GameManager::money = 7;  // changes after the purchase wait for the next save point
+        GameManager::money = 7;     // changes after the purchase wait for the next save point
         saved = g.h.store().All();  // the game stops here, without saving
     }
     ShopGame g(saved);

@@ -9,16 +9,16 @@
 #include <limits>
 #include <vector>
 
-#include "game/presentation/CameraFollow.h"
 #include "game/presentation/Backgroundscroller.h"
+#include "game/presentation/CameraFollow.h"
 #include "game/presentation/ColorCamera.h"
 #include "game/presentation/Starfield.h"
 #include "game/scene/SkyScene.h"
 #include "game/scene/Tuning.h"
-#include "platform/render/Camera.h"
 #include "platform/core/Log.h"
-#include "platform/render/Offscreen.h"
 #include "platform/core/Random.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Offscreen.h"
 #include "platform/render/Render.h"
 #include "platform/scene/Scene.h"
 
@@ -207,8 +207,8 @@ TEST(SkyFade, TheBoundaryIsAt2300) {
         bool below;  // what PlayerIsInSpace() answers: true under the boundary
         eng::Color settles;
     };
-    for (const Case& c : {Case{-40, true, kSky}, Case{2299.9f, true, kSky}, Case{2300, false, kSpace},
-                          Case{9000, false, kSpace}}) {
+    for (const Case& c :
+         {Case{-40, true, kSky}, Case{2299.9f, true, kSky}, Case{2300, false, kSpace}, Case{9000, false, kSpace}}) {
         FadeRig rig(c.mouseY);
         EXPECT_EQ(rig.fade.PlayerIsInSpace(), c.below) << "mouse at " << c.mouseY;
         rig.Frames(121);
@@ -388,9 +388,9 @@ TEST_F(SkyScene, WiresTheTilesTheFadeAndTheStars) {
     ASSERT_NE(scroller->background2, nullptr);
     EXPECT_EQ(scroller->background1->name, "Background1");
     EXPECT_EQ(scroller->background2->name, "Background2");
-    EXPECT_FLOAT_EQ(scroller->background2->transform().LocalPosition().y -
-                        scroller->background1->transform().LocalPosition().y,
-                    kTile);
+    EXPECT_FLOAT_EQ(
+        scroller->background2->transform().LocalPosition().y - scroller->background1->transform().LocalPosition().y,
+        kTile);
     for (eng::SceneObject* tile : {scroller->background1, scroller->background2}) {
         auto* art = tile->Get<eng::ShapeRenderer>();
         ASSERT_NE(art, nullptr);

@@ -6,8 +6,8 @@
 #include "game/scene/Tuning.h"
 #include "game/state/GameManager.h"
 #include "platform/audio/Audio.h"
-#include "platform/render/Render.h"
 #include "platform/input/PressArea.h"
+#include "platform/render/Render.h"
 #include "support/Harness.h"
 
 namespace {
@@ -69,11 +69,16 @@ TEST(Slingshot, APressAnywhereOnTheDrawnMouseGrabsItEvenWhenYankedAtOnce) {
         eng::Vec2 local;  // from the mouse's pivot
         bool grabs;
     } cases[] = {
-        {"body", {0, 0}, true},         {"ear top", {2.4f, 6.1f}, true},   {"eye", {-0.9f, 3.2f}, true},
-        {"tail tip", {-6.4f, -2.4f}, true}, {"rocket fin", {4.1f, -4.5f}, true},
+        {"body", {0, 0}, true},
+        {"ear top", {2.4f, 6.1f}, true},
+        {"eye", {-0.9f, 3.2f}, true},
+        {"tail tip", {-6.4f, -2.4f}, true},
+        {"rocket fin", {4.1f, -4.5f}, true},
         // Off the drawn mouse but near it: the grab circle around the resting mouse takes these.
-        {"just above the ears", {0, 8}, true}, {"well to the right", {7, 0}, true},
-        {"far above", {0, 18}, false}, {"far to the right", {18, 0}, false},
+        {"just above the ears", {0, 8}, true},
+        {"well to the right", {7, 0}, true},
+        {"far above", {0, 18}, false},
+        {"far to the right", {18, 0}, false},
     };
     for (const auto& c : cases) {
         for (bool yank : {false, true}) {
@@ -126,8 +131,8 @@ TEST(Slingshot, ForceTablesByExactLevel) {
     struct Band {
         double level;
         float force;
-    } bands[] = {{1, 0}, {2, 150}, {3, 250}, {4, 350}, {5, 450}, {6, 550}, {7, 650},
-                 {8, 750}, {9, 850}, {10, 1050}, {1.5, 0}, {0, 0}, {11, 0}};
+    } bands[] = {{1, 0},   {2, 150}, {3, 250},   {4, 350}, {5, 450}, {6, 550}, {7, 650},
+                 {8, 750}, {9, 850}, {10, 1050}, {1.5, 0}, {0, 0},   {11, 0}};
     for (const Band& b : bands) {
         GameManager::bandLevel = b.level;
         EXPECT_EQ(l.GetBandForce().y, b.force) << "band level " << b.level;
@@ -162,7 +167,7 @@ TEST(Slingshot, ReleaseLaunchesAfterReleaseTimeWithTheImpulse) {
     EXPECT_TRUE(l.notLaunched);
     EXPECT_FALSE(l.rb->IsKinematic());
     EXPECT_NE(l.audioSource->clip, &air);  // the music changes with the launch, not the release
-    h.Frames(8);                            // 8 frames: 0.133 s of the 0.15 s
+    h.Frames(8);                           // 8 frames: 0.133 s of the 0.15 s
     EXPECT_TRUE(l.notLaunched);
     eng::Vec2 before = l.rb->Velocity();
     h.Frames(1);  // the 9th frame after the release
@@ -281,8 +286,7 @@ TEST(Slingshot, FirstTimeHintChoiceAndItsSave) {
         GameManager::glider = c.glider;
         h.DragAndRelease(l.hook->Position() + eng::Vec2{0, -20});
         SCOPED_TRACE(std::string("case showing '") + c.shown + "'");
-        for (auto* o : {&left, &down, &up})
-            EXPECT_EQ(o->ActiveSelf(), o->name == c.shown) << o->name;
+        for (auto* o : {&left, &down, &up}) EXPECT_EQ(o->ActiveSelf(), o->name == c.shown) << o->name;
         EXPECT_FALSE(right.ActiveSelf());
         EXPECT_EQ(GameManager::firstGame, c.afterGame);
         EXPECT_EQ(GameManager::firstEBoost, c.afterEBoost);

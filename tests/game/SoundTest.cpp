@@ -44,7 +44,8 @@ void ExpectJoinsWithoutAClick(const eng::AudioClip& clip) {
     const std::vector<float>& s = clip.samples;
     std::vector<float> bends;
     for (std::size_t i = 1; i + 1 < s.size(); ++i) bends.push_back(Bend(s, i));
-    std::nth_element(bends.begin(), bends.begin() + static_cast<std::ptrdiff_t>(bends.size() * 999 / 1000), bends.end());
+    std::nth_element(bends.begin(), bends.begin() + static_cast<std::ptrdiff_t>(bends.size() * 999 / 1000),
+                     bends.end());
     const float sharp = bends[bends.size() * 999 / 1000];
     EXPECT_LE(Bend(s, 0), sharp) << clip.name;
     EXPECT_LE(Bend(s, s.size() - 1), sharp) << clip.name;

@@ -7,10 +7,9 @@
 #include "platform/services/GameServices.h"
 
 class FakeGameServices : public eng::GameServicesClient {
-  public:
+public:
     struct Call {
-        std::string
-            what;  // "Initialize", "SetDebugLog", "Activate", "Authenticate", "Progress", "Score", ...
+        std::string what;  // "Initialize", "SetDebugLog", "Activate", "Authenticate", "Progress", "Score", ...
         std::string id;
         double value = 0;
         const void* handler = nullptr;  // the completion's identity, to tell shared handlers apart
@@ -47,7 +46,7 @@ class FakeGameServices : public eng::GameServicesClient {
         return out;
     }
 
-  private:
+private:
     void Note(const char* what) { calls.push_back({what, "", 0, nullptr}); }
     void Record(const char* what, const std::string& id, double value, const eng::ServicesCompletion& done) {
         calls.push_back({what, id, value, done.get()});

@@ -1,12 +1,12 @@
 #include "support/Harness.h"
 
 #include "game/presentation/CanvasHelper.h"
+#include "game/services/ServicesConsole.h"
 #include "game/state/GameManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
-#include "platform/store/Prefs.h"
 #include "platform/core/Random.h"
-#include "game/services/ServicesConsole.h"
+#include "platform/store/Prefs.h"
 
 GameHarness::GameHarness() : store_(eng::KeyValueStore::InMemory()) {
     eng::Log::SetEcho(false);

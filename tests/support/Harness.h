@@ -7,11 +7,11 @@
 
 #include "game/launch/Launch.h"
 #include "game/scene/GameScene.h"
-#include "platform/render/Camera.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
-#include "platform/store/Store.h"
 #include "platform/services/LocalGameServices.h"
+#include "platform/store/Store.h"
 
 class GameHarness {
 public:

@@ -38,7 +38,8 @@ bool SpinUntil(Done done, Clock::duration limit) {
 
 BandWorkers::BandWorkers(int helpers) {
     for (int i = 0; i < helpers; ++i) helpers_.push_back(std::make_unique<Helper>());
-    for (int i = 0; i < helpers; ++i) helpers_[static_cast<std::size_t>(i)]->thread = std::thread([this, i] { HelperLoop(i); });
+    for (int i = 0; i < helpers; ++i)
+        helpers_[static_cast<std::size_t>(i)]->thread = std::thread([this, i] { HelperLoop(i); });
 }
 
 BandWorkers::~BandWorkers() {

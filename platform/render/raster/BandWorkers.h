@@ -24,7 +24,8 @@ public:
     // every call has returned.
     template <class F>
     void Run(int count, F& job) {
-        RunJobs(count, [](void* f, int i) { (*static_cast<F*>(f))(i); }, &job);
+        RunJobs(
+            count, [](void* f, int i) { (*static_cast<F*>(f))(i); }, &job);
     }
 
 private:

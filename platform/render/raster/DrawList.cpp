@@ -103,20 +103,14 @@ void DrawList::DrawBand(int band, const raster::Frame& screen, const raster::Fra
     for (std::uint32_t index : bins_[static_cast<std::size_t>(band)]) {
         const Command& c = commands_[index];
         switch (c.kind) {
-            case Kind::Clear:
-                r.Clear(c.color);
-                break;
+            case Kind::Clear: r.Clear(c.color); break;
             case Kind::Rect: {
                 const SDL_FPoint* p = &points_[c.first];
                 r.FillRect(p[0].x, p[0].y, p[1].x, p[1].y, c.color);
                 break;
             }
-            case Kind::Polygon:
-                r.ConvexPolygon(&points_[c.first], c.count, c.color);
-                break;
-            case Kind::Triangle:
-                r.Triangle(vertices_[c.first], vertices_[c.first + 1], vertices_[c.first + 2]);
-                break;
+            case Kind::Polygon: r.ConvexPolygon(&points_[c.first], c.count, c.color); break;
+            case Kind::Triangle: r.Triangle(vertices_[c.first], vertices_[c.first + 1], vertices_[c.first + 2]); break;
             case Kind::Text: {
                 const TextDraw& t = texts_[c.first];
                 r.Coverage(t.mask, t.w, t.h, t.left, t.top, c.color);

@@ -365,9 +365,8 @@ void Band::Coverage(const std::uint8_t* mask, int mw, int mh, int left, int top,
 void Band::BlendLayer(const Frame& layer, const CircleMask& mask) {
     const int w = f_.w, h = f_.h;
     const float cx = mask.centre.x * static_cast<float>(w), cy = mask.centre.y * static_cast<float>(h);
-    const float unit = std::max(std::sqrt(std::max(cx, w - cx) * std::max(cx, w - cx) +
-                                          std::max(cy, h - cy) * std::max(cy, h - cy)),
-                                1.0f);
+    const float unit = std::max(
+        std::sqrt(std::max(cx, w - cx) * std::max(cx, w - cx) + std::max(cy, h - cy) * std::max(cy, h - cy)), 1.0f);
     // Away from the soft edge every pixel of a row is wholly in or wholly out: only a band a pixel
     // or two wider than the edge is worked out pixel by pixel (the very same sum, so the same
     // pixels); the rest is copied or left. A full-screen wipe would otherwise take a square root

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/render/Camera.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderIndex.h"
 #include "platform/render/raster/BandWorkers.h"
 #include "platform/render/raster/DrawList.h"
-#include "platform/render/RenderIndex.h"
 
 namespace eng {
 namespace {
@@ -129,7 +129,8 @@ bool SdlRenderer::CanDrawInto(const SDL_Surface* s) {
 
 void SdlRenderer::SetTarget(SDL_Surface* target) {
     if (target && !CanDrawInto(target)) {
-        Log::Write(std::string("draw: cannot draw into a surface of format ") + SDL_GetPixelFormatName(target->format->format));
+        Log::Write(std::string("draw: cannot draw into a surface of format ") +
+                   SDL_GetPixelFormatName(target->format->format));
         target = nullptr;
     }
     target_ = target;
@@ -165,8 +166,9 @@ TTF_Font* SdlRenderer::FontAt(int px, bool bold) const {
     // labels of five sizes first showed.
     for (std::size_t i = 0; i < faces_.size(); ++i) {
         if (faces_[i].px != px || faces_[i].bold != bold) continue;
-        if (i + 1 != faces_.size()) std::rotate(faces_.begin() + static_cast<std::ptrdiff_t>(i),
-                                                faces_.begin() + static_cast<std::ptrdiff_t>(i) + 1, faces_.end());
+        if (i + 1 != faces_.size())
+            std::rotate(faces_.begin() + static_cast<std::ptrdiff_t>(i),
+                        faces_.begin() + static_cast<std::ptrdiff_t>(i) + 1, faces_.end());
         return faces_.back().font;
     }
     const std::vector<unsigned char>& bytes = bold && !emboldenRegular_ ? boldBytes_ : regularBytes_;
@@ -356,7 +358,8 @@ const SdlRenderer::CachedText* SdlRenderer::Lookup(const std::string& text, int 
                 entry.coverage.resize(static_cast<std::size_t>(argb->w) * argb->h);
                 bool any = false;
                 for (int y = 0; y < argb->h; ++y) {
-                    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+                    const auto* row = reinterpret_cast<const std::uint32_t*>(
+                        static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
                     for (int x = 0; x < argb->w; ++x) {
                         std::uint8_t a = static_cast<std::uint8_t>(row[x] >> 24);
                         entry.coverage[static_cast<std::size_t>(y) * argb->w + x] = a;
@@ -550,9 +553,8 @@ void SdlRenderer::BlendLayerTexture(const CircleMask& mask) {
     const int cols = std::max(1, static_cast<int>(std::ceil(static_cast<float>(w_) / kCell)));
     const int rows = std::max(1, static_cast<int>(std::ceil(static_cast<float>(h_) / kCell)));
     const float cx = mask.centre.x * static_cast<float>(w_), cy = (1 - mask.centre.y) * static_cast<float>(h_);
-    const float unit = std::max(std::sqrt(std::max(cx, w_ - cx) * std::max(cx, w_ - cx) +
-                                          std::max(cy, h_ - cy) * std::max(cy, h_ - cy)),
-                                1.0f);
+    const float unit = std::max(
+        std::sqrt(std::max(cx, w_ - cx) * std::max(cx, w_ - cx) + std::max(cy, h_ - cy) * std::max(cy, h_ - cy)), 1.0f);
     auto vertex = [&](int col, int row) {
         float x = std::min(static_cast<float>(col) * kCell, static_cast<float>(w_));
         float y = std::min(static_cast<float>(row) * kCell, static_cast<float>(h_));
@@ -606,7 +608,8 @@ void SdlRenderer::DrawCanvases(Scene& scene, const Camera* cam) {
     for (Canvas* c : scene.Canvases())
         if (c->camera == cam && c->IsShown()) canvases_.push_back(c);
     if (canvases_.empty()) return;
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     MapPixels(cam);
     for (Canvas* c : canvases_) {
         Vec2 size = c->Size();
@@ -635,7 +638,8 @@ void SdlRenderer::DrawUiTree(SceneObject& o, const eng::Rect& parentLocal, const
     // Children lay out in this element's rectangle; without one of its own (or on the canvas
     // itself), in the canvas's, as RectTransform::LocalRect does.
     const eng::Rect& forChildren = (rt && !isRoot) ? local : canvasLocal;
-    for (Transform* child : o.transform().Children()) DrawUiTree(child->Object(), forChildren, canvasLocal, scale, false);
+    for (Transform* child : o.transform().Children())
+        DrawUiTree(child->Object(), forChildren, canvasLocal, scale, false);
 }
 
 }  // namespace eng

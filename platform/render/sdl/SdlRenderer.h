@@ -22,9 +22,9 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/Render.h"
+#include "platform/render/RenderIndex.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UI.h"
-#include "platform/render/RenderIndex.h"
 
 namespace eng {
 
@@ -75,10 +75,10 @@ private:
     };
     struct CachedText {
         std::string key;
-        SDL_Texture* texture = nullptr;     // drawing through a renderer
+        SDL_Texture* texture = nullptr;      // drawing through a renderer
         std::vector<std::uint8_t> coverage;  // drawing into a surface: one alpha byte a pixel
         int w = 0, h = 0, ascent = 0;
-        bool empty = true;                   // nothing to draw (only spaces, a failed render)
+        bool empty = true;  // nothing to draw (only spaces, a failed render)
     };
 
     void MapWorld(const Camera& cam);
@@ -97,7 +97,8 @@ private:
     void DrawSurface();
     void BlendLayerTexture(const CircleMask& mask);
     void DrawCanvases(Scene& scene, const Camera* cam);
-    void DrawUiTree(SceneObject& o, const eng::Rect& parentLocal, const eng::Rect& canvasLocal, float scale, bool isRoot);
+    void DrawUiTree(SceneObject& o, const eng::Rect& parentLocal, const eng::Rect& canvasLocal, float scale,
+                    bool isRoot);
     void DrawText(const std::string& text, Vec2 pos, float height, Color color, TextAlign align, bool bold);
     bool EnsureFonts() const;
     TTF_Font* FontAt(int px, bool bold) const;

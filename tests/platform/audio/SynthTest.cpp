@@ -21,12 +21,12 @@ TEST(Pattern, TokensBecomeNotesHeldRestedAndAccented) {
         double beat, length;
         float pitch, velocity;
     } expect[] = {
-        {4.0, 1.0, 72, 0.8f},          // c4 held a step, transposed an octave
-        {5.0, 0.5, 76, 0.8f},          // e4, then a rest
-        {6.0, 0.5, 66, 0.8f},          // f#3: the bar mark took no time
-        {6.5, 0.5, 58, 1.0f},          // bb2 (a flat, not b), accented past full: capped at 1
-        {7.0, 0.5, 72, 0.8f * 0.6f},   // a soft hit
-        {7.5, 1.0, 72, 1.0f},          // an accented hit held
+        {4.0, 1.0, 72, 0.8f},         // c4 held a step, transposed an octave
+        {5.0, 0.5, 76, 0.8f},         // e4, then a rest
+        {6.0, 0.5, 66, 0.8f},         // f#3: the bar mark took no time
+        {6.5, 0.5, 58, 1.0f},         // bb2 (a flat, not b), accented past full: capped at 1
+        {7.0, 0.5, 72, 0.8f * 0.6f},  // a soft hit
+        {7.5, 1.0, 72, 1.0f},         // an accented hit held
     };
     ASSERT_EQ(t.notes.size(), std::size(expect));
     for (std::size_t i = 0; i < t.notes.size(); ++i) {
@@ -47,10 +47,18 @@ TEST(Pattern, ChordNamesAndCloseVoicing) {
         const char* name;
         std::vector<int> notes;  // root in octave 4
     } cases[] = {
-        {"C", {60, 64, 67}},       {"Am7", {69, 72, 76, 79}}, {"Bbmaj7", {70, 74, 77, 81}},
-        {"F#m", {66, 69, 73}},     {"Csus4", {60, 65, 67}},   {"B7", {71, 75, 78, 81}},
-        {"Bdim", {71, 74, 77}},    {"C6", {60, 64, 67, 69}},  {"Dsus2", {62, 64, 69}},
-        {"H", {}},                 {"Cmaj9", {}},             {"", {}},
+        {"C", {60, 64, 67}},
+        {"Am7", {69, 72, 76, 79}},
+        {"Bbmaj7", {70, 74, 77, 81}},
+        {"F#m", {66, 69, 73}},
+        {"Csus4", {60, 65, 67}},
+        {"B7", {71, 75, 78, 81}},
+        {"Bdim", {71, 74, 77}},
+        {"C6", {60, 64, 67, 69}},
+        {"Dsus2", {62, 64, 69}},
+        {"H", {}},
+        {"Cmaj9", {}},
+        {"", {}},
         {"am", {}},  // chords are named with capitals, notes in lower case
     };
     for (const Case& c : cases) EXPECT_EQ(ChordNotes(c.name, 4), c.notes) << c.name;
@@ -79,7 +87,7 @@ Song Fixture(bool loop) {
     Track pad;
     pad.instrument.voice = Voice::Pad;
     pad.echo = 0.5f;
-    AddPattern(pad, 4, 4, "e4", 0.8f);  // beats 4-8, and its release rings past the end
+    AddPattern(pad, 4, 4, "e4", 0.8f);        // beats 4-8, and its release rings past the end
     pad.notes.push_back({7.5, 2, 60, 0.7f});  // held over the end itself
     Track pluck;
     pluck.instrument = {Voice::Pluck, {0.002f, 0, 1, 0.3f}, 0.6f};

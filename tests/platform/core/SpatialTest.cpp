@@ -8,13 +8,13 @@
 #include <limits>
 #include <vector>
 
-#include "platform/render/Camera.h"
-#include "platform/scene/IdleAnimation.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Physics.h"
-#include "platform/scene/Scene.h"
-#include "platform/render/Interpolation.h"
 #include "platform/core/UniformGrid.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Interpolation.h"
+#include "platform/scene/IdleAnimation.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 
@@ -115,8 +115,8 @@ public:
 TEST(StaticTriggers, ACoinCrossedWithinOneStepAt2000IsStillCollected) {
     struct Case {
         const char* what;
-        Vec2 coin;              // relative to where the box starts; it moves straight up
-        std::int64_t entryAt;   // frames after the push; 0: never
+        Vec2 coin;             // relative to where the box starts; it moves straight up
+        std::int64_t entryAt;  // frames after the push; 0: never
     } cases[] = {
         {"jumped through the middle", {0, 16}, 1},
         {"grazed by the side", {7.5f, 16}, 1},

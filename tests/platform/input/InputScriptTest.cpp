@@ -5,20 +5,20 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
-#include <thread>
 #include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
-#include "platform/render/Camera.h"
-#include "platform/input/Input.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Physics.h"
-#include "platform/scene/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/input/Script.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/UI.h"
 
 namespace {
@@ -207,8 +207,8 @@ TEST_F(ScriptTest, AcceptsEveryCommandWithCommentsAndBlankLines) {
 
 TEST_F(ScriptTest, BadLinesAreRejectedNamingTheirLine) {
     const char* bad[] = {
-        "jump",                       // unknown
-        "Wait 3",                     // names are exact
+        "jump",    // unknown
+        "Wait 3",  // names are exact
         "wait",
         "wait 1 2",
         "wait -1",
@@ -259,7 +259,8 @@ TEST_F(ScriptTest, BadLinesAreRejectedNamingTheirLine) {
 
 TEST_F(ScriptTest, TextFromOtherEditorsReadsAndOddBytesAreShownEscaped) {
     std::vector<std::string> ran;
-    runner.AddCommand("say", nullptr, [&](const std::vector<std::string>& a) { ran.insert(ran.end(), a.begin(), a.end()); });
+    runner.AddCommand("say", nullptr,
+                      [&](const std::vector<std::string>& a) { ran.insert(ran.end(), a.begin(), a.end()); });
     std::string error;
     // A byte-order mark before the first word, Windows line ends and tabs.
     ASSERT_TRUE(runner.Parse("\xef\xbb\xbfsay a\r\n\tsay\tb c \r\nsay d", "crlf.txt", error)) << error;
@@ -347,14 +348,15 @@ TEST_F(ScriptTest, InputTakesEffectInTheNextFrameAndWorldPositionsGoThroughTheCa
     runner.onQuit = [&] { ++quits; };
 
     std::string error;
-    ASSERT_TRUE(runner.Parse("wait 1\n"
-                             "pointer-down 10 20\n"
-                             "wait 1\n"
-                             "pointer-up w:210 90\n"
-                             "wait 2\n"
-                             "quit\n"
-                             "wait 50\n",
-                             "run.txt", error))
+    ASSERT_TRUE(
+        runner.Parse("wait 1\n"
+                     "pointer-down 10 20\n"
+                     "wait 1\n"
+                     "pointer-up w:210 90\n"
+                     "wait 2\n"
+                     "quit\n"
+                     "wait 50\n",
+                     "run.txt", error))
         << error;
     runner.Run();
     EXPECT_EQ(quits, 1);
@@ -515,7 +517,7 @@ public:
 TEST(UiPressTest, EachFingerAndThePointerHearOnlyTheirOwnPress) {
     // Two elements side by side on a canvas at scale 1: A spans x 60-260, B x 380-580, y 450-550.
     static constexpr Vec2 kA{160, 500}, kB{480, 500}, kOff{620, 1000};
-    using Act = std::function<void(InputCollector&, SceneObject& canvas)>;
+    using Act = std::function<void(InputCollector&, SceneObject & canvas)>;
     struct Case {
         const char* name;
         std::vector<Act> frames;  // the input before each frame
@@ -618,8 +620,8 @@ TEST(ScriptCheckTest, NewCommandsRejectBadArguments) {
     InputCollector input;
     eng::ScriptRunner runner(scene, input);
     std::string error;
-    EXPECT_TRUE(runner.Parse("focus-lost\nfocus-gained\nkey-down f11\nkey-up p\nset-slider MusicVolume 35\n", "s",
-                             error))
+    EXPECT_TRUE(
+        runner.Parse("focus-lost\nfocus-gained\nkey-down f11\nkey-up p\nset-slider MusicVolume 35\n", "s", error))
         << error;
     for (const char* bad : {"focus-lost now", "key-down q", "set-slider MusicVolume", "set-slider M loud"}) {
         EXPECT_FALSE(runner.Parse(bad, "s", error)) << bad;

@@ -167,6 +167,7 @@ TEST_F(PhysicsTest, SleepingBodyWakesWhenPushedOrMoved) {
         const char* what;
         void (*apply)(RigidBody&);
     };
+    // clang-format off
     const Waker wakers[] = {
         {"SetVelocity", [](RigidBody& rb) { rb.SetVelocity({0, 50}); }},
         {"AddImpulse", [](RigidBody& rb) { rb.AddImpulse({0, 50}); }},
@@ -176,6 +177,7 @@ TEST_F(PhysicsTest, SleepingBodyWakesWhenPushedOrMoved) {
         {"WakeUp", [](RigidBody& rb) { rb.WakeUp(); }},
         {"SetGravityScale", [](RigidBody& rb) { rb.SetGravityScale(-1); }},
     };
+    // clang-format on
     for (const Waker& w : wakers) {
         SCOPED_TRACE(w.what);
         Scene local;
@@ -506,17 +508,21 @@ TEST_F(PhysicsTest, CollidersAtFindsTheShapeUnderAPoint) {
             }
         }
     };
+    // clang-format off
     check({{{100, 59}, &box},     {{104, 50}, &box},    {{107, 50}, nullptr}, {{100, 62}, nullptr},
            {{10, 0}, &circle},    {{14, 0}, &circle},   {{0, 0}, nullptr},    {{13, 4.5f}, nullptr},
            {{-91, 9}, &scaled},   {{-89, 0}, nullptr},  {{0, 201}, &childBox}, {{302, 303}, &bodyBox}});
+    // clang-format on
 
     // Shapes follow their objects, and a body its simulation.
     turned.transform().SetPosition({0, -100, 0});
     parent.transform().SetPosition({50, 0, 0});
     bodyObject.Get<RigidBody>()->SetVelocity({600, 0});
     Frames(1);
+    // clang-format off
     check({{{100, 59}, nullptr}, {{0, -91}, &box}, {{0, 201}, nullptr}, {{50, 201}, &childBox},
            {{302, 303}, nullptr}, {{312, 300}, &bodyBox}});
+    // clang-format on
 }
 
 }  // namespace
@@ -537,11 +543,31 @@ TEST_F(PhysicsTest, ValuesTheWorldCannotHoldNeverReachTheEngine) {
         void (*apply)(RigidBody&, float);
         float value;
     } cases[] = {
-        {"position inf", [](RigidBody& b, float v) { b.SetPosition({v, 0}); }, inf},
-        {"position 1e37", [](RigidBody& b, float v) { b.SetPosition({0, v}); }, 1e37f},
-        {"velocity nan", [](RigidBody& b, float v) { b.SetVelocity({v, 0}); }, nan},
-        {"force inf", [](RigidBody& b, float v) { b.AddForce({0, v}); }, -inf},
-        {"impulse 1e30", [](RigidBody& b, float v) { b.AddImpulse({v, v}); }, 1e30f},
+        {"position inf",
+         [](RigidBody& b, float v) {
+             b.SetPosition({v, 0});
+         },
+         inf},
+        {"position 1e37",
+         [](RigidBody& b, float v) {
+             b.SetPosition({0, v});
+         },
+         1e37f},
+        {"velocity nan",
+         [](RigidBody& b, float v) {
+             b.SetVelocity({v, 0});
+         },
+         nan},
+        {"force inf",
+         [](RigidBody& b, float v) {
+             b.AddForce({0, v});
+         },
+         -inf},
+        {"impulse 1e30",
+         [](RigidBody& b, float v) {
+             b.AddImpulse({v, v});
+         },
+         1e30f},
         {"turn rate nan", [](RigidBody& b, float v) { b.SetAngularVelocity(v); }, nan},
     };
     for (const Case& c : cases) {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/Camera.h"
+#include "platform/render/CameraTransition.h"
 #include "platform/render/Offscreen.h"
 #include "platform/scene/Scene.h"
-#include "platform/render/CameraTransition.h"
 
 namespace {
 struct TwoCameras {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "platform/audio/Audio.h"
-#include "platform/render/Camera.h"
 #include "platform/core/Log.h"
-#include "platform/render/Offscreen.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Offscreen.h"
 #include "platform/render/Render.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UI.h"
@@ -245,12 +245,13 @@ TEST(RenderFrame, BlendingIsExactAndEdgesFollowPixelCentres) {
     auto& canvas = w.scene.Create("Canvas").Add<eng::Canvas>();
     auto& o = w.scene.Create("Wash", &canvas.Object());
     o.Add<eng::RectTransform>().Place({0, 0}, {9.5f, 15}, {13, 10});  // x 3..16, y 10..20
-    o.Add<eng::Image>().color = {1, 0.5f, 0, 0.25f};                // (255, 128, 0) at 64/255
+    o.Add<eng::Image>().color = {1, 0.5f, 0, 0.25f};                  // (255, 128, 0) at 64/255
     w.scene.Begin();
     eng::OffscreenRenderer out(kW, kH);
     out.Draw(w.scene);
     auto blend = [](int src, int dst) { return (src * 64 + dst * 191 + 127) / 255; };
-    const std::uint32_t want = (std::uint32_t(blend(255, 26)) << 24) | (blend(128, 51) << 16) | (blend(0, 102) << 8) | 255;
+    const std::uint32_t want =
+        (std::uint32_t(blend(255, 26)) << 24) | (blend(128, 51) << 16) | (blend(0, 102) << 8) | 255;
     for (int y = 9; y <= 20; ++y) {
         for (int x = 2; x <= 16; ++x) {
             bool inside = x >= 3 && x < 16 && y >= 10 && y < 20;
@@ -295,7 +296,8 @@ TEST(RenderFrame, DrawOrderBySortingOrderThenFarToNearThenCreation) {
 // The engine's rasteriser and SDL's renderer (the GPU window's path) must show the same frame.
 TEST(RenderFrame, RasteriserMatchesSdlGeometry) {
     World w;
-    w.Square("Back", {0, 75, 5}, 40, {0.2f, 0.7f, 0.3f, 1}).AddGradient({-20, -20}, {20, 0}, {1, 0, 0, 1}, {0, 0, 1, 1});
+    w.Square("Back", {0, 75, 5}, 40, {0.2f, 0.7f, 0.3f, 1})
+        .AddGradient({-20, -20}, {20, 0}, {1, 0, 0, 1}, {0, 0, 1, 1});
     auto& coin = w.Square("Coin", {-20, 120, 0}, 1, {1, 1, 1, 1});
     coin.AddCircle({0, 0}, 8, {1, 0.8f, 0.1f, 1}).AddEllipse({0, 12}, {10, 3}, 30, {1, 1, 1, 0.5f});
     coin.Object().transform().SetRotation(25);
@@ -411,7 +413,8 @@ TEST(RenderFrame, BandsOnManyThreadsGiveThePixelsOfOnePass) {
                     int differ = 0;
                     for (std::size_t i = 0; i < pixels.size(); ++i) differ += pixels[i] != first[i];
                     EXPECT_EQ(differ, 0) << width << "x" << height << ", " << threads << " threads, camera "
-                                         << (clears ? "clears" : "keeps") << ", picture " << (inside ? "inside" : "outside");
+                                         << (clears ? "clears" : "keeps") << ", picture "
+                                         << (inside ? "inside" : "outside");
                 }
             }
         }
@@ -886,7 +889,9 @@ public:
     const eng::Camera& CurrentCamera() const override { return cam_; }
     eng::Bounds View() const override { return {{0, 0}, {kW, kH}}; }
     void Triangle(Vec2, Vec2, Vec2, Color a, Color, Color) override { triangleColors.push_back(a); }
-    void Text(const std::string& t, Vec2 pos, float h, Color, eng::TextAlign) override { lines.push_back({t, pos, h, false}); }
+    void Text(const std::string& t, Vec2 pos, float h, Color, eng::TextAlign) override {
+        lines.push_back({t, pos, h, false});
+    }
     void BoldText(const std::string& t, Vec2 pos, float h, Color, eng::TextAlign) override {
         lines.push_back({t, pos, h, true});
     }
@@ -983,7 +988,8 @@ TEST(UiImage, RoundedCornersAndOutline) {
     // Along the corner's diagonal, the outline comes before the fill.
     int cx = 130, cy = 180;  // the bottom-left corner's centre
     float d = 30 / std::sqrt(2.0f);
-    EXPECT_TRUE(Near(out.PixelRGBA(static_cast<int>(cx - d + 1.5f), static_cast<int>(cy - d + 1.5f)), {1, 1, 0, 1}, 40));
+    EXPECT_TRUE(
+        Near(out.PixelRGBA(static_cast<int>(cx - d + 1.5f), static_cast<int>(cy - d + 1.5f)), {1, 1, 0, 1}, 40));
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -1027,7 +1033,8 @@ TEST(RenderPerformance, BusyFrameStaysWithinBudget) {
     auto& skyObj = w.scene.Create("Sky");
     skyObj.transform().SetParent(&w.cam->Object().transform());
     skyObj.transform().SetLocalPosition({0, 0, 50});
-    skyObj.Add<eng::ShapeRenderer>().AddGradient({-60, -100}, {60, 100}, {0.3f, 0.5f, 0.9f, 1}, {0.05f, 0.05f, 0.2f, 1});
+    skyObj.Add<eng::ShapeRenderer>().AddGradient({-60, -100}, {60, 100}, {0.3f, 0.5f, 0.9f, 1},
+                                                 {0.05f, 0.05f, 0.2f, 1});
     skyObj.Get<eng::ShapeRenderer>()->sortingOrder = -10;
     auto& stars = w.scene.Create("Stars").Add<eng::ParticleSystem>();
     std::vector<eng::ParticleSystem::Particle> field(20000);

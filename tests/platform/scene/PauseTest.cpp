@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/input/Input.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Routine.h"
 #include "platform/scene/Scene.h"
@@ -22,14 +22,14 @@ constexpr double kFrame = Scene::kFixedStep;
 
 // Counts its hooks; a routine ticks every 0.1 s of game time.
 class Counter : public eng::Behaviour {
-  public:
+public:
     int physics = 0, frames = 0, late = 0, ticks = 0;
     void Started() override { StartRoutine(Tick()); }
     void PhysicsStep() override { ++physics; }
     void FrameStep() override { ++frames; }
     void LateFrameStep() override { ++late; }
 
-  private:
+private:
     eng::Routine Tick() {
         while (true) {
             co_await eng::Seconds(0.1f);
@@ -39,7 +39,7 @@ class Counter : public eng::Behaviour {
 };
 
 class MenuStep : public eng::Behaviour {
-  public:
+public:
     MenuStep() { runsWhilePaused = true; }
     int frames = 0;
     float lastDelta = -1;

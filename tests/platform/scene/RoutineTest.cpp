@@ -119,11 +119,9 @@ TEST_F(RoutineTest, SecondsEndInTheFirstFrameThatReachesTheWait) {
         int framesLater;
     };
     const Case cases[] = {
-        {0.1, kFrame, 6},          {0.15, kFrame, 9},       {kFrame, kFrame, 1},
-        {0.0, kFrame, 1},          {0.5, kFrame, 30},       {1.0, kFrame, 60},
-        {2.5, kFrame, 150},        {0.1 + 1e-3, kFrame, 7}, {0.1, 1.0 / 30.0, 3},
-        {0.12, 0.05, 3},           {0.1, 0.05, 2},
-        {1.0, 5.0, 3},  // a stalled frame counts as a third of a second of game time
+        {0.1, kFrame, 6},  {0.15, kFrame, 9},  {kFrame, kFrame, 1},     {0.0, kFrame, 1},     {0.5, kFrame, 30},
+        {1.0, kFrame, 60}, {2.5, kFrame, 150}, {0.1 + 1e-3, kFrame, 7}, {0.1, 1.0 / 30.0, 3}, {0.12, 0.05, 3},
+        {0.1, 0.05, 2},    {1.0, 5.0, 3},  // a stalled frame counts as a third of a second of game time
     };
     for (int startFrame : {0, 1, 7, 59, 600, 997}) {
         for (const Case& c : cases) {
@@ -171,8 +169,8 @@ TEST_F(RoutineTest, WaitStartedInAFrameStepCountsFromThatFrame) {
 // brought each of them there.
 TEST_F(RoutineTest, DueRoutinesWakeInTheOrderTheyWereStarted) {
     std::vector<std::function<Routine()>> starters = {
-        [&] { return WaitSeconds(0.05, "seconds"); },  // due in frame 3
-        [&] { return WaitFrames(3, "frames"); },       // due in frame 3
+        [&] { return WaitSeconds(0.05, "seconds"); },   // due in frame 3
+        [&] { return WaitFrames(3, "frames"); },        // due in frame 3
         [&] { return TwoWaits(0.02, 0.01, "mixed"); },  // the second wait starts in frame 2
     };
     std::vector<int> order = {0, 1, 2};

@@ -26,8 +26,8 @@ public:
     Recorder(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
     ENG_CLONEABLE(Recorder)
 
-    int setting = 0;                  // copied with the object
-    int childrenWhenCreated = -1;     // how much of the copy existed when Created ran
+    int setting = 0;               // copied with the object
+    int childrenWhenCreated = -1;  // how much of the copy existed when Created ran
     float physicsDelta = 0, frameDelta = 0;
     bool startRoutineInFirstFrame = false;
 
@@ -101,8 +101,8 @@ TEST_F(SceneTest, OneFrameRunsPhysicsStartsFrameStepsRoutinesThenLateSteps) {
     scene.Create("b").Add<Recorder>(&log, "b");
     EXPECT_EQ(Take(), Lines{"b.Created"});
     scene.RunFrame(kFrame, {});
-    EXPECT_EQ(Take(), (Lines{"a.PhysicsStep", "b.Started", "a.FrameStep", "b.FrameStep", "a.Routine",
-                             "a.LateFrameStep", "b.LateFrameStep"}));
+    EXPECT_EQ(Take(), (Lines{"a.PhysicsStep", "b.Started", "a.FrameStep", "b.FrameStep", "a.Routine", "a.LateFrameStep",
+                             "b.LateFrameStep"}));
 
     // A longer frame: all of its physics steps come first, each with the fixed step as its time.
     scene.RunFrame(2.5 * kFrame, {});
@@ -132,9 +132,9 @@ TEST_F(SceneTest, HiddenObjectsRunNoHooksAndAreCreatedWhenFirstShown) {
     hiddenParent.SetActive(true);
     EXPECT_EQ(Take(), (Lines{"hidden.Created", "child.Created"}));
     scene.RunFrame(kFrame, {});
-    EXPECT_EQ(Take(), (Lines{"shown.PhysicsStep", "hidden.Started", "child.Started", "shown.FrameStep",
-                             "hidden.FrameStep", "child.FrameStep", "shown.LateFrameStep", "hidden.LateFrameStep",
-                             "child.LateFrameStep"}));
+    EXPECT_EQ(Take(),
+              (Lines{"shown.PhysicsStep", "hidden.Started", "child.Started", "shown.FrameStep", "hidden.FrameStep",
+                     "child.FrameStep", "shown.LateFrameStep", "hidden.LateFrameStep", "child.LateFrameStep"}));
 
     // Hidden again and shown again: the hooks stop and resume; made and started only once.
     hiddenParent.SetActive(false);
@@ -369,8 +369,8 @@ TEST_F(SceneTest, ChildWorldValuesGoThroughEveryParent) {
     ExpectNear(child.transform().Position(), {10, 10});
     EXPECT_FLOAT_EQ(child.transform().Position().z, 3);
     EXPECT_NEAR(child.transform().Rotation(), 120, 1e-3);
-    ExpectNear(grandchild.transform().Position(), {10 + 2 * std::cos(120 * eng::kDegToRad),
-                                                   10 + 2 * std::sin(120 * eng::kDegToRad)});
+    ExpectNear(grandchild.transform().Position(),
+               {10 + 2 * std::cos(120 * eng::kDegToRad), 10 + 2 * std::sin(120 * eng::kDegToRad)});
     EXPECT_NEAR(grandchild.transform().Rotation(), 330, 1e-3);  // 90 + 30 - 150
     EXPECT_FLOAT_EQ(grandchild.transform().LossyScale().x, 2);
 

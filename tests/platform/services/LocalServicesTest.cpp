@@ -38,7 +38,7 @@ void SignIn(eng::LocalGameServices& s, Answers& a) {
 }
 
 class LocalServices : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         eng::Log::SetEcho(false);
         dir = fs::temp_directory_path() / ("tobin-services-" + std::to_string(::getpid()) + "-" +
@@ -183,8 +183,7 @@ TEST_F(LocalServices, ReportsAreAQueuePushAndTheFileIsWrittenInBatches) {
         s.ReportProgress("ACH_ONE", 100, a.Handler());  // an unlock every frame of a long flight
         s.ReportScore(i, "BOARD_HIGH", a.Handler());
     }
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(ms, 100) << "1200 reports took " << ms << " ms";
     s.Flush();
     EXPECT_LE(s.CommittedWrites(), 3) << "far fewer commits than reports";

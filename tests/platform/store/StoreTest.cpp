@@ -251,9 +251,12 @@ struct BrokenCase {
 };
 
 const BrokenCase kBrokenCases[] = {
-    {"garbage bytes", [](const std::string& path) { WriteBytes(path, std::string("\x01\x02not a database\xff\x00junk", 22)); }},
+    {"garbage bytes",
+     [](const std::string& path) { WriteBytes(path, std::string("\x01\x02not a database\xff\x00junk", 22)); }},
     {"sqlite header then garbage",
-     [](const std::string& path) { WriteBytes(path, std::string("SQLite format 3\0", 16) + std::string(4080, '\xab')); }},
+     [](const std::string& path) {
+         WriteBytes(path, std::string("SQLite format 3\0", 16) + std::string(4080, '\xab'));
+     }},
     {"unrelated schema",
      [](const std::string& path) {
          RawDb raw(path);
@@ -270,21 +273,26 @@ const BrokenCase kBrokenCases[] = {
          { KeyValueStore(path).SetInt("days", 7); }
          RawDb(path).Exec("CREATE TRIGGER wipe AFTER INSERT ON kv BEGIN DELETE FROM kv; END");
      }},
-    {"store with a view", [](const std::string& path) {
+    {"store with a view",
+     [](const std::string& path) {
          { KeyValueStore(path).SetInt("days", 7); }
          RawDb(path).Exec("CREATE VIEW everything AS SELECT * FROM kv");
      }},
-    {"store with another table", [](const std::string& path) {
+    {"store with another table",
+     [](const std::string& path) {
          { KeyValueStore(path).SetInt("days", 7); }
          RawDb(path).Exec("CREATE TABLE extra(x)");
      }},
-    {"store with an index of its own", [](const std::string& path) {
+    {"store with an index of its own",
+     [](const std::string& path) {
          { KeyValueStore(path).SetInt("days", 7); }
          RawDb(path).Exec("CREATE INDEX by_number ON kv(number)");
      }},
-    {"kv table with the right columns, made another way", [](const std::string& path) {
-         RawDb(path).Exec("CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, is_int INTEGER NOT NULL, text TEXT, "
-                          "number INTEGER CHECK(number < 5))");
+    {"kv table with the right columns, made another way",
+     [](const std::string& path) {
+         RawDb(path).Exec(
+             "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, is_int INTEGER NOT NULL, text TEXT, "
+             "number INTEGER CHECK(number < 5))");
      }},
     // A real store cut short, and one with pages scribbled over in the middle (the first page and
     // the schema still read fine, only a full check finds the damage).
@@ -349,7 +357,10 @@ TEST(Store, AGoodSaveThatCannotBeWrittenIsLoadedReadOnly) {
     EXPECT_FALSE(store.IsPersistent()) << "this session's writes go nowhere";
     EXPECT_TRUE(LogHasLineWith(path + "-journal is in the way", "loaded the saved game read-only"));
     // Play goes on in memory; the file and the folder stay as they were.
-    { KeyValueStore::Batch batch(store); store.SetInt("days", 10); }
+    {
+        KeyValueStore::Batch batch(store);
+        store.SetInt("days", 10);
+    }
     EXPECT_EQ(store.GetInt("days"), 10);
     EXPECT_EQ(ReadBytes(path), saved);
     EXPECT_EQ(FileNames(dir.path), (std::vector<std::string>{"save.db", "save.db-journal"}));
@@ -361,7 +372,10 @@ TEST(Store, AGoodSaveThatCannotBeWrittenIsLoadedReadOnly) {
     {
         KeyValueStore open(path + "2");
         open.SetInt("days", 9);
-        { KeyValueStore::Batch batch(open); open.SetInt("days", 12); }
+        {
+            KeyValueStore::Batch batch(open);
+            open.SetInt("days", 12);
+        }
         fs::copy_file(path + "2", killed);
         if (fs::exists(path + "2-wal")) fs::copy_file(path + "2-wal", killed + "-wal");
     }
@@ -400,7 +414,10 @@ TEST(Store, FallsBackToMemoryWhenNoFileCanBeMade) {
     EXPECT_TRUE(LogHasLineWith(path, "memory"));
     store.SetString("still", "works");
     EXPECT_EQ(store.GetString("still", "fb"), "works");
-    { KeyValueStore::Batch batch(store); store.SetInt("n", 2); }
+    {
+        KeyValueStore::Batch batch(store);
+        store.SetInt("n", 2);
+    }
     EXPECT_EQ(store.GetInt("n"), 2);
     EXPECT_EQ(ReadBytes(dir.File("blocker")), "x");
 }
