@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "game/launch/GrabHelp.h"
+#include "game/launch/GroundGrip.h"
 #include "game/launch/Launch.h"
 #include "game/presentation/CameraFollow.h"
 #include "game/presentation/CanvasHelper.h"
@@ -66,7 +67,8 @@ const std::array<eng::Material, 5>& CheeseMaterials() {
 eng::SceneObject& BuildGround(eng::Scene& scene) {
     eng::SceneObject& ground = scene.Create("Ground");
     eng::Collider::AddBox(ground, {tuning::kGroundHalfWidth * 2, tuning::kGroundDepth},
-                          {0, -tuning::kGroundDepth * 0.5f});
+                          {0, -tuning::kGroundDepth * 0.5f})
+        .SetSurface(tuning::kGroundFriction, 0);
     auto& art = ground.Add<eng::ShapeRenderer>();
     art.sortingOrder = 5;
     const float w = tuning::kGroundHalfWidth;
@@ -324,8 +326,13 @@ GameSceneRefs BuildGameScene(eng::Scene& scene, const std::function<void(float)>
     auto& body = mouse.Add<eng::RigidBody>();
     body.mass = tuning::kMouseMass;
     body.gravityScale = tuning::kMouseGravityScale;
+    body.angularDamping = tuning::kMouseAngularDamping;
     body.ApplySettings();
-    eng::Collider::AddBox(mouse, tuning::kMouseBox);
+    eng::Collider::AddBox(mouse, tuning::kMouseBox).SetSurface(tuning::kMouseFriction, 0);
+    auto& grip = mouse.Add<GroundGrip>();
+    grip.body = &body;
+    grip.groundDrag = tuning::kGroundDrag;
+    grip.maxHop = tuning::kMaxGroundHop;
     auto& grab = mouse.Add<eng::PressArea>();
     grab.min = tuning::kMousePressMin;
     grab.max = tuning::kMousePressMax;

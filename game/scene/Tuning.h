@@ -41,9 +41,36 @@ inline constexpr float kDragHintCycle = 1.8f;
 // some 1600 ft of climb, so Mars takes a strong band and cheese as well as the boosts.
 inline constexpr float kMouseMass = 5;
 inline constexpr float kMouseGravityScale = 5;  // the flying value; a glider lowers it
-// The body's box: standing, the pivot rests 3.6 above the ground, lying 3.0 (half the box plus the
-// physics skin of 0.32); both below the 4 units at which the flight rules switch to the ground.
-inline constexpr eng::Vec2 kMouseBox{5.4f, 6.6f};
+// The body's box: standing, the pivot rests 2.9 above the ground, lying 2.8 (half the box plus the
+// physics skin of 0.32), and even balanced on a corner 3.9, under the 4 units at which the flight
+// rules switch to the ground: so a mouse that touches the ground is on the ground to the rules too,
+// and no nose-down turn, lean or swipe acts on it while it settles. Its bottom and top are 5 wide:
+// Box2D lets a resting box sink 0.16 more at one corner than at the other, which tilts a 5-wide
+// face by at most 1.8 degrees, inside the 2 degrees of a perfect landing.
+inline constexpr eng::Vec2 kMouseBox{5.0f, 5.2f};
+inline constexpr float kPhysicsSkin = 0.32f;  // Box2D's polygon radius, 0.01 m, in units
+static_assert((kMouseBox.x * kMouseBox.x + kMouseBox.y * kMouseBox.y) * 0.25f < (4 - kPhysicsSkin) * (4 - kPhysicsSkin),
+              "a corner of the mouse's box must stay under 4 units from its pivot, skin included");
+
+// --- the landing -------------------------------------------------------------------------------
+// What makes a landing settle within a second or two of the first contact, from a 1,500 ft/s fall
+// or with 400 ft/s sideways. The landing scores by the pose it rests in, so it must come to rest
+// soon after touching down, without hops or long slides that keep the flight clock running.
+// Little friction: a mouse that lands sliding is not tripped over by its feet into a tumble; it
+// slides on the grass and the ground's drag stops it.
+inline constexpr float kMouseFriction = 0.2f;
+inline constexpr float kGroundFriction = 0.2f;
+// The grass holds back a mouse touching it (linear damping, 1/s): 400 ft/s sideways is down to a
+// walk within about half a second, some 40 ft along the ground. Nothing in the air is slowed.
+inline constexpr float kGroundDrag = 8;
+// Angular damping, 1/s: a corner striking the ground at speed sets the mouse spinning at 1,000
+// degrees a second or more, and a spinning box hops from corner to corner; this takes most of the
+// spin out within a quarter of a second. In the air nothing spins the mouse (the flight rules set
+// its angle directly), so the damping acts only on what the ground starts.
+inline constexpr float kMouseAngularDamping = 8;
+// While the mouse touches the ground it rises at most this fast (units/s): the ground takes a
+// fall, a corner strike may not throw the mouse back into the sky. 10 units/s lifts it an inch.
+inline constexpr float kMaxGroundHop = 10;
 // Where a press grabs the mouse, in its local units: everything drawn of it in the pouch, from the
 // tail's tip (-6.7) to the rocket's fin (4.2) across and from the fin (-4.6) to the ears' tops (6.2)
 // up, with 1.5 more all round for a finger that lands on the edge. The body above stays small.

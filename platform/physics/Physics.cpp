@@ -437,6 +437,27 @@ bool RigidBody::IsAwake() const {
 void RigidBody::WakeUp() {
     if (auto* body = AsBody(body_)) body->SetAwake(true);
 }
+void RigidBody::SetDamping(float linear, float angular) {
+    if (!std::isfinite(linear) || !std::isfinite(angular) || linear < 0 || angular < 0) {
+        Refuse("a damping", {linear, angular});
+        return;
+    }
+    linearDamping = linear;
+    angularDamping = angular;
+    if (auto* body = AsBody(body_)) {
+        body->SetLinearDamping(linear);
+        body->SetAngularDamping(angular);
+    }
+}
+bool RigidBody::TouchesSolid() const {
+    auto* body = AsBody(body_);
+    if (!body) return false;
+    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next)
+        if (e->contact->IsTouching() && !e->contact->GetFixtureA()->IsSensor() &&
+            !e->contact->GetFixtureB()->IsSensor())
+            return true;
+    return false;
+}
 void RigidBody::SetPosition(Vec2 p) {
     Vec3 cur = GetTransform().Position();
     GetTransform().SetPosition({p.x, p.y, cur.z});  // pushes to the body through the transform
@@ -623,6 +644,25 @@ void Collider::AttachTo(void* bodyPtr) {
     fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
     fixture_ = body->CreateFixture(&fd);
     body_ = bodyPtr;
+}
+
+void Collider::SetSurface(float newFriction, float newRestitution) {
+    if (!std::isfinite(newFriction) || !std::isfinite(newRestitution) || newFriction < 0 || newRestitution < 0) {
+        Refuse("a surface", {newFriction, newRestitution});
+        return;
+    }
+    friction = newFriction;
+    restitution = newRestitution;
+    if (auto* f = AsFixture(fixture_)) {
+        f->SetFriction(newFriction);
+        f->SetRestitution(newRestitution);
+        // Box2D mixes the two surfaces into each contact when it begins; those under way mix again.
+        for (b2ContactEdge* e = f->GetBody()->GetContactList(); e; e = e->next)
+            if (e->contact->GetFixtureA() == f || e->contact->GetFixtureB() == f) {
+                e->contact->ResetFriction();
+                e->contact->ResetRestitution();
+            }
+    }
 }
 
 void Collider::Detach() {

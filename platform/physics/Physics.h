@@ -94,6 +94,11 @@ public:
     float GravityScale() const { return gravityScale; }
     bool IsAwake() const;
     void WakeUp();
+    // Changes the damping (1/s) at once, without waking the body.
+    void SetDamping(float linear, float angular);
+    // True while one of the body's solid shapes touches another solid shape (triggers aside), as
+    // of the last physics step.
+    bool TouchesSolid() const;
     // Puts the body (and its object) at a world position at once, and wakes it.
     void SetPosition(Vec2 p);
     Vec2 Position() const;
@@ -135,6 +140,8 @@ public:
     bool isTrigger = false;
     float friction = 0.6f;
     float restitution = 0.0f;
+    // Changes the surface of a shape already made (friction 0 = ice; restitution 0 = no bounce).
+    void SetSurface(float newFriction, float newRestitution);
 
     void OnAttached() override;
     void OnActiveChanged(bool active) override;

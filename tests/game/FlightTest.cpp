@@ -2,6 +2,7 @@
 // the out-of-fuel warning; and the landing test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "game/state/GameManager.h"
@@ -295,6 +296,65 @@ TEST(Landing, AFlightEndsOnTheGroundAndStopsTheClock) {
     h2.Build();
     h2.Frames(120);
     EXPECT_FALSE(h2.launch().collecting);
+}
+
+// Drops the launched mouse onto the ground from `height` with the given velocity, angle and spin;
+// returns the seconds from the first contact (the first frame below 5 ft) to rest, and the resting
+// angle.
+struct Touchdown {
+    float seconds;
+    float angle;
+};
+Touchdown LandFrom(eng::Vec2 velocity, float angle, float spin, float height = 30) {
+    GameHarness h;
+    h.Build();
+    h.Frames(2);
+    h.FloatLaunched({0, height});
+    Launch& l = h.launch();
+    GameManager::firstLowFuel = false;
+    l.rb->SetGravityScale(5);
+    h.mouse().transform().SetRotation(angle);
+    l.rb->SetVelocity(velocity);
+    l.rb->SetAngularVelocity(spin);
+    int contact = -1, frame = 0;
+    for (; frame < 60 * 30 && !l.collecting; ++frame) {
+        h.Frames(1);
+        if (contact < 0 && h.mouse().transform().Position().y < 5) contact = frame;
+    }
+    float a = h.mouse().transform().Rotation();
+    if (a > 180) a -= 360;
+    return {contact < 0 || !l.collecting ? 99.0f : static_cast<float>(frame - contact) / 60.0f, a};
+}
+
+TEST(Landing, ComesToRestSoonAfterTheFirstContactFromAnyFall) {
+    // Falls from a day-one flight to one from Mars, up to the speed cap sideways, in the poses the
+    // nose-down turn leaves and tumbling: none may roll on past 5 s, nearly all rest within 2 s.
+    int cases = 0, within2 = 0;
+    for (float vy : {-60.0f, -330.0f, -900.0f, -1500.0f})
+        for (float vx : {0.0f, 150.0f, -400.0f, 400.0f})
+            for (float angle : {0.0f, -140.0f, 140.0f, 75.0f})
+                for (float spin : {0.0f, 300.0f}) {
+                    const Touchdown t = LandFrom({vx, vy}, angle, spin);
+                    EXPECT_LE(t.seconds, 5.0f) << "vy " << vy << " vx " << vx << " angle " << angle << " spin " << spin;
+                    ++cases;
+                    within2 += t.seconds <= 2 ? 1 : 0;
+                }
+    EXPECT_GE(within2 * 100, cases * 95) << within2 << " of " << cases << " at rest within 2 s";
+}
+
+TEST(Landing, AGentleUprightLandingRestsPerfectlyUpright) {
+    // What a player gets who glides down (no nose-down turn) and touches down standing upright: a
+    // perfect landing, also when it slides a little. (From 3.99 ft the flight rules are already those
+    // of the ground, which turn nothing.)
+    struct Case {
+        eng::Vec2 velocity;
+        float angle;
+    };
+    for (const Case c : {Case{{0, -20}, 0}, Case{{30, -45}, 1.5f}, Case{{-20, -60}, -1.5f}, Case{{40, -10}, 0}}) {
+        const Touchdown t = LandFrom(c.velocity, c.angle, 0, 3.99f);
+        EXPECT_LE(t.seconds, 2.0f);
+        EXPECT_LE(std::fabs(t.angle), 2.0f) << "vx " << c.velocity.x << " vy " << c.velocity.y << " angle " << c.angle;
+    }
 }
 
 }  // namespace

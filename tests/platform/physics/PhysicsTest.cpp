@@ -162,6 +162,39 @@ TEST_F(PhysicsTest, BodyOnStaticBoxComesToRestAsleepWithZeroVelocity) {
     EXPECT_FALSE(rb.IsAwake());
 }
 
+TEST_F(PhysicsTest, TouchingIsSolidShapesOnlyAndSurfaceAndDampingChangeWithoutRebuilding) {
+    Ground();
+    SceneObject& sensor = scene.Create("sensor");
+    sensor.transform().SetPosition({0, 40, 0});
+    Collider::AddBox(sensor, {40, 20}, {}, true);
+    auto& o = Body("crate", {0, 40}, {1, 5});
+    auto& rb = *o.Get<RigidBody>();
+    Frames(2);
+    EXPECT_FALSE(rb.TouchesSolid()) << "inside a trigger is not touching";
+    ASSERT_TRUE(SettleAsleep(rb));
+    EXPECT_TRUE(rb.TouchesSolid()) << "resting on the ground, asleep too";
+
+    // Ice: a push slides on along the ground, undamped; the same push with damping dies away.
+    // Friction mixes the two surfaces (the geometric mean).
+    auto slide = [&](float friction, float damping) {
+        o.Get<Collider>()->SetSurface(friction, 0);
+        scene.Find("ground")->Get<Collider>()->SetSurface(friction, 0);
+        rb.SetDamping(damping, rb.angularDamping);
+        rb.GetTransform().SetPosition({0, 5, 0});
+        rb.SetVelocity({100, 0});
+        Frames(60);
+        return rb.Velocity().x;
+    };
+    EXPECT_NEAR(slide(0, 0), 100, 1) << "no friction, no damping";
+    EXPECT_LT(slide(0, 8), 1) << "damping 8/s takes 100 units/s down within a second";
+    EXPECT_NEAR(slide(0.5f, 0), 100 - 0.5f * 49.05f, 2) << "friction 0.5 at gravity 5: 24.5 units/s a second";
+
+    rb.SetDamping(std::numeric_limits<float>::quiet_NaN(), 1);
+    o.Get<Collider>()->SetSurface(-1, 0);
+    EXPECT_EQ(rb.linearDamping, 0) << "a damping that is not a number is refused";
+    EXPECT_EQ(o.Get<Collider>()->friction, 0.5f) << "so is a negative friction";
+}
+
 TEST_F(PhysicsTest, SleepingBodyWakesWhenPushedOrMoved) {
     struct Waker {
         const char* what;
