@@ -54,6 +54,11 @@ constexpr const char* kUsage =
     "  --autopilot        play whole games headless, one line a day (needs --save-dir and --seed)\n"
     "  --days N           days the autopilot plays at most, 1-1000 (default 40)\n"
     "  --strategy NAME    the autopilot's shopping: greedy (default), band-first or balanced\n"
+    "  --hands NAME       the autopilot's hands in flight: quick (default, every frame) or casual\n"
+    "                     (a look every 0.25 s, acting 0.2 s later)\n"
+    "  --no-steer         the autopilot lets go after the drag: the band's throw alone\n"
+    "  --without CARD     the first level of CARD (a card's object name, e.g. BandItem), once the\n"
+    "                     autopilot buys it, does nothing: to measure what that level changes\n"
     "  --csv FILE         the autopilot's table of days, one row a day\n"
     "  --dump-dir DIR     the autopilot dumps the state after each flight as DIR/dayN.json\n";
 
@@ -63,6 +68,9 @@ struct Options {
     bool autopilot = false;
     int days = 40;
     autopilot::Strategy strategy = autopilot::Strategy::Greedy;
+    autopilot::Hands hands = autopilot::Hands::Quick;
+    bool steer = true;
+    std::string without;
     std::string csv;
     std::string dumpDir;
     int benchItems = 1;
@@ -130,6 +138,13 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
         } else if (a == "--strategy") {
             if (!value(v) || !autopilot::StrategyFromName(v, o.strategy))
                 return Fail("--strategy needs greedy, band-first or balanced, not '" + v + "'");
+        } else if (a == "--hands") {
+            if (!value(v) || !autopilot::HandsFromName(v, o.hands))
+                return Fail("--hands needs quick or casual, not '" + v + "'");
+        } else if (a == "--no-steer") {
+            o.steer = false;
+        } else if (a == "--without") {
+            if (!value(o.without) || o.without.empty()) return Fail("--without needs a card's name");
         } else if (a == "--csv") {
             if (!value(o.csv) || o.csv.empty()) return Fail("--csv needs a file");
         } else if (a == "--dump-dir") {
@@ -180,7 +195,8 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
         if (!o.seed) return Fail("--autopilot needs --seed N");
         return std::nullopt;
     }
-    if (!o.csv.empty() || !o.dumpDir.empty()) return Fail("--csv and --dump-dir go with --autopilot");
+    if (!o.csv.empty() || !o.dumpDir.empty() || !o.steer || !o.without.empty() || o.hands != autopilot::Hands::Quick)
+        return Fail("--csv, --dump-dir, --hands, --no-steer and --without go with --autopilot");
     if (o.headless && o.script.empty()) return Fail("--headless needs --script FILE");
     if (!o.headless && !o.script.empty()) return Fail("--script runs only with --headless");
     return std::nullopt;
@@ -238,6 +254,9 @@ int RunAutopilot(const Options& o, eng::SceneDirector& director, Running& runnin
     autopilot::Options options;
     options.days = o.days;
     options.strategy = o.strategy;
+    options.hands = o.hands;
+    options.steer = o.steer;
+    options.without = o.without;
     // As in a headless script: the loading screen moves on one step a frame, so a seed repeats.
     director.SetLockstep(true);
     director.Load("Loading");

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <deque>
 #include <sstream>
+#include <utility>
 
 #include "game/launch/Launch.h"
 #include "game/scene/Tuning.h"
@@ -24,8 +27,9 @@ constexpr int kMaxFlightFrames = 60 * 60 * 20;
 constexpr int kMaxWaitFrames = 60 * 30;
 // A player reads the payout as it counts up before pressing Collect: five figures of 0.5 s.
 constexpr int kReadPayoutFrames = 60 * 3;
-// Below this height the mouse is on the ground.
-constexpr float kGroundHeight = 4;
+// The first contact with the ground: the first moment the mouse is below this height (a mouse at
+// rest has its pivot under 4 in any pose, and a falling one reaches 5 only at the ground).
+constexpr float kContactHeight = 5;
 // A full drag pulls this much past the band's reach, straight down, so the band is at its limit.
 constexpr float kOverPull = 1.5f;
 // Safety net for a shop that lets the policy buy forever.
@@ -182,20 +186,28 @@ bool Autopilot::Fly(DayRow& row) {
     Drag();
     eng::Vec2 last = L().GetTransform().Position().xy();
     bool touched = false;
+    const HandsTiming timing = TimingOf(options_.hands);
+    // What the hands are about to do: each look's decision, due `delayFrames` after the look.
+    std::deque<std::pair<int, FlightAction>> due;
+    int flown = 0;
     for (int f = 0; f < kMaxFlightFrames; ++f) {
         if (L().collecting || MarsReached()) break;
         const bool flying = !L().notLaunched;
-        if (flying && !touched && L().GetTransform().Position().y < kGroundHeight) {
+        if (flying && !touched && L().GetTransform().Position().y < kContactHeight) {
             touched = true;
             row.airS = L().currentTime;
         }
         const FlightView view = LookAtFlight(last);
-        if (flying && !touched) {
-            const FlightAction a = DecideFlight(view);
-            if (a.swipeDown || a.swipeUp)
-                Swipe(a.swipeUp);
-            else
-                Steer(a.steer);
+        if (flying && !touched && options_.steer) {
+            if (flown++ % timing.lookFrames == 0) due.emplace_back(f + timing.delayFrames, DecideFlight(view));
+            while (!due.empty() && due.front().first <= f) {
+                const FlightAction a = due.front().second;
+                due.pop_front();
+                if (a.swipeDown || a.swipeUp)
+                    Swipe(a.swipeUp);
+                else
+                    Steer(a.steer);
+            }
         } else {
             Steer(0);
         }
@@ -220,6 +232,9 @@ bool Autopilot::Collect(DayRow& row, double moneyBefore) {
     if (!collect || !WaitFor([&] { return Shown(&collect->Object()) && collect->interactable; }, kMaxWaitFrames))
         return false;
     row.earned = GameManager::money - moneyBefore;
+    // The landing's factor as the panel shows it when counted up ("x2", "x1.5", "x1").
+    if (const eng::Text* t = L().LandingTotalText; t && t->text.size() > 1 && t->text[0] == 'x')
+        row.landing = std::strtod(t->text.c_str() + 1, nullptr);
     Press(collect->Object());
     return WaitFor([&] { return Shown(L().UpgradeCam); }, kMaxWaitFrames);
 }
@@ -243,6 +258,7 @@ ShopView Autopilot::LookAtShop() const {
 
 bool Autopilot::Shop(DayRow& row) {
     Frame();  // the cards light up in their first frame on the screen
+    for (const ShopCard& c : LookAtShop().cards) row.affordable += c.usable && !c.atMax ? 1 : 0;
     for (int n = 0; n < kMaxPurchasesPerDay; ++n) {
         const ShopView view = LookAtShop();
         const int pick = ChooseCard(options_.strategy, view, turn_);
@@ -253,6 +269,7 @@ bool Autopilot::Shop(DayRow& row) {
         Frame();
         if (item->count == before) break;  // the press bought nothing: stop rather than loop
         row.purchases.push_back(item->Object().name);
+        if (item->count == 1 && item->Object().name == options_.without) TakeBack(*item);
     }
     row.cash = GameManager::money;
     eng::Button* go = L().LaunchButton;
@@ -261,13 +278,30 @@ bool Autopilot::Shop(DayRow& row) {
     return WaitFor([&] { return L().notLaunched && !L().collecting && Shown(L().MainCam); }, kMaxWaitFrames);
 }
 
+void Autopilot::TakeBack(const ItemManager& item) {
+    // The purchase's steps, undone field by field (the packs' steps lower their burn).
+    using G = GameManager;
+    G::bandLevel -= item.bandMultiplier;
+    G::heightMultiplier -= item.heightMultiplier;
+    G::magnetLevel -= item.magnetLevel;
+    G::cheeseLevel -= item.cheeselevel;
+    G::radar -= item.radarlevel;
+    G::platformFuelBonus -= item.platformFuelBonus;
+    G::fuelPack -= item.fuelPack;
+    G::leftRocketPackReduction += item.leftRocketPack;
+    G::rightRocketPackReduction += item.rightRocketPack;
+    G::eBoost -= item.eboost;
+    G::glider -= item.glider;
+    G::googles -= item.googles;
+}
+
 std::string Autopilot::Csv(const std::vector<DayRow>& rows) {
     std::ostringstream out;
-    out << "day,apex_ft,air_s,ground_s,coins,platforms,earned,cash,purchases\n";
+    out << "day,apex_ft,air_s,ground_s,coins,platforms,landing,earned,affordable,cash,purchases\n";
     for (const DayRow& r : rows) {
         char line[256];
-        std::snprintf(line, sizeof line, "%d,%.1f,%.2f,%.2f,%d,%d,%.2f,%.2f,", r.day, r.apexFt, r.airS, r.groundS,
-                      r.coins, r.platforms, r.earned, r.cash);
+        std::snprintf(line, sizeof line, "%d,%.1f,%.2f,%.2f,%d,%d,%g,%.2f,%d,%.2f,", r.day, r.apexFt, r.airS, r.groundS,
+                      r.coins, r.platforms, r.landing, r.earned, r.affordable, r.cash);
         out << line;
         for (std::size_t i = 0; i < r.purchases.size(); ++i) out << (i ? ";" : "") << r.purchases[i];
         out << "\n";
@@ -278,6 +312,12 @@ std::string Autopilot::Csv(const std::vector<DayRow>& rows) {
 bool Autopilot::Run(std::FILE* out) {
     if (!StartGame()) {
         std::fprintf(out, "autopilot: the launch site never came up\n");
+        return false;
+    }
+    if (!options_.without.empty() && std::none_of(L().items.begin(), L().items.end(), [&](const ItemManager* item) {
+            return item->Object().name == options_.without;
+        })) {
+        std::fprintf(out, "autopilot: the shop has no card '%s'\n", options_.without.c_str());
         return false;
     }
     for (int d = 0; d < options_.days; ++d) {

@@ -14,17 +14,20 @@
 #include "platform/scene/SceneDirector.h"
 
 class Launch;
+class ItemManager;
 
 namespace autopilot {
 
 struct DayRow {
     int day = 0;
     double apexFt = 0;                   // the flight's height record
-    double airS = 0;                     // seconds from the release to the first touchdown
-    double groundS = 0;                  // seconds from the first touchdown to the end of the flight
+    double airS = 0;                     // seconds from the release to the first contact (below 5 ft)
+    double groundS = 0;                  // seconds from the first contact to the end of the flight
     int coins = 0;                       // coins and spaceman picked up
     int platforms = 0;                   // bounce pads hit
+    double landing = 0;                  // the landing factor: 2 perfect, 1.5 inverted, 1 crash
     double earned = 0;                   // the day's payout
+    int affordable = 0;                  // cards the cash could buy as the shop opened
     double cash = 0;                     // money after the day's purchases
     std::vector<std::string> purchases;  // card object names, in order
     bool mars = false;                   // the flight reached Mars
@@ -33,6 +36,12 @@ struct DayRow {
 struct Options {
     int days = 40;
     Strategy strategy = Strategy::Greedy;
+    Hands hands = Hands::Quick;
+    // Hands off after the drag: the flight is the band's throw alone.
+    bool steer = true;
+    // A card whose first level, once bought, is made to do nothing (paid for, its step taken back
+    // from the record), so that the next day shows what that level changed; empty for none.
+    std::string without;
 };
 
 class Autopilot {
@@ -67,6 +76,7 @@ private:
     void Steer(int side);
     void Swipe(bool up);
     bool MarsReached() const;
+    static void TakeBack(const ItemManager& item);
 
     eng::Scene& S() { return director_.Current(); }
     const eng::Scene& S() const { return director_.Current(); }

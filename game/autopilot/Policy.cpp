@@ -43,6 +43,21 @@ const char* StrategyName(Strategy s) {
     return "?";
 }
 
+bool HandsFromName(const std::string& name, Hands& out) {
+    if (name == "quick")
+        out = Hands::Quick;
+    else if (name == "casual")
+        out = Hands::Casual;
+    else
+        return false;
+    return true;
+}
+
+HandsTiming TimingOf(Hands hands) {
+    // At 60 frames a second: a look every 0.25 s, the act 0.2 s after it.
+    return hands == Hands::Casual ? HandsTiming{15, 12} : HandsTiming{1, 0};
+}
+
 FlightAction DecideFlight(const FlightView& view) {
     FlightAction action;
     const bool falling = view.velocity.y < 0;

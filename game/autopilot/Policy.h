@@ -15,6 +15,18 @@ enum class Strategy { Greedy, BandFirst, Balanced };
 bool StrategyFromName(const std::string& name, Strategy& out);
 const char* StrategyName(Strategy s);
 
+// How quick the hands are in flight: `Quick` looks and acts every frame; `Casual` looks every
+// quarter of a second and acts a fifth of a second after each look, holding what it did until the
+// next act, as an unhurried player does.
+enum class Hands { Quick, Casual };
+// "quick", "casual"; false for any other name.
+bool HandsFromName(const std::string& name, Hands& out);
+struct HandsTiming {
+    int lookFrames;   // frames from one look at the screen to the next
+    int delayFrames;  // frames from a look to the act it leads to
+};
+HandsTiming TimingOf(Hands hands);
+
 // --- the flight --------------------------------------------------------------------------------------
 struct SeenItem {
     eng::Vec2 position;  // world units

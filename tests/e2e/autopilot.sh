@@ -13,20 +13,28 @@ trap 'rm -rf "$work"' EXIT
   > /dev/null 2>&1
 cmp "$work/days.csv" "$work/again.csv"
 
+# Hands off after the drag: a straight throw, which comes down where it went up. A card bought
+# "without" its effect is paid for and shown, and changes nothing in the record.
+"$bin" --autopilot --days 2 --no-steer --hands casual --without BandItem --seed 5 --save-dir "$work/off" \
+  --csv "$work/off.csv" --dump-dir "$work/offdumps" > /dev/null 2>&1
+
 # Bad options stop before anything is played.
-for bad in "--days 0" "--days 2x" "--days +3" "--days 1001" "--strategy lucky" "--headless"; do
+for bad in "--days 0" "--days 2x" "--days +3" "--days 1001" "--strategy lucky" "--hands slow" "--without" \
+           "--without NoSuchCard" "--headless"; do
   if "$bin" --autopilot $bad --seed 1 --save-dir "$work/bad" 2>/dev/null; then echo "accepted: $bad"; exit 1; fi
 done
 if "$bin" --autopilot --save-dir "$work/bad" 2>/dev/null; then echo "accepted no seed"; exit 1; fi
-if "$bin" --csv "$work/x.csv" 2>/dev/null; then echo "accepted --csv alone"; exit 1; fi
+for alone in "--csv $work/x.csv" "--no-steer" "--hands casual" "--without BandItem"; do
+  if "$bin" $alone 2>/dev/null; then echo "accepted $alone alone"; exit 1; fi
+done
 
 python3 - "$work" <<'PY'
-import csv, json, os, sys
+import csv, json, math, os, sys
 w = sys.argv[1]
 out = open(os.path.join(w, "out.txt")).read().splitlines()
 rows = list(csv.DictReader(open(os.path.join(w, "days.csv"))))
-assert list(rows[0].keys()) == ["day", "apex_ft", "air_s", "ground_s", "coins", "platforms", "earned", "cash",
-                                "purchases"], rows[0].keys()
+assert list(rows[0].keys()) == ["day", "apex_ft", "air_s", "ground_s", "coins", "platforms", "landing", "earned",
+                                "affordable", "cash", "purchases"], rows[0].keys()
 assert [int(r["day"]) for r in rows] == [1, 2, 3], rows
 assert out[-1] in ("Mars not reached in 3 days",) or out[-1].startswith("Mars reached on day"), out[-1]
 assert len(out) == len(rows) + 1 and all(l.startswith("day %s:" % r["day"]) for l, r in zip(out, rows)), out
@@ -46,6 +54,10 @@ for r in rows:
     # The payout is paid at the landing: the money then is the last day's cash and this day's pay.
     assert abs(rec["money"] - (cash_before + float(r["earned"]))) < 0.006, (rec["money"], cash_before, r)
     assert float(r["earned"]) > 0, r
+    # The pay is the cash times the height, time and landing factors the table shows.
+    factors = math.ceil(float(r["apex_ft"]) / 1000) * math.ceil(launch["currentTime"] * 0.125) * float(r["landing"])
+    assert float(r["landing"]) in (1, 1.5, 2), r
+    assert abs(rec["moneyCollectedThisRound"] * factors - float(r["earned"])) < 0.006, (rec, r)
     # The shop as it was before today's purchases holds the levels bought on the days before.
     shop = {i["object"]: i["count"] for i in d["shop"]}
     for name, count in shop.items():
@@ -56,6 +68,14 @@ for r in rows:
     cash_before = float(r["cash"])
     assert cash_before >= 0, r
 assert float(rows[0]["earned"]) >= 8 and rows[0]["purchases"], rows[0]  # day one buys an upgrade
+
+off = list(csv.DictReader(open(os.path.join(w, "off.csv"))))
+for r in off:
+    d = json.load(open(os.path.join(w, "offdumps", "day%s.json" % r["day"])))
+    assert abs(d["mouse"]["position"][0]) < 10, (r, d["mouse"]["position"])  # give or take a tumble
+assert "BandItem" in off[0]["purchases"].split(";"), off[0]
+d2 = json.load(open(os.path.join(w, "offdumps", "day2.json")))
+assert d2["record"]["bandLevel"] == 1 and {i["object"]: i["count"] for i in d2["shop"]}["BandItem"] >= 1, d2["record"]
 
 # The save holds what the table says: a run on it shows the fourth day's record and levels.
 with open(os.path.join(w, "check.txt"), "w") as f:
