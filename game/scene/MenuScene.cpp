@@ -9,6 +9,7 @@
 #include "game/scene/Tuning.h"
 #include "game/scene/UiKit.h"
 #include "game/world/GameComplete.h"
+#include "game/world/MarsGlow.h"
 #include "game/world/MoonReached.h"
 #include "game/world/RadarScript.h"
 #include "platform/physics/Physics.h"
@@ -30,6 +31,7 @@ const Color kPanel{0.04f, 0.06f, 0.12f, 0.88f};
 // Goals are drawn far behind the items and the mouse, in front of the sky tiles and stars.
 constexpr float kGoalZ = 8;
 constexpr int kGoalOrder = -80;
+constexpr int kGlowOrder = 8;  // over the clouds and the ground, under the slingshot (10) and items
 
 // A screen canvas for one camera, with the same reference and helper as every canvas.
 eng::SceneObject& Canvas(eng::Scene& scene, const std::string& name, eng::Camera& camera, int sortOrder) {
@@ -121,6 +123,29 @@ void BuildGoals(eng::Scene& scene, Launch& launch, eng::SceneObject& mouse) {
     MarsArt(marsArt, tuning::kMarsRadius);
     eng::Collider::AddCircle(mars, tuning::kMarsRadius, {}, true);
     mars.Add<GameComplete>().mouseLaunch = &launch;
+
+    // Mars's glow on the edge of the flight view, before Mars itself is in sight: soft rings of its
+    // dusty red, brightest in the middle, in front of the sky and behind the items and the mouse.
+    eng::SceneObject& glowObj = scene.Create("MarsGlow");
+    auto& glow = glowObj.Add<MarsGlow>();
+    glow.player = &mouse.transform();
+    glow.camera = launch.MainCam ? launch.MainCam->Get<eng::Camera>() : nullptr;
+    glow.mars = &mars.transform();
+    glow.marsRadius = tuning::kMarsRadius;
+    glow.range = tuning::kMarsGlowRange;
+    glow.farRadius = tuning::kMarsGlowFarRadius;
+    glow.nearRadius = tuning::kMarsGlowNearRadius;
+    glow.topInset = tuning::kMarsGlowTopInset;
+    glow.bottomInset = tuning::kMarsGlowBottomInset;
+    eng::SceneObject& glowArt = scene.Create("MarsGlowArt", &glowObj);
+    auto& rings = glowArt.Add<eng::ShapeRenderer>();
+    rings.sortingOrder = kGlowOrder;
+    for (int ring = 0; ring < 10; ++ring) {
+        const float r = 1 - 0.09f * static_cast<float>(ring);
+        rings.AddCircle({0, 0}, r, Color::Rgb(255, 120, 70, 28 + 8 * ring));
+    }
+    glow.art = &rings;
+    glowArt.SetActive(false);
 
     // The radar: an arrow riding the edge of the view round the mouse, toward Mars.
     eng::SceneObject& radar = scene.Create("radarGameObject");

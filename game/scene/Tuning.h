@@ -100,6 +100,16 @@ inline constexpr float kMoonRadius = 220;
 // drifts a few hundred feet sideways still gets in.
 inline constexpr eng::Vec2 kMarsPosition{0, 15400};
 inline constexpr float kMarsRadius = 900;
+// Mars announces itself from this far below its surface: a glow on the edge of the view in its
+// direction, growing as the mouse nears (the view is only 200 ft tall, so Mars itself shows some
+// 100 ft before it is reached). 3000 ft is about two boosts' climb: time enough to steer toward it.
+inline constexpr float kMarsGlowRange = 3000;
+// The glow's size, a share of the view's half height, at the far and the near end of that range.
+inline constexpr float kMarsGlowFarRadius = 0.4f;
+inline constexpr float kMarsGlowNearRadius = 0.9f;
+// Kept clear of the flight figures across the top (124 of 1136 pixels) and the fuel bar at the bottom.
+inline constexpr float kMarsGlowTopInset = 0.11f;
+inline constexpr float kMarsGlowBottomInset = 0.1f;
 // The end-of-game camera frames the whole of Mars with some space round it.
 inline constexpr float kGameCompleteCameraSize = 1150;
 

@@ -7,6 +7,7 @@
 
 #include "game/presentation/CanvasHelper.h"
 #include "game/state/GameManager.h"
+#include "game/world/MarsGlow.h"
 #include "game/world/MoonReached.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -239,6 +240,40 @@ TEST_F(Goals, TheRadarFollowsTheMouseButNeverBelowTheCameraFloor) {
         EXPECT_FLOAT_EQ(p.y, expected);
         EXPECT_FLOAT_EQ(p.z, -2);
     }
+}
+
+TEST_F(Goals, MarsGlowsOnTheViewsEdgeInItsDirectionFrom3000FtAwayAndGrowsAsTheMouseNears) {
+    auto* glow = h.scene().FindAnyByName("MarsGlow")->Get<MarsGlow>();
+    eng::SceneObject& art = *h.scene().FindAnyByName("MarsGlowArt");
+    const eng::Vec2 mars = h.scene().FindAnyByName("Mars")->transform().Position().xy();
+    eng::Camera& cam = h.camera();
+    h.launch().rb->SetGravityScale(0);
+    // Held at a point `surface` ft from Mars's surface, in the direction `dir` from Mars.
+    auto at = [&](eng::Vec2 dir, float surface) {
+        h.launch().rb->SetPosition(mars + dir.Normalized() * (900 + surface));
+        h.launch().rb->SetVelocity({0, 0});
+        h.Frames(1);
+        const eng::Vec2 p = glow->GetTransform().Position().xy(), c = cam.Object().transform().Position().xy();
+        return std::pair{p - c, glow->GetTransform().LocalScale().x};
+    };
+    const eng::Vec2 half = cam.ViewSize() * 0.5f;
+
+    at({0, -1}, 3001);
+    EXPECT_FALSE(art.ActiveSelf()) << "3001 ft below: nothing yet";
+    auto [far, farSize] = at({0, -1}, 2999);
+    EXPECT_TRUE(art.ActiveSelf()) << "2999 ft below: the glow";
+    EXPECT_NEAR(far.x, 0, 0.5f);
+    EXPECT_GT(far.y, half.y * 0.5f) << "straight below Mars: on the top edge";
+    auto [nearer, nearSize] = at({0, -1}, 500);
+    EXPECT_GT(nearSize, farSize * 1.5f) << "it grows as the mouse nears";
+    EXPECT_GT(glow->Closeness(), 0.8f);
+    // Level with Mars and to its left: on the right edge.
+    auto [side, sideSize] = at({-1, 0}, 1500);
+    EXPECT_NEAR(side.x, half.x, 0.5f);
+    EXPECT_LT(std::fabs(side.y), half.y);
+    // Mars in sight: the planet shows itself, the glow is out.
+    at({0, -1}, 40);
+    EXPECT_FALSE(art.ActiveSelf());
 }
 
 // ------------------------------------------------------------------------------------------------
