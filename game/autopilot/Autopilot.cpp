@@ -126,12 +126,23 @@ FlightView Autopilot::LookAtFlight(eng::Vec2& lastMouse) {
     const eng::Vec2 centre = cam->Object().transform().Position().xy();
     const float halfH = cam->orthographicSize;
     const float halfW = halfH * static_cast<float>(S().ScreenWidth()) / static_cast<float>(S().ScreenHeight());
-    // Mars, seen when its disc reaches into the view.
+    // Mars, seen when its disc reaches into the view; or its glow on the view's edge, which points
+    // the way, its size telling how far (it grows from its far to its near size over the range).
     const eng::Vec2 near{std::clamp(tuning::kMarsPosition.x, centre.x - halfW, centre.x + halfW),
                          std::clamp(tuning::kMarsPosition.y, centre.y - halfH, centre.y + halfH)};
     if ((near - tuning::kMarsPosition).Length() < tuning::kMarsRadius) {
         v.goalSeen = true;
         v.goal = tuning::kMarsPosition;
+    } else if (const eng::SceneObject* glow = S().FindAnyByName("MarsGlow");
+               glow && Shown(S().FindAnyByName("MarsGlowArt"))) {
+        const eng::Vec2 at = glow->transform().Position().xy();
+        const float share = glow->transform().LocalScale().x / halfH;
+        const float t = std::clamp(
+            (share - tuning::kMarsGlowFarRadius) / (tuning::kMarsGlowNearRadius - tuning::kMarsGlowFarRadius), 0.0f,
+            1.0f);
+        const float away = tuning::kMarsGlowRange * (1 - t) + tuning::kMarsRadius;
+        v.goalSeen = true;
+        v.goal = v.mouse + (at - centre).Normalized() * away;
     }
     for (eng::SceneObject* item : L().spawnItemList) {
         if (!item || !item->ActiveSelf() || item->IsMarkedForDestroy()) continue;

@@ -71,8 +71,11 @@ FlightAction DecideFlight(const FlightView& view) {
     }
     if (view.fuel <= 0 && !view.gliding) return action;
     if (view.goalSeen) {
-        // Mars above: everything else can wait. Aim where the drift will have taken the mouse.
-        const float dx = view.goal.x - (view.mouse.x + view.velocity.x * 0.5f);
+        // Mars ahead: everything else can wait. Aim where the drift will have taken the mouse by the
+        // time it is up there (or half a second on, once it no longer climbs toward it).
+        const float dy = view.goal.y - view.mouse.y;
+        const float t = view.velocity.y > 0 && dy > 0 ? std::clamp(dy / view.velocity.y, 0.5f, 8.0f) : 0.5f;
+        const float dx = view.goal.x - (view.mouse.x + view.velocity.x * t);
         if (dx > kDeadband)
             action.steer = 1;
         else if (dx < -kDeadband)
@@ -81,26 +84,33 @@ FlightAction DecideFlight(const FlightView& view) {
     }
 
     // The item ahead in the direction of travel that the packs can still bring the mouse onto;
-    // falling, a platform counts double, as it throws the mouse back up.
-    float best = std::numeric_limits<float>::max();
-    float aimX = 0;
-    bool found = false;
+    // falling, a platform counts double, as it throws the mouse back up. With none in reach, the
+    // nearest one ahead is chased all the same, as a player goes after what he sees.
+    float best = std::numeric_limits<float>::max(), bestOutOfReach = best;
+    float aimX = 0, aimOutOfReach = 0;
     for (const SeenItem& item : view.items) {
         const float dy = item.position.y - view.mouse.y;
         if ((falling && dy > 0) || (!falling && dy < 0)) continue;
         const float t = std::fabs(dy) / std::max(std::fabs(view.velocity.y), kMinClosing);
         const float drift = view.mouse.x + view.velocity.x * t;
         const float miss = std::fabs(item.position.x - drift);
-        if (miss > 0.5f * kSideAccel * t * t + kDeadband) continue;
         float cost = std::fabs(dy) + 2 * miss;
         if (falling && item.platform) cost *= 0.5f;
-        if (cost < best) {
+        const float aim = item.position.x - view.velocity.x * t;
+        if (miss > 0.5f * kSideAccel * t * t + kDeadband) {
+            if (cost < bestOutOfReach) {
+                bestOutOfReach = cost;
+                aimOutOfReach = aim;
+            }
+        } else if (cost < best) {
             best = cost;
-            aimX = item.position.x - view.velocity.x * t;
-            found = true;
+            aimX = aim;
         }
     }
-    if (!found) return action;
+    if (best == std::numeric_limits<float>::max()) {
+        if (bestOutOfReach == best) return action;
+        aimX = aimOutOfReach;
+    }
     const float dx = aimX - view.mouse.x;
     if (dx > kDeadband)
         action.steer = 1;

@@ -8,9 +8,9 @@
 class GroundGrip : public eng::Behaviour {
 public:
     eng::RigidBody* body = nullptr;
-    float groundDrag = 8;   // linear damping while touching, 1/s
-    float airDrag = 0;      // linear damping in the air, 1/s
-    float maxHop = 10;      // the fastest rise while touching, units/s
+    float groundDrag = 8;  // linear damping while touching, 1/s
+    float airDrag = 0;     // linear damping in the air, 1/s
+    float maxHop = 10;     // the fastest rise while touching, units/s
 
     void PhysicsStep() override;
 };

@@ -166,6 +166,10 @@ public:
     eng::SceneObject* mediumPlatform = nullptr;
     eng::SceneObject* smallPlatform = nullptr;
     std::vector<eng::SceneObject*> spawnItemList;
+    // The coins hung straight above the slingshot, beneath the field's own: a full drag's straight
+    // throw passes through them, so that every first day pays. Not part of the field: they keep
+    // their places and are shown again at every round reset.
+    std::vector<eng::SceneObject*> launchColumn;
 
     // --- shop ------------------------------------------------------------------------------------------------------
     std::vector<ItemManager*> items;
@@ -290,6 +294,8 @@ public:
     static int NextInt(int min, int max);
     void DestoryAllItems();
     void RearrangeItems();
+    // Shows every coin of the launch column again (the round reset, after the field's rearrangement).
+    void RestoreLaunchColumn();
 
     // --- round reset and transitions (round/RoundReset.cpp)
     // -----------------------------------------------------------

@@ -62,6 +62,7 @@ void Launch::TransistionBackToMainCamera() {
 void Launch::ResetScene() {
     using G = GameManager;
     RearrangeItems();
+    RestoreLaunchColumn();
     SetFuel();
 
     // Back into the pouch, upright, held by the band, the camera home.

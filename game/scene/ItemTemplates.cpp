@@ -30,6 +30,11 @@ constexpr double kLargePadValue = 0.75;
 constexpr double kMediumPadValue = 1;
 constexpr double kSmallPadValue = 2;
 
+// The launch column's coins, heights in ft: four bronze coins, $8 of cash, which a day-one flight's
+// height and time factors (2 and 2) make at least $32, the price of the cheapest card.
+constexpr float kLaunchColumn[] = {200, 400, 600, 800};
+constexpr float kColumnZ = -1;  // with the field's items
+
 // --- how hard the pads throw ------------------------------------------------------------------------
 // The bounce stops the fall and gives this impulse (mass x units/s): on the mouse's mass of 5 the
 // throw is a fifth of it, 200-300 units/s, that is 400-900 units of climb at the flying gravity
@@ -200,4 +205,13 @@ void BuildItemTemplates(eng::Scene& scene, Launch& launch) {
                                      kSmallPadForce, label);
 
     launch.spaceman = &BuildSpaceman(scene, label);
+
+    // The launch column: bronze coins straight above the slingshot, up to well under a day-one
+    // apex (1,100 ft), so that even a throw that is never steered comes down with cash.
+    for (float y : kLaunchColumn) {
+        eng::SceneObject& coin = scene.Instantiate(*launch.bronzeCoin, {0, y, kColumnZ}, 0);
+        coin.name = "launchColumnCoin";
+        coin.tag = "LaunchColumn";  // not one of the field's items
+        launch.launchColumn.push_back(&coin);
+    }
 }

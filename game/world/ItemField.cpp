@@ -256,3 +256,8 @@ void Launch::RearrangeItems() {
         item->SetActive(true);
     }
 }
+
+void Launch::RestoreLaunchColumn() {
+    for (eng::SceneObject* coin : launchColumn)
+        if (coin) coin->SetActive(true);
+}

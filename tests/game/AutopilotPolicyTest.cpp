@@ -99,7 +99,7 @@ TEST(AutopilotPolicy, NeverPressesOutsideTheScreen) {
     EXPECT_FALSE(PressPoint({100, 100, 0, 100}, 640, 1136, p));
 }
 
-TEST(AutopilotPolicy, FliesTowardWhatItCanReachAndUsesPowersWhenFalling) {
+TEST(AutopilotPolicy, FliesTowardWhatItCanReachFirstAndUsesPowersWhenFalling) {
     FlightView rising;
     rising.mouse = {0, 500};
     rising.velocity = {0, 200};
@@ -110,9 +110,12 @@ TEST(AutopilotPolicy, FliesTowardWhatItCanReachAndUsesPowersWhenFalling) {
     // The same coin below a rising mouse is behind it.
     rising.items = {{{-30, 400}, false}};
     EXPECT_EQ(DecideFlight(rising).steer, 0);
-    // A coin far off to the side and just ahead cannot be reached: no chase.
+    // A coin far off to the side and just ahead cannot be reached; with nothing else in sight it is
+    // chased all the same, but one in reach comes first, even farther ahead.
     rising.items = {{{200, 520}, false}};
-    EXPECT_EQ(DecideFlight(rising).steer, 0);
+    EXPECT_EQ(DecideFlight(rising).steer, 1);
+    rising.items = {{{200, 520}, false}, {{-30, 800}, false}};
+    EXPECT_EQ(DecideFlight(rising).steer, -1);
     // An empty tank steers nothing.
     rising.items = {{{-30, 800}, false}};
     rising.fuel = 0;
@@ -132,4 +135,18 @@ TEST(AutopilotPolicy, FliesTowardWhatItCanReachAndUsesPowersWhenFalling) {
     EXPECT_TRUE(DecideFlight(falling).swipeUp);
     falling.gliding = true;  // a glider already open is not opened again
     EXPECT_FALSE(DecideFlight(falling).swipeUp);
+}
+
+TEST(AutopilotPolicy, MarsAheadComesFirstAimingWhereTheDriftWillHaveTakenTheMouse) {
+    FlightView v;
+    v.mouse = {0, 12000};
+    v.velocity = {0, 400};
+    v.fuel = 1;
+    v.items = {{{-30, 12100}, false}};  // a coin in reach to the left: Mars matters more
+    v.goalSeen = true;
+    v.goal = {600, 15400};
+    EXPECT_EQ(DecideFlight(v).steer, 1);
+    // Drifting right at 100 ft/s, the 8 s climb would carry the mouse 800 ft: past Mars, so back.
+    v.velocity = {100, 400};
+    EXPECT_EQ(DecideFlight(v).steer, -1);
 }

@@ -200,6 +200,32 @@ TEST(RoundReset, TheNextDayShowsWhatWasBought) {
     EXPECT_EQ(G::eBoost, 2);
 }
 
+TEST(RoundReset, AStraightThrowTakesTheLaunchColumnWhichComesBackInPlaceEachDay) {
+    Game g;
+    Launch& l = g.h.launch();
+    ASSERT_FALSE(l.launchColumn.empty());
+    std::vector<eng::Vec3> places;
+    for (eng::SceneObject* coin : l.launchColumn) {
+        places.push_back(coin->transform().Position());
+        EXPECT_EQ(places.back().x, 0) << "straight above the slingshot";
+        EXPECT_NE(coin->tag, "SpawnItem") << "not one of the field's items";
+    }
+    EXPECT_EQ(l.spawnItemList.size(), 3671u);
+    // A full drag straight down, never steered: the throw goes up through the column.
+    const double coins = GameManager::totalCoinsCollected;
+    g.h.DragAndRelease(l.hook->Position() + eng::Vec2{0, -60});
+    for (int f = 0; f < 60 * 60 && !l.collecting; ++f) g.h.Frames(1);
+    ASSERT_TRUE(l.collecting);
+    for (eng::SceneObject* coin : l.launchColumn) EXPECT_FALSE(coin->ActiveSelf()) << "taken on the way up";
+    EXPECT_GE(GameManager::totalCoinsCollected - coins, static_cast<double>(l.launchColumn.size()));
+    l.TransistionToUpgradeScreen();
+    l.TransistionBackToMainCamera();
+    for (std::size_t i = 0; i < l.launchColumn.size(); ++i) {
+        EXPECT_TRUE(l.launchColumn[i]->ActiveSelf());
+        EXPECT_EQ(l.launchColumn[i]->transform().Position(), places[i]) << "in the same place";
+    }
+}
+
 TEST(RoundReset, TheDelayedSwitchesWaitOneSecond) {
     Game g;
     Launch& l = g.h.launch();
