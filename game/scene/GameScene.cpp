@@ -326,13 +326,16 @@ GameSceneRefs BuildGameScene(eng::Scene& scene, const std::function<void(float)>
     auto& body = mouse.Add<eng::RigidBody>();
     body.mass = tuning::kMouseMass;
     body.gravityScale = tuning::kMouseGravityScale;
-    body.angularDamping = tuning::kMouseAngularDamping;
     body.ApplySettings();
     eng::Collider::AddBox(mouse, tuning::kMouseBox).SetSurface(tuning::kMouseFriction, 0);
     auto& grip = mouse.Add<GroundGrip>();
     grip.body = &body;
     grip.groundDrag = tuning::kGroundDrag;
     grip.maxHop = tuning::kMaxGroundHop;
+    grip.launch = &launch;
+    grip.tumbleSpin = tuning::kTumbleSpin;
+    grip.tumbleDamping = tuning::kTumbleDamping;
+    grip.slideSpeed = tuning::kSlideSpeed;
     auto& grab = mouse.Add<eng::PressArea>();
     grab.min = tuning::kMousePressMin;
     grab.max = tuning::kMousePressMax;

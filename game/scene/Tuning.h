@@ -41,35 +41,45 @@ inline constexpr float kDragHintCycle = 1.8f;
 // some 1600 ft of climb, so Mars takes a strong band and cheese as well as the boosts.
 inline constexpr float kMouseMass = 5;
 inline constexpr float kMouseGravityScale = 5;  // the flying value; a glider lowers it
-// The body's box: standing, the pivot rests 2.9 above the ground, lying 2.8 (half the box plus the
-// physics skin of 0.32), and even balanced on a corner 3.9, under the 4 units at which the flight
-// rules switch to the ground: so a mouse that touches the ground is on the ground to the rules too,
-// and no nose-down turn, lean or swipe acts on it while it settles. Its bottom and top are 5 wide:
-// Box2D lets a resting box sink 0.16 more at one corner than at the other, which tilts a 5-wide
-// face by at most 1.8 degrees, inside the 2 degrees of a perfect landing.
-inline constexpr eng::Vec2 kMouseBox{5.0f, 5.2f};
-inline constexpr float kPhysicsSkin = 0.32f;  // Box2D's polygon radius, 0.01 m, in units
-static_assert((kMouseBox.x * kMouseBox.x + kMouseBox.y * kMouseBox.y) * 0.25f < (4 - kPhysicsSkin) * (4 - kPhysicsSkin),
-              "a corner of the mouse's box must stay under 4 units from its pivot, skin included");
+// The body's box, a square. Box2D keeps touching shapes apart by their skins (0.32 units each)
+// less the 0.16 a resting contact may sink, so the pivot rests 2.9 above the ground standing or
+// lying, and even balanced on a corner 3.9: under the 4 units at which the flight rules switch to
+// the ground. A mouse that touches the ground is on the ground to the rules too, and no nose-down
+// turn, lean or swipe acts on it while it settles (a taller box, balanced on a corner above 4, was
+// held there by the nose-down turn). The same sink at one corner and not the other tilts a face
+// 4.88 wide by at most 1.9 degrees: a mouse resting upright stays inside the 2 of a perfect landing.
+inline constexpr eng::Vec2 kMouseBox{4.88f, 4.88f};
+inline constexpr float kPhysicsSkin = 0.32f;                             // Box2D's polygon radius, 0.01 m, in units
+inline constexpr float kRestingSink = 0.16f;                             // Box2D's linear slop, 0.005 m, in units
+inline constexpr float kCornerHeight = 2 * kPhysicsSkin - kRestingSink;  // added to the pivot's distance
+static_assert((kMouseBox.x * kMouseBox.x + kMouseBox.y * kMouseBox.y) * 0.25f <
+                  (4 - kCornerHeight) * (4 - kCornerHeight),
+              "balanced on a corner, the mouse's pivot must stay under the 4 units of the ground rules");
 
 // --- the landing -------------------------------------------------------------------------------
-// What makes a landing settle within a second or two of the first contact, from a 1,500 ft/s fall
-// or with 400 ft/s sideways. The landing scores by the pose it rests in, so it must come to rest
-// soon after touching down, without hops or long slides that keep the flight clock running.
-// Little friction: a mouse that lands sliding is not tripped over by its feet into a tumble; it
-// slides on the grass and the ground's drag stops it.
-inline constexpr float kMouseFriction = 0.2f;
-inline constexpr float kGroundFriction = 0.2f;
-// The grass holds back a mouse touching it (linear damping, 1/s): 400 ft/s sideways is down to a
-// walk within about half a second, some 40 ft along the ground. Nothing in the air is slowed.
+// What makes a landing come to rest within a second or two of the first contact, from a 1,500 ft/s
+// fall or with 400 ft/s sideways: the landing scores by the pose it rests in, and the flight clock
+// runs until then, so no hops, no long slides and no tumbling on.
+// Little friction (Box2D mixes the two surfaces' into 0.3): a mouse that lands sliding is not
+// tripped over by its feet into a tumble; it slides on the grass, and the drag below stops it.
+inline constexpr float kMouseFriction = 0.3f;
+inline constexpr float kGroundFriction = 0.3f;
+// The grass holds back a mouse sliding over it faster than a walk (linear damping, 1/s): 400 ft/s
+// sideways is down to a walk within half a second, some 50 ft along the ground. Slower, friction
+// alone stops it within a second, and a mouse toppling off a corner, whose middle moves only
+// slowly, is not held up as it falls. Nothing in the air is slowed.
 inline constexpr float kGroundDrag = 8;
-// Angular damping, 1/s: a corner striking the ground at speed sets the mouse spinning at 1,000
-// degrees a second or more, and a spinning box hops from corner to corner; this takes most of the
-// spin out within a quarter of a second. In the air nothing spins the mouse (the flight rules set
-// its angle directly), so the damping acts only on what the ground starts.
-inline constexpr float kMouseAngularDamping = 8;
+inline constexpr float kSlideSpeed = 8;
+// A corner striking the ground at speed sets the mouse spinning at 1,000 degrees a second or more,
+// and a spinning box hops from corner to corner: a spin faster than a quarter turn a second is
+// damped (8/s takes most of it out within a quarter of a second). A slower turn is not, so that a
+// mouse rocking onto a corner goes over it at once instead of sinking over for seconds. In the air
+// nothing spins the mouse (the flight rules set its angle directly).
+inline constexpr float kTumbleSpin = 90;
+inline constexpr float kTumbleDamping = 8;
 // While the mouse touches the ground it rises at most this fast (units/s): the ground takes a
 // fall, a corner strike may not throw the mouse back into the sky. 10 units/s lifts it an inch.
+// (An e-boost fired from the ground is not held.)
 inline constexpr float kMaxGroundHop = 10;
 // Where a press grabs the mouse, in its local units: everything drawn of it in the pouch, from the
 // tail's tip (-6.7) to the rocket's fin (4.2) across and from the fin (-4.6) to the ears' tops (6.2)
@@ -110,6 +120,13 @@ inline constexpr float kMarsGlowNearRadius = 0.9f;
 // Kept clear of the flight figures across the top (124 of 1136 pixels) and the fuel bar at the bottom.
 inline constexpr float kMarsGlowTopInset = 0.11f;
 inline constexpr float kMarsGlowBottomInset = 0.1f;
+// The radar spots what lies ahead: the coins, pads and spaceman within this many feet of the mouse
+// in its direction of travel, off the screen, as pips on its ring. 400 ft is two views' heights: a
+// falling mouse, which sees only 80 ft below itself, learns of a pad two seconds before it gets
+// there instead of a quarter of a second.
+inline constexpr float kRadarSpotRange = 400;
+// The most pips at once: the nearest ones, enough to choose between without a blur of dots.
+inline constexpr int kRadarPips = 8;
 // The end-of-game camera frames the whole of Mars with some space round it.
 inline constexpr float kGameCompleteCameraSize = 1150;
 

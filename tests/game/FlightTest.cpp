@@ -357,4 +357,24 @@ TEST(Landing, AGentleUprightLandingRestsPerfectlyUpright) {
     }
 }
 
+TEST(Landing, TheGroundHoldsBackItsOwnBounceButNotAnEBoost) {
+    GameHarness h;
+    h.Build();
+    h.Frames(2);
+    h.FloatLaunched({0, 3.5f});
+    Launch& l = h.launch();
+    l.rb->SetGravityScale(5);
+    for (int f = 0; f < 120 && !l.collecting; ++f) h.Frames(1);
+    ASSERT_TRUE(l.rb->TouchesSolid());
+    // Thrown up from the ground by anything but a boost, the mouse rises no faster than a hop.
+    l.rb->SetVelocity({0, 300});
+    h.Frames(1);
+    EXPECT_LE(l.rb->Velocity().y, 10.0f);
+    h.Frames(60);
+    l.eBoostThisRound = 1;
+    l.OnSwipeDown();
+    h.Frames(30);
+    EXPECT_GT(h.mouse().transform().Position().y, 50) << "the boost lifted off";
+}
+
 }  // namespace
