@@ -164,6 +164,19 @@ void BuildGoals(eng::Scene& scene, Launch& launch, eng::SceneObject& mouse) {
     text.height = 5;
     text.color = Color::Rgb(255, 230, 210);
     script.distanceText = &text;
+    // Its pips: what lies ahead beyond the view, each a disc in its kind's colour with a dark rim.
+    script.camera = glow.camera;
+    script.body = mouse.Get<eng::RigidBody>();
+    script.spotRange = tuning::kRadarSpotRange;
+    for (int i = 0; i < tuning::kRadarPips; ++i) {
+        eng::SceneObject& pipObj = scene.Create("RadarPip", &radar);
+        auto& pip = pipObj.Add<eng::ShapeRenderer>();
+        pip.sortingOrder = 40;
+        pip.AddCircle({0, 0}, 1, Color::Rgb(60, 60, 60, 220));
+        pip.AddCircle({0, 0}, 0.72f, Color::Rgb(255, 255, 255));
+        pipObj.SetActive(false);
+        script.pips.push_back(&pip);
+    }
     launch.radarGameObject = &radar;
     radar.SetActive(false);  // shown by the radar upgrade
 }

@@ -3,31 +3,49 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/world/Bounce.h"
+#include "game/world/CollectMoney.h"
+#include "game/world/CollectSpaceman.h"
 #include "platform/core/Format.h"
 
 namespace {
 // The flight camera never goes below this height, so neither does the radar.
 constexpr float kLowestY = 75;
 constexpr float kRadarZ = -2;
+// Below this speed the mouse heads nowhere in particular: everything round it is ahead.
+constexpr float kHeadingSpeed = 1;
+
+const eng::Color kCoinPip = eng::Color::Rgb(255, 215, 60);
+const eng::Color kPadPip = eng::Color::Rgb(90, 230, 120);
+const eng::Color kSpacemanPip = eng::Color::Rgb(240, 240, 255);
 }  // namespace
 
 void RadarScript::LateFrameStep() {
     if (!player) return;
     const eng::Vec3 p = player->Position();
     GetTransform().SetPosition({p.x, std::max(p.y, kLowestY), kRadarZ});
-    if (!target) return;
-
-    // The arrow sits on a circle round the mouse, turned toward Mars.
-    const eng::Vec3 goal = target->Position();
-    const eng::Vec2 to{goal.x - p.x, goal.y - p.y};
-    const float distance = std::sqrt(to.x * to.x + to.y * to.y);
-    const float angle = std::atan2(to.y, to.x) * 180.0f / 3.14159265f;
-    const eng::Vec2 dir = distance > 0 ? eng::Vec2{to.x / distance, to.y / distance} : eng::Vec2{0, 1};
     const eng::Vec3 centre = GetTransform().Position();
+    if (target) PointAtTarget(p, centre);
+    SpotAhead(p, centre);
+}
+
+eng::Vec2 RadarScript::OnEdge(eng::Vec3 p, eng::Vec3 centre, eng::Vec2 to) const {
+    const float length = to.Length();
+    const eng::Vec2 dir = length > 0 ? to * (1 / length) : eng::Vec2{0, 1};
     // Out along the direction to the first side of the box it meets.
     const float reach = std::min(std::fabs(dir.x) > 1e-4f ? edge.x / std::fabs(dir.x) : 1e9f,
                                  std::fabs(dir.y) > 1e-4f ? edge.y / std::fabs(dir.y) : 1e9f);
-    const eng::Vec2 offset{p.x - centre.x + dir.x * reach, p.y - centre.y + dir.y * reach};
+    return {p.x - centre.x + dir.x * reach, p.y - centre.y + dir.y * reach};
+}
+
+void RadarScript::PointAtTarget(eng::Vec3 p, eng::Vec3 centre) {
+    // The arrow sits on a circle round the mouse, turned toward Mars.
+    const eng::Vec3 goal = target->Position();
+    const eng::Vec2 to{goal.x - p.x, goal.y - p.y};
+    const float distance = to.Length();
+    const float angle = std::atan2(to.y, to.x) * 180.0f / 3.14159265f;
+    const eng::Vec2 dir = distance > 0 ? to * (1 / distance) : eng::Vec2{0, 1};
+    const eng::Vec2 offset = OnEdge(p, centre, to);
     if (arrow) {
         arrow->SetLocalPosition({offset.x, offset.y, 0});
         arrow->SetLocalRotation(angle);
@@ -35,5 +53,56 @@ void RadarScript::LateFrameStep() {
     if (distanceText) {
         distanceText->GetTransform().SetLocalPosition({offset.x - dir.x * 16, offset.y - dir.y * 16 - 3, 0});
         distanceText->text = eng::fmt::Count(distance) + " ft";
+    }
+}
+
+void RadarScript::SpotAhead(eng::Vec3 p, eng::Vec3 centre) {
+    spotted_.clear();
+    const eng::Vec2 at = p.xy();
+    const eng::Vec2 heading = body ? body->Velocity() : eng::Vec2{};
+    eng::Vec2 viewMin{1, 1}, viewMax{0, 0};  // empty: no view, nothing hidden by it
+    if (camera && camera->IsOn()) {
+        const eng::Vec2 c = camera->Object().transform().Position().xy(), half = camera->ViewSize() * 0.5f;
+        viewMin = c - half;
+        viewMax = c + half;
+    }
+    if (spotRange > 0 && !pips.empty()) {
+        GetScene().Physics().TriggersIn(at - eng::Vec2{spotRange, spotRange}, at + eng::Vec2{spotRange, spotRange},
+                                        near_);
+        for (eng::Collider* c : near_) {
+            eng::SceneObject& o = c->Object();
+            if (o.IsMarkedForDestroy() || !o.ActiveInHierarchy()) continue;
+            Kind kind = Kind::Coin;
+            if (o.Get<Bounce>())
+                kind = Kind::Platform;
+            else if (o.Get<CollectSpaceman>())
+                kind = Kind::Spaceman;
+            else if (!o.Get<CollectMoney>())
+                continue;
+            const eng::Vec2 q = o.transform().Position().xy();
+            const eng::Vec2 to = q - at;
+            if (to.Length() > spotRange) continue;
+            if (q.x >= viewMin.x && q.x <= viewMax.x && q.y >= viewMin.y && q.y <= viewMax.y) continue;
+            if (heading.Length() > kHeadingSpeed && to.x * heading.x + to.y * heading.y <= 0) continue;
+            spotted_.push_back({q, kind});
+        }
+        std::sort(spotted_.begin(), spotted_.end(), [&](const Spot& a, const Spot& b) {
+            return (a.position - at).SqrLength() < (b.position - at).SqrLength();
+        });
+        if (spotted_.size() > pips.size()) spotted_.resize(pips.size());
+    }
+    for (std::size_t i = 0; i < pips.size(); ++i) {
+        eng::ShapeRenderer* pip = pips[i];
+        if (!pip) continue;
+        const bool on = i < spotted_.size();
+        if (pip->Object().ActiveSelf() != on) pip->Object().SetActive(on);
+        if (!on) continue;
+        const Spot& s = spotted_[i];
+        const eng::Vec2 to = s.position - at;
+        const eng::Vec2 offset = OnEdge(p, centre, to);
+        const float r = nearPip + (farPip - nearPip) * eng::Clamp01(to.Length() / spotRange);
+        pip->GetTransform().SetLocalPosition({offset.x, offset.y, 0});
+        pip->GetTransform().SetLocalScale({r, r, 1});
+        pip->tint = s.kind == Kind::Platform ? kPadPip : s.kind == Kind::Spaceman ? kSpacemanPip : kCoinPip;
     }
 }

@@ -1,6 +1,12 @@
 #pragma once
 // The radar: travels with the mouse, never lower than the flight camera's lowest height, and points
-// from the mouse to Mars with the distance left.
+// from the mouse to Mars with the distance left. It also spots what lies ahead beyond the view: the
+// nearest coins, pads and the spaceman within its range in the mouse's direction of travel show as
+// pips on the same ring as the arrow, each toward its item, larger the nearer it is.
+#include <vector>
+
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Render.h"
 #include "platform/scene/Scene.h"
 
@@ -17,5 +23,29 @@ public:
     // edge, and the figures cover the top 28).
     eng::Vec2 edge{42, 56};
 
+    // --- spotting --------------------------------------------------------------------------------------
+    eng::Camera* camera = nullptr;   // the flight view: what is in it needs no pip
+    eng::RigidBody* body = nullptr;  // the mouse's, whose velocity says which way is ahead
+    float spotRange = 400;           // world units from the mouse
+    // The pips (children of the radar object, a disc of radius 1 each), as many as may show at once.
+    std::vector<eng::ShapeRenderer*> pips;
+    float nearPip = 2.6f, farPip = 1.4f;  // a pip's radius for an item at the mouse and at the range
+
+    enum class Kind { Coin, Platform, Spaceman };
+    struct Spot {
+        eng::Vec2 position;  // the item's, world units
+        Kind kind = Kind::Coin;
+    };
+    // What the pips show this frame, nearest first.
+    const std::vector<Spot>& Spotted() const { return spotted_; }
+
     void LateFrameStep() override;
+
+private:
+    void PointAtTarget(eng::Vec3 p, eng::Vec3 centre);
+    void SpotAhead(eng::Vec3 p, eng::Vec3 centre);
+    // Where a ray from the mouse toward `to` leaves the edge box, in the radar's local units.
+    eng::Vec2 OnEdge(eng::Vec3 p, eng::Vec3 centre, eng::Vec2 to) const;
+    std::vector<Spot> spotted_;
+    std::vector<eng::Collider*> near_;
 };

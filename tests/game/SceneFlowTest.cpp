@@ -9,6 +9,7 @@
 #include "game/state/GameManager.h"
 #include "game/world/MarsGlow.h"
 #include "game/world/MoonReached.h"
+#include "game/world/RadarScript.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -240,6 +241,41 @@ TEST_F(Goals, TheRadarFollowsTheMouseButNeverBelowTheCameraFloor) {
         EXPECT_FLOAT_EQ(p.y, expected);
         EXPECT_FLOAT_EQ(p.z, -2);
     }
+}
+
+TEST_F(Goals, TheRadarSpotsTheNearestItemsAheadBeyondTheView) {
+    Launch& l = h.launch();
+    l.radarGameObject->SetActive(true);
+    auto* radar = l.radarGameObject->Get<RadarScript>();
+    // High above the field, rising: only the items put there are near.
+    l.rb->SetGravityScale(0);
+    const eng::Vec2 at{0, 20000};
+    l.rb->SetPosition(at);
+    l.rb->SetVelocity({0, 300});
+    auto put = [&](std::size_t index, eng::Vec2 offset) {
+        eng::SceneObject* item = l.spawnItemList[index];
+        item->transform().SetPosition({at.x + offset.x, at.y + offset.y + 5, -1});
+        return item;
+    };
+    const std::size_t pad = 3400;  // the first platform
+    put(0, {0, 200});              // ahead, beyond the top of the view
+    put(1, {0, -200});             // behind
+    put(2, {20, 60});              // ahead but on the screen
+    put(pad, {150, 150});          // ahead and to the right, off the side of the view
+    put(3, {0, 500});              // ahead, out of range
+    h.Frames(1);
+    const auto& spotted = radar->Spotted();
+    ASSERT_EQ(spotted.size(), 2u);
+    EXPECT_EQ(spotted[0].kind, RadarScript::Kind::Coin) << "nearest first";
+    EXPECT_EQ(spotted[1].kind, RadarScript::Kind::Platform);
+    int shown = 0;
+    for (eng::ShapeRenderer* pip : radar->pips) shown += pip->Object().ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 2);
+    // Falling instead, the one below is ahead.
+    l.rb->SetVelocity({0, -300});
+    h.Frames(1);
+    ASSERT_EQ(radar->Spotted().size(), 1u);
+    EXPECT_LT(radar->Spotted()[0].position.y, at.y);
 }
 
 TEST_F(Goals, MarsGlowsOnTheViewsEdgeInItsDirectionFrom3000FtAwayAndGrowsAsTheMouseNears) {
