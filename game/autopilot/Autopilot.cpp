@@ -14,6 +14,7 @@
 #include "game/state/GameManager.h"
 #include "game/upgrades/ItemManager.h"
 #include "game/world/Bounce.h"
+#include "game/world/RadarScript.h"
 #include "platform/core/Format.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -144,12 +145,32 @@ FlightView Autopilot::LookAtFlight(eng::Vec2& lastMouse) {
         v.goalSeen = true;
         v.goal = v.mouse + (at - centre).Normalized() * away;
     }
-    for (eng::SceneObject* item : L().spawnItemList) {
-        if (!item || !item->ActiveSelf() || item->IsMarkedForDestroy()) continue;
-        const eng::Vec2 p = item->transform().Position().xy();
-        if (std::fabs(p.x - centre.x) > halfW || std::fabs(p.y - centre.y) > halfH) continue;
-        v.items.push_back({p, item->Get<Bounce>() != nullptr});
-    }
+    auto look = [&](const std::vector<eng::SceneObject*>& items) {
+        for (eng::SceneObject* item : items) {
+            if (!item || !item->ActiveSelf() || item->IsMarkedForDestroy()) continue;
+            const eng::Vec2 p = item->transform().Position().xy();
+            if (std::fabs(p.x - centre.x) > halfW || std::fabs(p.y - centre.y) > halfH) continue;
+            v.items.push_back({p, item->Get<Bounce>() != nullptr});
+        }
+    };
+    look(L().spawnItemList);
+    look(L().launchColumn);
+    // Beyond the view, what the radar's pips show (a pip's place on the ring and its size tell
+    // where its item is); and where its arrow points and the distance it reads.
+    if (Shown(L().radarGameObject))
+        if (const auto* radar = L().radarGameObject->Get<RadarScript>()) {
+            for (const RadarScript::Spot& s : radar->Spotted())
+                v.items.push_back({s.position, s.kind == RadarScript::Kind::Platform});
+            if (radar->arrow && radar->distanceText) {
+                const float a = radar->arrow->LocalRotation() * 3.14159265f / 180;
+                v.radar = true;
+                v.radarDirection = {std::cos(a), std::sin(a)};
+                std::string digits;
+                for (char c : radar->distanceText->text)
+                    if (c >= '0' && c <= '9') digits += c;
+                v.radarDistance = digits.empty() ? 0 : std::strtof(digits.c_str(), nullptr);
+            }
+        }
     return v;
 }
 

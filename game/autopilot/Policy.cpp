@@ -20,6 +20,13 @@ constexpr float kBoostFallSpeed = -5;
 constexpr float kGlideFallSpeed = -150;
 // The slowest closing speed assumed when judging how long until an item is met.
 constexpr float kMinClosing = 60;
+// What a player learns of the climb: a boost fired at the top of a climb lifts the mouse about this
+// far, and a climb at v ft/s goes on for about v^2 / 98 ft (half of v^2 over the flying gravity).
+constexpr float kBoostClimb = 1600;
+constexpr float kTwiceGravity = 98;
+// Within this much of what the climb and the boosts left can still reach, Mars is worth all the
+// fuel: the coins are let go and the packs steer for Mars by the radar's arrow.
+constexpr float kMarsMargin = 1500;
 }  // namespace
 
 bool StrategyFromName(const std::string& name, Strategy& out) {
@@ -70,6 +77,15 @@ FlightAction DecideFlight(const FlightView& view) {
         return action;
     }
     if (view.fuel <= 0 && !view.gliding) return action;
+    const float climb = (view.velocity.y > 0 ? view.velocity.y * view.velocity.y / kTwiceGravity : 0) +
+                        static_cast<float>(view.boosts) * kBoostClimb;
+    if (!view.goalSeen && view.radar && view.radarDistance < climb + kMarsMargin) {
+        // Mars within reach of what is left: steer for it, the arrow's way, saving no fuel for coins.
+        FlightView toMars = view;
+        toMars.goalSeen = true;
+        toMars.goal = view.mouse + view.radarDirection * view.radarDistance;
+        return DecideFlight(toMars);
+    }
     if (view.goalSeen) {
         // Mars ahead: everything else can wait. Aim where the drift will have taken the mouse by the
         // time it is up there (or half a second on, once it no longer climbs toward it).

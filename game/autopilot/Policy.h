@@ -41,8 +41,12 @@ struct FlightView {
     int boosts = 0;
     bool gliding = false;         // the glider is open over the mouse
     std::vector<SeenItem> items;  // the items on the screen
-    bool goalSeen = false;        // some of Mars is on the screen
-    eng::Vec2 goal;               // its centre, world units
+    bool goalSeen = false;        // some of Mars is on the screen, or its glow on the edge
+    eng::Vec2 goal;               // its centre, world units, as far as the player can tell
+    // The radar, once bought: the way its arrow points and the distance it reads.
+    bool radar = false;
+    eng::Vec2 radarDirection;  // unit vector from the mouse toward Mars
+    float radarDistance = 0;   // ft
 };
 
 struct FlightAction {

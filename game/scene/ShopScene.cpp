@@ -17,10 +17,14 @@ using eng::TextAlign;
 using eng::Vec2;
 
 // --- the shop's items ------------------------------------------------------------------------------
-// A day-one flight pays a few dollars to a few tens (coins of 1-10 times the height, time and
-// landing factors), so the cheapest levels cost a single flight. Later flights pay far more, as
-// height and time multiply, so what Mars needs (band, cheese, boosts) grows dearer steeply a level
-// and its top levels take many days; `make balance` shows the resulting day curve.
+// The prices follow the pay. A day-one flight pays $32 or more (the launch column's coins times its
+// height and time factors), a casual one at least $8: the cheapest first levels cost $8. Later
+// flights pay far more, as cash, height and time multiply (a few hundred dollars on day three, tens
+// of thousands once the boosts lift the mouse past 10,000 ft), so each card's levels grow dearer by
+// a fixed factor from an early price to a late one, and the cards' ladders interleave: whatever the
+// day, some level costs no more than a day's pay, so no day passes with nothing to buy, and the
+// last of what Mars needs (five boosts, a strong band and the finest cheese) is bought on some day
+// eight to eighteen. `make balance` shows the resulting day curve.
 struct ShopItem {
     const char* object;  // the card's object name, also the item's store key
     const char* name;
@@ -33,44 +37,54 @@ struct ShopItem {
 };
 
 // clang-format off  (one item a line)
-// Band: +20% pull a level; nine levels take the band through all ten band materials.
+// Band: +20% pull a level; nine levels take the band through all ten band materials. $8 to $9,100:
+// the first levels are every early day's buy, the last ones late-game goals.
 constexpr ShopItem kBand{"BandItem", "Band", "Stronger band, higher launch", 8, 9, &ItemManager::bandMultiplier,
-                         1,          2.2f};
-// Height: the band stretches further back a level, ten levels; an early pick.
+                         1,          2.41f};
+// Height: the band stretches further back a level, ten levels of $15 to $1,800: the slow, cheap climb
+// of the early days, always something to buy while the rest is dear.
 constexpr ShopItem kHeight{
-    "HeightItem", "Height", "Longer pull, higher launch", 24, 10, &ItemManager::heightMultiplier, 1, 1.4f};
-// Magnet: 40 units of pull radius a level, up to 200 at level 5. The pull is slow (half the
-// distance inside the radius, per second), so a smaller radius lets a passing mouse by.
-constexpr ShopItem kMagnet{"MagnetItem", "Magnet", "Pulls in nearby coins", 50, 5, &ItemManager::magnetLevel, 40, 2.0f};
-// Cheese: one rocket fuel grade a level, from American to Star.
-constexpr ShopItem kCheese{"CheeseItem", "Cheese", "Finer cheese, hotter rocket", 80, 4, &ItemManager::cheeselevel, 1,
-                           7.0f};
-// Radar: one level only, priced as a mid-game goal.
-constexpr ShopItem kRadar{"RadarItem", "Radar", "Spots what lies ahead", 300, 1, &ItemManager::radarlevel, 1, 1.15f};
-// Platform fuel bonus: +5% refill per platform a level, up to +15%.
+    "HeightItem", "Height", "Longer pull, higher launch", 15, 10, &ItemManager::heightMultiplier, 1, 1.7f};
+// Magnet: 60 units of pull radius a level, up to 300 at level 5. The pull is slow (half the
+// distance inside the radius, per second), so a smaller radius lets a passing mouse by; 60 already
+// draws in a coin a mouse would have missed on most flights. $40 to $5,000.
+constexpr ShopItem kMagnet{"MagnetItem", "Magnet", "Pulls in nearby coins", 40, 5, &ItemManager::magnetLevel,
+                           60,           3.34f};
+// Cheese: one rocket fuel grade a level, from American to Star; $250 to $15,000, mid to late game.
+constexpr ShopItem kCheese{"CheeseItem", "Cheese", "Finer cheese, hotter rocket", 250, 4, &ItemManager::cheeselevel, 1,
+                           3.91f};
+// Radar: one level only, a mid-game buy: it points to Mars and spots the items ahead.
+constexpr ShopItem kRadar{"RadarItem", "Radar", "Spots what lies ahead", 400, 1, &ItemManager::radarlevel, 1, 1.15f};
+// Platform fuel bonus: +5% refill per platform a level, up to +15%. $600 to $5,000: it comes when
+// flights are long enough to bounce off a pad or two and the tank runs dry before the landing.
 constexpr ShopItem kPlatformBonus{"PlatformBonusItem",
                                   "Platform Bonus",
                                   "Platforms refill more fuel",
-                                  120,
+                                  600,
                                   3,
                                   &ItemManager::platformFuelBonus,
                                   1,
-                                  1.8f};
-// Fuel pack: 10000 more fuel a level on a base tank of 50000, so three times the tank at level 10.
-constexpr ShopItem kFuel{"FuelItem", "Fuel Tank", "Bigger tank, longer burn", 10, 10, &ItemManager::fuelPack,
-                         10000,      1.3f};
-// Rocket packs: 8% less burn a level, so a pack burns x0.6 at level 5.
+                                  2.89f};
+// Fuel pack: 5000 more fuel a level on a base tank of 50000, twice the tank at level 10: an eager
+// player runs the tank dry on most flights, so every level is more steering. $8 to $550.
+constexpr ShopItem kFuel{"FuelItem", "Fuel Tank", "Bigger tank, longer burn", 8, 10, &ItemManager::fuelPack,
+                         5000,       1.6f};
+// Rocket packs: 10% less burn a level, so a pack burns x0.5 at level 5. $60 to $4,000 each.
 constexpr ShopItem kLeftPack{
-    "LeftPackItem", "Left Pack", "Left rocket burns less fuel", 30, 5, &ItemManager::leftRocketPack, 0.08, 1.5f};
+    "LeftPackItem", "Left Pack", "Left rocket burns less fuel", 60, 5, &ItemManager::leftRocketPack, 0.1, 2.86f};
 constexpr ShopItem kRightPack{
-    "RightPackItem", "Right Pack", "Right rocket burns less fuel", 30, 5, &ItemManager::rightRocketPack, 0.08, 1.5f};
-// Rocket boosts: one more boost a flight a level.
-constexpr ShopItem kBoost{"BoostItem", "Rocket Boost", "Swipe down for a kick up", 80, 5, &ItemManager::eboost, 1,
-                          6.0f};
+    "RightPackItem", "Right Pack", "Right rocket burns less fuel", 60, 5, &ItemManager::rightRocketPack, 0.1, 2.86f};
+// Rocket boosts: one more boost a flight a level, each some 1,600 ft of climb. $1,000 to $30,000:
+// the fifth, which Mars needs, costs about a day's pay once four boosts lift the mouse past
+// 13,000 ft, so it never waits on days of saving.
+constexpr ShopItem kBoost{"BoostItem", "Rocket Boost", "Swipe down for a kick up", 1000, 5, &ItemManager::eboost,
+                          1,           2.34f};
 // Gliders: one more glider deploy a flight a level; cheaper than boosts, they only slow the fall.
-constexpr ShopItem kGlider{"GliderItem", "Glider", "Swipe up to glide", 40, 5, &ItemManager::glider, 1, 2.0f};
-// Goggles: four looks of headgear; the last one is an achievement.
-constexpr ShopItem kGoggles{"GogglesItem", "Goggles", "Look sharp up there", 100, 4, &ItemManager::googles, 1, 1.5f};
+// $100 to $8,000.
+constexpr ShopItem kGlider{"GliderItem", "Glider", "Swipe up to glide", 100, 5, &ItemManager::glider, 1, 2.99f};
+// Goggles: four looks of headgear, the last one an achievement. The first look is a $25 treat on
+// day one or two; the last, $10,000, something to buy late.
+constexpr ShopItem kGoggles{"GogglesItem", "Goggles", "Look sharp up there", 25, 4, &ItemManager::googles, 1, 7.37f};
 
 // clang-format on
 // Card order, which is also the order of launch.items: the left column is the launch and the

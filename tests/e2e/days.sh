@@ -20,7 +20,7 @@ SCRIPT
   echo "wait 60"
   echo "click btnNewGame"
   echo "wait 1"
-  echo "set money 120"
+  echo "set money 400"
   cat "$work/day.inc"
   echo "click BandItem"; echo "wait 2"
   echo "click FuelItem"; echo "wait 2"

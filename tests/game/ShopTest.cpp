@@ -147,13 +147,13 @@ TEST(ShopPurchase, EachItemRaisesItsOwnRecordField) {
     } cases[] = {
         {"BandItem", &GameManager::bandLevel, 2},
         {"HeightItem", &GameManager::heightMultiplier, 2},
-        {"MagnetItem", &GameManager::magnetLevel, 40},
+        {"MagnetItem", &GameManager::magnetLevel, 60},
         {"CheeseItem", &GameManager::cheeseLevel, 1},
         {"RadarItem", &GameManager::radar, 1},
         {"PlatformBonusItem", &GameManager::platformFuelBonus, 1},
-        {"FuelItem", &GameManager::fuelPack, 10000},
-        {"LeftPackItem", &GameManager::leftRocketPackReduction, 1 - 0.08},
-        {"RightPackItem", &GameManager::rightRocketPackReduction, 1 - 0.08},
+        {"FuelItem", &GameManager::fuelPack, 5000},
+        {"LeftPackItem", &GameManager::leftRocketPackReduction, 1 - 0.1},
+        {"RightPackItem", &GameManager::rightRocketPackReduction, 1 - 0.1},
         {"BoostItem", &GameManager::eBoost, 1},
         {"GliderItem", &GameManager::glider, 1},
         {"GogglesItem", &GameManager::googles, 1},
@@ -590,8 +590,8 @@ TEST(ShopDump, ListsEveryItemInCardOrder) {
     const std::string& json = w.Str();
     EXPECT_EQ(json.rfind("{\"shop\":[{\"object\":\"BandItem\",", 0), 0u) << json.substr(0, 80);
     const std::string band =
-        "{\"object\":\"BandItem\",\"count\":1,\"cost\":" + ItemManager::DoubleToString(8 * static_cast<double>(2.2f)) +
-        ",\"max\":9,\"IsUnlocked\":true,\"name\":\"Band\",\"price\":\"$17.60\","
+        "{\"object\":\"BandItem\",\"count\":1,\"cost\":" + ItemManager::DoubleToString(8 * static_cast<double>(2.41f)) +
+        ",\"max\":9,\"IsUnlocked\":true,\"name\":\"Band\",\"price\":\"$19.28\","
         "\"level\":\"+20% Str\",\"desc\":\"Stronger band, higher launch\"}";
     EXPECT_NE(json.find(band), std::string::npos) << json.substr(0, 300);
     std::size_t objects = 0;
