@@ -9,7 +9,9 @@
 
 class Settings : public eng::Behaviour {
 public:
-    // Store keys (whole numbers): volumes 0-100, fullscreen 0 or 1.
+    // Store keys (whole numbers): volumes 0-100, fullscreen 0 or 1. Every settings key starts with
+    // kKeyPrefix (a bug report lists them apart).
+    static constexpr const char* kKeyPrefix = "Settings";
     static constexpr const char* kMusicKey = "SettingsMusicVolume";
     static constexpr const char* kEffectsKey = "SettingsEffectsVolume";
     static constexpr const char* kFullscreenKey = "SettingsFullscreen";

@@ -10,6 +10,9 @@
 #include "platform/core/Log.h"
 #include "platform/render/Interpolation.h"
 #include "platform/render/sdl/SdlRenderer.h"
+#include "platform/replay/Recorder.h"
+#include "platform/replay/Replayer.h"
+#include "platform/replay/RunEvents.h"
 #include "platform/scene/SceneDirector.h"
 #include "platform/services/GameServices.h"
 #include "platform/window/Fullscreen.h"
@@ -52,6 +55,10 @@ struct Screen {
         return canvas;
     }
 
+    // A replay keeps the recorded screen size (the window is asked to take it) and the window does
+    // not set it.
+    bool followWindow = true;
+
     void Refresh(SceneDirector& director, SdlRenderer* drawer) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window, &ww, &wh);
@@ -67,7 +74,7 @@ struct Screen {
         pointToPixelX = ww > 0 ? static_cast<float>(pixelW) / static_cast<float>(ww) : 1.0f;
         pointToPixelY = wh > 0 ? static_cast<float>(pixelH) / static_cast<float>(wh) : 1.0f;
         // A resized window is a change of the screen's resolution, which the game's canvases watch.
-        director.SetScreenSize(pixelW, pixelH);
+        if (followWindow) director.SetScreenSize(pixelW, pixelH);
     }
 
     void Present() {
@@ -263,8 +270,9 @@ public:
         : director_(director), display_(display), options_(options), beforeFrame_(beforeFrame) {
         screen_.window = display.window;
         screen_.renderer = display.renderer;
+        screen_.followWindow = options.replay == nullptr;
         drawer_ = MakeDrawer();
-        screen_.Refresh(director_, drawer_.get());
+        Refresh();
     }
     WindowLoop(const WindowLoop&) = delete;
     WindowLoop& operator=(const WindowLoop&) = delete;
@@ -274,15 +282,23 @@ public:
         while (true) {
             CollectInput();
             if (quit_) break;
-            if (background_) continue;
-            if (!Step()) break;
+            if (options_.replay) {
+                if (!options_.replay->PlayFrame()) break;
+                FollowReplayedSize();
+            } else {
+                if (background_) continue;
+                if (!Step()) break;
+            }
             Present();
             if (options_.maxFrames > 0 && ++frames_ >= options_.maxFrames) break;
         }
         timing_.Report();
         // However the run ends, the game gets its pause, where it saves (once: in the background
-        // it has had it already, and nothing has run since).
-        if (!background_) scene().SendAppPaused(true);
+        // it has had it already, and nothing has run since). A replay's ending is in its recording.
+        if (!background_ && !options_.replay) {
+            scene().SendAppPaused(true);
+            if (recorder()) recorder()->AppPaused(true);
+        }
         if (background_) Audio::SetPaused(audioWasPaused_);
         WaitForAudio();
     }
@@ -293,12 +309,46 @@ private:
                                  : std::make_unique<SdlRenderer>(screen_.Target());
     }
 
+    replay::Recorder* recorder() const { return options_.recorder; }
+
+    void Refresh() {
+        screen_.Refresh(director_, drawer_.get());
+        if (recorder()) recorder()->Resize(screen_.pixelW, screen_.pixelH);
+    }
+
+    // Asks the window for the size the recorded screen had, once for each size.
+    void FollowReplayedSize() {
+        const int w = scene().ScreenWidth(), h = scene().ScreenHeight();
+        if (w == askedW_ && h == askedH_) return;
+        askedW_ = w;
+        askedH_ = h;
+        const int pw = static_cast<int>(static_cast<float>(w) / screen_.pointToPixelX + 0.5f);
+        const int ph = static_cast<int>(static_cast<float>(h) / screen_.pointToPixelY + 0.5f);
+        SDL_SetWindowSize(screen_.window, pw, ph);
+    }
+
+    // While a recording plays, the player's input does not reach the game: Escape or closing the
+    // window ends the replay.
+    void HandleReplayEvent(const SDL_Event& ev) {
+        if (ev.type == SDL_QUIT || (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE)) quit_ = true;
+        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Refresh();
+        if (ev.type == SDL_RENDER_DEVICE_RESET) {
+            drawer_ = MakeDrawer();
+            Refresh();
+        }
+    }
+
     // Input: every waiting event becomes input for the next frame, or a change of the window.
     void CollectInput() {
         // In the background nothing runs, as on a phone: wait for the window to come back.
         if (background_) SDL_WaitEventTimeout(nullptr, 100);
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) HandleEvent(ev);
+        while (SDL_PollEvent(&ev)) {
+            if (options_.replay)
+                HandleReplayEvent(ev);
+            else
+                HandleEvent(ev);
+        }
     }
 
     void HandleEvent(const SDL_Event& ev) {
@@ -308,7 +358,10 @@ private:
                 // Escape (and a phone's back key) first closes an open game-services screen;
                 // otherwise it reaches the game, whose pause menu listens for it.
                 auto k = KeyOf(ev.key.keysym.sym);
-                if (k == Key::Escape && GameServices::Client().CloseScreens()) break;
+                if (k == Key::Escape && GameServices::Client().CloseScreens()) {
+                    if (recorder()) recorder()->CloseScreens();
+                    break;
+                }
                 if (k) input_.KeyDown(*k);
                 break;
             }
@@ -344,7 +397,7 @@ private:
             case SDL_RENDER_DEVICE_RESET:
                 // The device's textures are gone: start the text cache afresh.
                 drawer_ = MakeDrawer();
-                screen_.Refresh(director_, drawer_.get());
+                Refresh();
                 break;
             default: break;
         }
@@ -352,13 +405,17 @@ private:
 
     void HandleWindowEvent(const SDL_WindowEvent& ev) {
         switch (ev.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: screen_.Refresh(director_, drawer_.get()); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: Refresh(); break;
             // Keys let go while another window has the keyboard send no key-up here.
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 input_.ReleaseKeys();
                 scene().SendAppFocus(false);
+                if (recorder()) recorder()->Focus(false);
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: scene().SendAppFocus(true); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                scene().SendAppFocus(true);
+                if (recorder()) recorder()->Focus(true);
+                break;
             case SDL_WINDOWEVENT_MINIMIZED: EnterBackground(); break;
             case SDL_WINDOWEVENT_RESTORED: LeaveBackground(); break;
             default: break;
@@ -368,16 +425,15 @@ private:
     void EnterBackground() {
         if (background_) return;
         background_ = true;
-        audioWasPaused_ = Audio::Paused();
-        scene().SendAppPaused(true);
-        Audio::SetPaused(true);
+        eng::EnterBackground(scene(), audioWasPaused_);
+        if (recorder()) recorder()->Background(true);
     }
 
     void LeaveBackground() {
         if (!background_) return;
         background_ = false;
-        Audio::SetPaused(audioWasPaused_);
-        scene().SendAppPaused(false);
+        eng::LeaveBackground(scene(), audioWasPaused_);
+        if (recorder()) recorder()->Background(false);
         last_ = 0;  // the time away is not a frame
     }
 
@@ -388,8 +444,10 @@ private:
         last_ = frameStart_;
         if (beforeFrame_ && !beforeFrame_(input_)) return false;
         // A scene that has finished loading takes over before the frame.
-        director_.Update();
-        scene().RunFrame(dt, input_.NextFrame());
+        if (director_.Update() && recorder()) recorder()->SceneSwitch();
+        const InputState input = input_.NextFrame();
+        scene().RunFrame(dt, input);
+        if (recorder()) recorder()->Frame(dt, scene().LastFrameSteps(), input);
         ApplyFullscreen();
         return true;
     }
@@ -402,6 +460,7 @@ private:
         if (SDL_SetWindowFullscreen(screen_.window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
             Fail("cannot switch fullscreen");
             Fullscreen::Set(fullscreen_);
+            if (recorder()) recorder()->Fullscreen(fullscreen_);
             return;
         }
         fullscreen_ = want;
@@ -434,6 +493,11 @@ private:
         if (&shown != shownScene_) timing_.Restart(kSettleFrames);
         shownScene_ = &shown;
         timing_.Shown(shown.DisplayTime(), between->Moving() > 0 && !shown.Paused());
+        // A replay goes at the pace of the recorded frames.
+        if (options_.replay) {
+            pacer_.Wait(options_.replay->LastDt());
+            return;
+        }
         if (display_.vsyncOn) return;
         int fps = shown.TargetFrameRate() > 0 ? shown.TargetFrameRate() : kDefaultFrameRate;
         pacer_.Wait(1.0 / fps);
@@ -468,9 +532,12 @@ private:
     bool quit_ = false;
     bool fullscreen_ = false;
     int frames_ = 0;
+    int askedW_ = 0, askedH_ = 0;
 };
 
 }  // namespace
+
+std::uint64_t FrameClockFrequency() { return SDL_GetPerformanceFrequency(); }
 
 int RunWindow(SceneDirector& director, const WindowOptions& options,
               const std::function<bool(InputCollector&)>& beforeFrame) {
