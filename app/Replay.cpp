@@ -70,8 +70,7 @@ int RunReplay(const ReplayOptions& o) {
     std::string error;
     if (!replayer.Load(
             o.file, RecordingVersion(),
-            [&commands](const std::vector<std::string>& words) { return commands.CheckRecordedCommand(words); },
-            error))
+            [&commands](const std::vector<std::string>& words) { return commands.CheckRecordedCommand(words); }, error))
         return Refuse(error);
     const eng::replay::Header& h = replayer.GetHeader();
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/launch/Launch.h"
+#include "game/presentation/Ghost.h"
 #include "game/state/GameManager.h"
 #include "game/state/RecordFields.h"
 #include "game/upgrades/ItemManager.h"
@@ -56,5 +57,7 @@ void Launch::ClearGame() {
     G::totalPlatformsHit = 0;
     G::didBounce = false;
 
+    // The ghost flies the best flight of this game only.
+    Ghost::ForgetBest();
     ResetScene();
 }

@@ -84,14 +84,16 @@ std::string NewReportPath(const std::string& saveDir) {
 }
 
 std::vector<ReportItem> BugReportItems(const std::string& saveDir, const std::string& recording,
-                                       const std::vector<KeyValueStore::Entry>& store, std::string_view settingsPrefix) {
+                                       const std::vector<KeyValueStore::Entry>& store,
+                                       std::string_view settingsPrefix) {
     std::vector<ReportItem> items;
     const std::string name = recording.empty() ? "" : fs::path(recording).filename().string();
     std::string note =
         "A bug report of Tobin to Mars.\n\n"
         "The run's recording replays the run exactly, in the version of the game that made it:\n";
-    note += name.empty() ? "  (this report has no recording)\n"
-                         : "  tobin --replay " + name + "\n  tobin --replay " + name + " --headless --dump state.json\n";
+    note += name.empty()
+                ? "  (this report has no recording)\n"
+                : "  tobin --replay " + name + "\n  tobin --replay " + name + " --headless --dump state.json\n";
     note +=
         "save.db is the saved game and settings as the run left them (with save.db-wal, its latest writes);\n"
         "store.txt and settings.txt show the same as text; log.txt is the run's log.\n";

@@ -23,7 +23,8 @@ std::optional<std::string> ReadOutside(std::string_view kind, const std::functio
         return kept->substr(1);
     }
     std::optional<std::string> value = read();
-    if (g_recording && g_recording->IsOpen()) g_recording->Outside(kind, value ? "\x01" + *value : std::string(1, '\0'));
+    if (g_recording && g_recording->IsOpen())
+        g_recording->Outside(kind, value ? "\x01" + *value : std::string(1, '\0'));
     return value;
 }
 

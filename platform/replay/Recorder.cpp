@@ -165,8 +165,8 @@ void Recorder::Frame(double dt, int steps, const InputState& input) {
         ++repeat_;
     } else {
         Begin(Tag::Frame);
-        const unsigned stepsField = steps >= 0 && steps < static_cast<int>(kStepsEscape) ? static_cast<unsigned>(steps)
-                                                                                         : kStepsEscape;
+        const unsigned stepsField =
+            steps >= 0 && steps < static_cast<int>(kStepsEscape) ? static_cast<unsigned>(steps) : kStepsEscape;
         block_.U8(static_cast<std::uint8_t>((sameDt ? kSameDt : 0) | (sameInput ? kSameInput : 0) |
                                             (stepsField << kStepsShift)));
         if (stepsField == kStepsEscape) block_.Varint(static_cast<std::uint64_t>(std::max(steps, 0)));

@@ -30,9 +30,9 @@ inline constexpr std::string_view kMagic = "TOBINREC";
 // against these before anything is made of it.
 inline constexpr std::uintmax_t kMaxFileBytes = 256u << 20;  // days of play in a window take a few MB
 inline constexpr std::uint32_t kMaxBlockBytes = 4u << 20;
-inline constexpr std::size_t kMaxNameBytes = 256;       // a button's or slider's object name
-inline constexpr std::size_t kMaxWordBytes = 4096;      // one word of a script command
-inline constexpr std::size_t kMaxCommandWords = 64;     // as in a script
+inline constexpr std::size_t kMaxNameBytes = 256;          // a button's or slider's object name
+inline constexpr std::size_t kMaxWordBytes = 4096;         // one word of a script command
+inline constexpr std::size_t kMaxCommandWords = 64;        // as in a script
 inline constexpr std::size_t kMaxPayloadBytes = 1u << 20;  // a value read from outside, a side track
 inline constexpr std::size_t kMaxStoreEntries = 100000;
 inline constexpr std::size_t kMaxLogLines = 1000;
@@ -42,16 +42,16 @@ inline constexpr int kMaxScreenSide = 16384;
 
 // What a replay needs before the first frame.
 struct Header {
-    std::string version;         // the build that made it; another build refuses it
-    std::string kind;            // "window", "headless" or "autopilot"
-    std::int64_t startedAt = 0;  // Unix seconds, for whoever reads it
-    std::uint32_t seed = 0;      // the shared random generator's
+    std::string version;           // the build that made it; another build refuses it
+    std::string kind;              // "window", "headless" or "autopilot"
+    std::int64_t startedAt = 0;    // Unix seconds, for whoever reads it
+    std::uint32_t seed = 0;        // the shared random generator's
     std::uint32_t cryptoSeed = 0;  // the generator behind the item kinds
     int screenW = 640, screenH = 1136;
-    bool lockstep = false;         // the loading screen moved on one step a frame (headless runs)
-    bool gameClock = false;        // the services' clock counted game time; else its reads are recorded
-    bool servicesOffline = false;  // signed out on purpose
-    std::uint64_t tickFrequency = 0;  // ticks a second of frame times kept as ticks (0: none)
+    bool lockstep = false;                    // the loading screen moved on one step a frame (headless runs)
+    bool gameClock = false;                   // the services' clock counted game time; else its reads are recorded
+    bool servicesOffline = false;             // signed out on purpose
+    std::uint64_t tickFrequency = 0;          // ticks a second of frame times kept as ticks (0: none)
     std::vector<KeyValueStore::Entry> store;  // the store as the run found it
     std::vector<std::string> startLog;        // the log lines written before the first frame
 };
@@ -82,11 +82,11 @@ struct Record {
     double dt = 0;
     int steps = 0;
     InputState input;
-    std::uint64_t count = 0;  // Repeat
-    int w = 0, h = 0;         // Resize
-    bool on = false;          // Focus, AppPaused, Background, Fullscreen
-    std::string name;         // Click, Slider; Outside's and Side's kind
-    float value = 0;          // Slider
+    std::uint64_t count = 0;         // Repeat
+    int w = 0, h = 0;                // Resize
+    bool on = false;                 // Focus, AppPaused, Background, Fullscreen
+    std::string name;                // Click, Slider; Outside's and Side's kind
+    float value = 0;                 // Slider
     std::vector<std::string> words;  // Command
     std::int64_t clock = 0;
     std::string bytes;  // SignIn, Outside, Side
@@ -103,9 +103,9 @@ std::string EncodeHeader(const Header& h);
 // Reads a recording whole and checks its framing: the payloads of its blocks, in order.
 struct Blocks {
     Header header;
-    std::string records;  // the record blocks' payloads one after another
+    std::string records;                 // the record blocks' payloads one after another
     std::vector<std::size_t> blockEnds;  // where each record block ends in `records`
-    bool cutOff = false;  // whole blocks, but no end record
+    bool cutOff = false;                 // whole blocks, but no end record
 };
 // False with `error` saying what is wrong, in the player's words. A recording of another build is
 // refused on its version before anything else in it is read.

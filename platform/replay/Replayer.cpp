@@ -98,7 +98,8 @@ void Replayer::Apply(const Record& r) {
             break;
         case Tag::CloseScreens: GameServices::Client().CloseScreens(); break;
         case Tag::SceneSwitch:
-            if (!director->TakeOverNow()) Diverged("the recorded run changed scenes where this one had none to change to");
+            if (!director->TakeOverNow())
+                Diverged("the recorded run changed scenes where this one had none to change to");
             break;
         case Tag::Click: ClickNamed(CurrentScene(), r.name); break;
         case Tag::Slider: SetSliderNamed(CurrentScene(), r.name, r.value); break;
