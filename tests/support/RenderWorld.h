@@ -74,6 +74,8 @@ struct World {
     }
 };
 
-inline std::uint32_t At(const eng::OffscreenRenderer& r, std::pair<int, int> p) { return r.PixelRGBA(p.first, p.second); }
+inline std::uint32_t At(const eng::OffscreenRenderer& r, std::pair<int, int> p) {
+    return r.PixelRGBA(p.first, p.second);
+}
 
 }  // namespace
