@@ -54,7 +54,7 @@ public:
 }  // namespace physics_detail
 
 struct PhysicsWorld::Impl {
-    b2World world{b2Vec2(0, kGravity * physics_detail::kInv)};
+    b2World world{b2Vec2(0, kGravity* physics_detail::kInv)};
     physics_detail::TriggerListener listener;
     TriggerGrid triggers;
     std::vector<RigidBody*> bodies;
