@@ -18,9 +18,9 @@
 namespace {
 
 // Fixed-point steps of the note.
-constexpr double kTimeSteps = 1000;     // a second
-constexpr double kPlaceSteps = 16;      // a foot
-constexpr double kAngleSteps = 8;       // a degree
+constexpr double kTimeSteps = 1000;  // a second
+constexpr double kPlaceSteps = 16;   // a foot
+constexpr double kAngleSteps = 8;    // a degree
 constexpr std::uint8_t kNoteLayout = 1;
 // A note from a file holds at most twice what a flight keeps, each point within the world.
 constexpr std::uint64_t kMaxNoteSamples = 2 * tuning::kGhostMaxSamples;
@@ -30,8 +30,8 @@ constexpr float kWrapJump = 4000;
 
 // Which of the mouse's parts the ghost copies: its body with the packs and its limbs in flight.
 constexpr const char* kGhostParts[] = {"Rocket", "Body", "FeetDown", "HandsDown"};
-constexpr int kGhostOrder = 17;         // behind every part of the mouse
-constexpr int kMarkerOrder = 45;        // over the value labels
+constexpr int kGhostOrder = 17;   // behind every part of the mouse
+constexpr int kMarkerOrder = 45;  // over the value labels
 
 int g_forgotten = 0;
 
@@ -256,7 +256,8 @@ void Ghost::ShowAt(float t) {
     arrow_->transform().SetLocalScale({textHeight, textHeight, 1});
     arrow_->transform().SetRotation(std::atan2(dir.y, dir.x) / eng::kDegToRad);
     // The height stands on the screen's side of the arrow, clear of it.
-    label_->transform().SetLocalPosition({-dir.x * textHeight * 2.2f, -dir.y * textHeight * 1.6f - 0.35f * textHeight, 0});
+    label_->transform().SetLocalPosition(
+        {-dir.x * textHeight * 2.2f, -dir.y * textHeight * 1.6f - 0.35f * textHeight, 0});
     markerText_->text = eng::fmt::Count(std::max(0.0f, g.y)) + " ft";
     markerText_->height = textHeight;
 }

@@ -50,7 +50,7 @@ public:
     Ghost() { SkipHooks(kNoPhysicsStep | kNoFrameStep); }
 
     Launch* launch = nullptr;
-    Settings* settings = nullptr;  // its switch
+    Settings* settings = nullptr;   // its switch
     eng::Camera* camera = nullptr;  // the flight camera, for the marker
     // The lowest of the flight's displays at the top of the screen and the highest at the bottom:
     // the marker stays between them.

@@ -1,5 +1,7 @@
 #include "platform/replay/Replayer.h"
 
+#include <algorithm>
+
 #include "platform/replay/RunEvents.h"
 #include "platform/scene/SceneDirector.h"
 #include "platform/services/GameServices.h"
@@ -124,6 +126,8 @@ void Replayer::RunFrame(const Record& r) {
     Scene& scene = CurrentScene();
     scene.RunFrame(r.dt, r.input);
     lastDt_ = r.dt;
+    shortestDt_ = played_ == 0 ? r.dt : std::min(shortestDt_, r.dt);
+    longestDt_ = played_ == 0 ? r.dt : std::max(longestDt_, r.dt);
     ++played_;
     if (scene.LastFrameSteps() != r.steps)
         Diverged("frame " + std::to_string(played_) + " ran " + std::to_string(scene.LastFrameSteps()) +

@@ -43,6 +43,9 @@ public:
     // Plays the events up to the next frame, and that frame; false once the recording is over.
     bool PlayFrame();
     double LastDt() const { return lastDt_; }
+    // The shortest and longest time step played so far (seconds).
+    double ShortestDt() const { return shortestDt_; }
+    double LongestDt() const { return longestDt_; }
     std::uint64_t FramesPlayed() const { return played_; }
     // The first frame that ran another number of physics steps than the recorded one (0: none so
     // far); from there on the replay shows something else than the run did.
@@ -71,7 +74,7 @@ private:
     Record frame_;  // the last frame record, for repeats
     std::uint64_t repeatsLeft_ = 0;
     bool over_ = false;
-    double lastDt_ = 0;
+    double lastDt_ = 0, shortestDt_ = 0, longestDt_ = 0;
     std::uint64_t played_ = 0;
     std::uint64_t divergedAt_ = 0;
     std::string divergence_;
