@@ -101,18 +101,18 @@ void BuildSettingsPanel(eng::SceneObject& root, Settings& settings) {
     settings.effectsSlider = &VolumeSlider(*panel, "EffectsVolume", 26);
     // Two switches side by side, then two actions, each half the panel wide.
     auto& full = ui::ButtonWithLabel(*panel, "FullscreenButton", kCentre, {-kHalfX, -66}, kHalfButton,
-                                     "Fullscreen: Off", kBlue, 28);
+                                     "Fullscreen: Off", kBlue, 25);
     full.onClick = [&settings] { settings.ToggleFullscreen(); };
     settings.fullscreenLabel = &ButtonLabel(full);
     auto& ghost =
-        ui::ButtonWithLabel(*panel, "GhostButton", kCentre, {kHalfX, -66}, kHalfButton, "Ghost: On", kBlue, 28);
+        ui::ButtonWithLabel(*panel, "GhostButton", kCentre, {kHalfX, -66}, kHalfButton, "Ghost: On", kBlue, 25);
     ghost.onClick = [&settings] { settings.ToggleGhost(); };
     settings.ghostLabel = &ButtonLabel(ghost);
     auto& reset = ui::ButtonWithLabel(*panel, "ResetTutorialsButton", kCentre, {-kHalfX, -156}, kHalfButton,
-                                      "Reset tutorials", kBlue, 28);
+                                      "Reset tutorials", kBlue, 25);
     reset.onClick = [&settings] { settings.ResetTutorials(); };
     auto& report =
-        ui::ButtonWithLabel(*panel, "ReportBugButton", kCentre, {kHalfX, -156}, kHalfButton, "Report a bug", kBlue, 28);
+        ui::ButtonWithLabel(*panel, "ReportBugButton", kCentre, {kHalfX, -156}, kHalfButton, "Report a bug", kBlue, 25);
     report.onClick = [&settings] { settings.ReportBug(); };
     settings.resetNote = &ui::Label(*panel, "ResetTutorialsNote", kCentre, {0, -210}, {480, 30}, 22, kGold,
                                     TextAlign::Center, "The first-time hints will show again");

@@ -71,7 +71,7 @@ TEST(GhostAt, GoesStraightBetweenPointsAndNotAcrossTheWrap) {
         float t;
         GhostSample want;
     } cases[] = {
-        {-1, {0, 0, 0, 170}},       // before the release: where it began
+        {-1, {0, 0, 0, 170}},        // before the release: where it began
         {0.5f, {0.5f, 5, 10, 180}},  // half way, turning the short way round through 180
         {2.5f, {2, 4290, 30, 0}},    // across the wrap: it stays on its side until the next point
         {9, {3, -4290, 40, 0}},      // after its flight: where it came to rest

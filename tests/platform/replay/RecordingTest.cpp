@@ -138,9 +138,9 @@ public:
         const InputState& in = s.Input();
         char line[160];
         std::snprintf(line, sizeof line, "frame %lld dt %.17g steps %d at %a,%a down %d touches %zu size %dx%d",
-                      static_cast<long long>(s.FrameCount()), static_cast<double>(s.DeltaTime()),
-                      s.LastFrameSteps(), in.pointer.x, in.pointer.y, in.pointerWentDown ? 1 : 0, in.touches.size(),
-                      s.ScreenWidth(), s.ScreenHeight());
+                      static_cast<long long>(s.FrameCount()), static_cast<double>(s.DeltaTime()), s.LastFrameSteps(),
+                      in.pointer.x, in.pointer.y, in.pointerWentDown ? 1 : 0, in.touches.size(), s.ScreenWidth(),
+                      s.ScreenHeight());
         log->push_back(line);
     }
     void AppFocus(bool focused) override { log->push_back(focused ? "focus" : "no focus"); }
@@ -181,7 +181,7 @@ std::string RecordSmallRun(const fs::path& file, std::vector<std::string>& log, 
         rec.Frame(dt, run.scene.LastFrameSteps(), in);
     };
     frame(eng::Scene::kFixedStep, {});
-    frame(17.0e-3, Pointer(100, 200, true, true));    // whole ticks of a nanosecond clock
+    frame(17.0e-3, Pointer(100, 200, true, true));                // whole ticks of a nanosecond clock
     frame(0.012345678901234567, Pointer(101, 202, false, true));  // neither: its bits
     for (int i = 0; i < 9; ++i) frame(0.012345678901234567, Pointer(101, 202, false, true));  // over two blocks
     run.director.SetScreenSize(1136, 640);
@@ -357,12 +357,15 @@ TEST(RecordingsFolder, KeepsTheNewestAndTheOneANotePointsInto) {
     }
     WriteAll(dir / "run-notes.rec", "not a recording's name");
     // The notes file is outside input: only a kind, a recording of this folder and an offset count.
-    WriteAll(dir / "notes",
-             "best-flight " + names[2] + " 123\n"
-             "other ../../etc/passwd 1\n"
-             "other2 /tmp/run-20260101-120000-000-1.rec 1\n"
-             "bad " + names[3] + " 12x\n"
-             "extra " + names[4] + " 1 more\n");
+    WriteAll(dir / "notes", "best-flight " + names[2] +
+                                " 123\n"
+                                "other ../../etc/passwd 1\n"
+                                "other2 /tmp/run-20260101-120000-000-1.rec 1\n"
+                                "bad " +
+                                names[3] +
+                                " 12x\n"
+                                "extra " +
+                                names[4] + " 1 more\n");
     replay::PruneRecordings(dir.string(), 20);
     const std::vector<std::string> left = replay::ListRecordings(dir.string());
     ASSERT_EQ(left.size(), 21u);
