@@ -159,6 +159,11 @@ bool ReadRecording(const std::string& path, const std::string& ownVersion, Block
         error = "cannot read recording '" + path + "'";
         return false;
     }
+    return ParseRecording(data, path, ownVersion, out, error);
+}
+
+bool ParseRecording(std::string_view data, const std::string& path, const std::string& ownVersion, Blocks& out,
+                    std::string& error) {
     auto fail = [&](const std::string& why) {
         error = "recording '" + path + "' cannot be replayed: " + why;
         return false;

@@ -110,6 +110,9 @@ struct Blocks {
 // False with `error` saying what is wrong, in the player's words. A recording of another build is
 // refused on its version before anything else in it is read.
 bool ReadRecording(const std::string& path, const std::string& ownVersion, Blocks& out, std::string& error);
+// The same for a recording's bytes, named `path` in the messages.
+bool ParseRecording(std::string_view data, const std::string& path, const std::string& ownVersion, Blocks& out,
+                    std::string& error);
 
 // Walks the records one at a time, turning frame changes into whole frames.
 class RecordReader {

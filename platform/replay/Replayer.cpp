@@ -18,7 +18,15 @@ void Replayer::SetPlaying(Replayer* replayer) { g_playing = replayer; }
 
 bool Replayer::Load(const std::string& path, const std::string& ownVersion, const CommandCheck& check,
                     std::string& error) {
-    if (!ReadRecording(path, ownVersion, blocks_, error)) return false;
+    return ReadRecording(path, ownVersion, blocks_, error) && CheckRecords(path, check, error);
+}
+
+bool Replayer::LoadBytes(std::string_view data, const std::string& name, const std::string& ownVersion,
+                         const CommandCheck& check, std::string& error) {
+    return ParseRecording(data, name, ownVersion, blocks_, error) && CheckRecords(name, check, error);
+}
+
+bool Replayer::CheckRecords(const std::string& path, const CommandCheck& check, std::string& error) {
     // Every record is read once before anything runs, so that a damaged one refuses the whole file
     // rather than stop a replay halfway.
     RecordReader reader(blocks_.records, blocks_.header.tickFrequency);

@@ -30,6 +30,9 @@ public:
 
     // Reads and checks `path`; false with `error` saying why it cannot be replayed.
     bool Load(const std::string& path, const std::string& ownVersion, const CommandCheck& check, std::string& error);
+    // The same for a recording's bytes, named `name` in the messages.
+    bool LoadBytes(std::string_view data, const std::string& name, const std::string& ownVersion,
+                   const CommandCheck& check, std::string& error);
     const Header& GetHeader() const { return blocks_.header; }
     // The recording has no end: the run was cut off (killed, or the game crashed) after its last
     // whole block. It plays up to there.
@@ -63,6 +66,7 @@ public:
     static void SetPlaying(Replayer* replayer);
 
 private:
+    bool CheckRecords(const std::string& path, const CommandCheck& check, std::string& error);
     void Apply(const Record& r);
     void RunFrame(const Record& r);
     void Diverged(const std::string& what);
