@@ -121,9 +121,10 @@ int RunReplay(const ReplayOptions& o) {
         !eng::WriteTextFile(o.dump, DumpGameState(director.Current(), running.launch()) + "\n"))
         code = 2;
     eng::replay::Replayer::SetPlaying(nullptr);
-    std::fprintf(stderr, "tobin: replayed %llu frames of a %s run (time steps %.1f-%.1f ms)\n",
-                 static_cast<unsigned long long>(replayer.FramesPlayed()), eng::utf8::Printable(h.kind).c_str(),
-                 replayer.ShortestDt() * 1000.0, replayer.LongestDt() * 1000.0);
+    const char* how = h.kind == "window" ? "in a window" : h.kind == "autopilot" ? "by the autopilot" : "headless";
+    std::fprintf(stderr, "tobin: replayed %llu frames of a run recorded %s (time steps %.1f-%.1f ms)\n",
+                 static_cast<unsigned long long>(replayer.FramesPlayed()), how, replayer.ShortestDt() * 1000.0,
+                 replayer.LongestDt() * 1000.0);
     if (replayer.CutOff() && replayer.FramesPlayed() == replayer.FramesInRecording())
         std::fprintf(stderr,
                      "tobin: the recording stops after frame %llu without its end: the run was cut off there "

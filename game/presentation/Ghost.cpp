@@ -233,7 +233,9 @@ void Ghost::ShowAt(float t) {
     const eng::Vec2 centre = camera->GetTransform().Position().xy();
     const eng::Vec2 half = view * 0.5f;
     const eng::Vec2 d{g.x - centre.x, g.y - centre.y};
-    const bool inside = std::fabs(d.x) < half.x && std::fabs(d.y) < half.y;
+    // Seen while any of it is: its art reaches this far from its middle.
+    const float reach = tuning::kGhostArtReach;
+    const bool inside = std::fabs(d.x) < half.x + reach && std::fabs(d.y) < half.y + reach;
     marker_->SetActive(!inside);
     if (inside) return;
     const float inset = tuning::kGhostMarkerInset * view.y;

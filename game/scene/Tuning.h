@@ -156,6 +156,9 @@ inline constexpr eng::Color kGhostTint{0.7f, 0.85f, 1.0f, 0.38f};
 inline constexpr float kGhostMarkerInset = 0.07f;
 inline constexpr float kGhostMarkerTextHeight = 0.03f;
 inline constexpr eng::Color kGhostMarkerColor{1, 1, 1, 0.9f};
+// The marker comes only once the whole ghost has left the screen: the mouse's art (packs, ears,
+// tail) reaches about this far from its pivot, in feet.
+inline constexpr float kGhostArtReach = 7;
 inline constexpr eng::Color kGhostMarkerOutline{0.1f, 0.2f, 0.4f, 0.6f};
 
 }  // namespace tuning

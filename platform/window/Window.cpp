@@ -193,6 +193,30 @@ private:
     double deadline_ = 0;
 };
 
+// Keeps a replay at the recorded run's pace: a frame is shown once the recorded time steps up to it
+// have passed since the replay began, so that a frame drawn late is caught up by the next ones. A
+// long stall (the game scene loading, which the recorded run did while it drew) is not rushed after.
+class ReplayPacer {
+public:
+    void Wait(double dt) {
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        const auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
+        const double t = now();
+        if (start_ == 0) start_ = t;
+        played_ += dt;
+        const double late = t - (start_ + played_);
+        if (late > kLongestCatchUp) start_ += late;
+        constexpr double kSpin = 0.002;  // seconds left to spin rather than sleep, as the pacer does
+        for (double left = start_ + played_ - t; left > 0; left = start_ + played_ - now()) {
+            if (left > kSpin) SDL_Delay(static_cast<Uint32>((left - kSpin) * 1000.0));
+        }
+    }
+
+private:
+    static constexpr double kLongestCatchUp = 0.25;  // seconds
+    double start_ = 0, played_ = 0;
+};
+
 // The SDL side of a run: start-up and shut-down of the display, in one place, so that every early
 // return leaves SDL as it found it.
 struct Display {
@@ -495,7 +519,7 @@ private:
         timing_.Shown(shown.DisplayTime(), between->Moving() > 0 && !shown.Paused());
         // A replay goes at the pace of the recorded frames.
         if (options_.replay) {
-            pacer_.Wait(options_.replay->LastDt());
+            replayPacer_.Wait(options_.replay->LastDt());
             return;
         }
         if (display_.vsyncOn) return;
@@ -526,6 +550,7 @@ private:
     bool audioOpened_ = false;
     SDL_Thread* audioOpening_ = nullptr;  // waited for when the loop ends, before the device closes
     FramePacer pacer_;
+    ReplayPacer replayPacer_;
     FrameTiming timing_;
     static constexpr int kSettleFrames = 30;  // half a second for what a press sets off
     const Scene* shownScene_ = nullptr;

@@ -70,7 +70,7 @@ start=$(now)
 "$bin" --replay "$rec" --headless --dump replayed.json 2>err.txt
 replayed_s=$(python3 -c "import sys; print(round($(now) - $start, 2))")
 cmp recorded.json replayed.json || { echo "FAIL: the replay's dump differs"; diff <(tr , '\n' <recorded.json) <(tr , '\n' <replayed.json) | head; exit 1; }
-grep -q "replayed .* frames of a headless run" err.txt || { echo "FAIL: no replay summary: $(cat err.txt)"; exit 1; }
+grep -q "replayed .* frames of a run recorded headless" err.txt || { echo "FAIL: no replay summary: $(cat err.txt)"; exit 1; }
 python3 - recorded.json <<'PY'
 import json, sys
 d = json.load(open(sys.argv[1]))

@@ -44,7 +44,7 @@ dump = json.load(open(sys.argv[1]))
 saved = {k: (n if i else t) for k, i, t, n in sqlite3.connect(sys.argv[2]).execute("SELECT key, is_int, text, number FROM kv")}
 assert dump["store"] == saved, [(k, dump["store"].get(k), saved.get(k)) for k in set(saved) | set(dump["store"]) if dump["store"].get(k) != saved.get(k)]
 assert dump["launch"]["notLaunched"] is False, "the band was never released"
-m = re.search(r"replayed (\d+) frames of a window run \(time steps ([\d.]+)-([\d.]+) ms\)", open(sys.argv[3]).read())
+m = re.search(r"replayed (\d+) frames of a run recorded in a window \(time steps ([\d.]+)-([\d.]+) ms\)", open(sys.argv[3]).read())
 assert m, open(sys.argv[3]).read()
 frames, shortest, longest = int(m.group(1)), float(m.group(2)), float(m.group(3))
 assert frames > 300 and shortest < longest, (frames, shortest, longest)

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0 && (data[size - 1] & 1)) {
         for (std::size_t at = eng::replay::kMagic.size(); at + 8 <= bytes.size();) {
             std::uint32_t length = 0;
-            for (int i = 0; i < 4; ++i) length |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+            for (int i = 0; i < 4; ++i)
+                length |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
             if (length > bytes.size() - at - 8) break;
             const std::uint32_t crc = eng::Crc32(std::string_view(bytes).substr(at + 8, length));
             for (int i = 0; i < 4; ++i) bytes[at + 4 + i] = static_cast<char>(crc >> (8 * i));
