@@ -42,6 +42,8 @@ public:
     float maxDragDistance = 2;
     // Extra reach of the band per Height level bought (the record's heightMultiplier counts from 1).
     float reachPerHeightLevel = 0;
+    // How far a gamepad's stick may lean at rest and still count as centred (0..1 of its travel).
+    float padDeadZone = 0;
     float releaseTime = 0.15f;
     float bandReductionForce = -400;
     float speedLeftRight = 0;
@@ -204,6 +206,18 @@ public:
     // The arrow keys: left and right hold a half of the screen, up and down swipe.
     void KeyboardThrust(float angle, bool& thrust);
     void KeyboardSwipes();
+
+    // --- the gamepad (launch/Gamepad.cpp) ----------------------------------------------------------------------
+    // A grabs the resting mouse, the stick pulls the band, letting go of A lets go of the band.
+    void PadSlingshot();
+    // Where the stick (or the d-pad) pulls the band: a vector of length 0..1 from the anchor.
+    eng::Vec2 PadPull() const;
+    // -1, 0 or 1: the side the left stick or the d-pad steers to (both ways, or none: 0).
+    int PadSteer() const;
+    // Glide and boost: the right stick's up and down, or the left and right shoulder buttons.
+    bool PadGlide() const;
+    bool PadBoost() const;
+    bool padGrab = false;  // the mouse on the band was grabbed with A
 
     // --- swipes and boosts (launch/Swipes.cpp) -----------------------------------------------------------------
     // One touch of the frame, fed by the physics step; several touches share one start/end pair.

@@ -316,6 +316,7 @@ GameSceneRefs BuildGameScene(eng::Scene& scene, const std::function<void(float)>
     refs.launch = &launch;
     launch.maxDragDistance = tuning::kMaxDragDistance;
     launch.reachPerHeightLevel = tuning::kReachPerHeightLevel;
+    launch.padDeadZone = tuning::kPadDeadZone;
     launch.speedLeftRight = tuning::kSpeedLeftRight;
     launch.MainCam = &camObj;
 

@@ -9,6 +9,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/PadFocus.h"
 #include "platform/ui/UI.h"
 
 namespace eng {
@@ -89,6 +90,19 @@ bool Scene::ClickUi(SceneObject& object) {
     Notify(&object, [](Behaviour& b) { b.UiPointerUp(); });
     SendClick(object);
     return true;
+}
+
+void Scene::SendUiDown(SceneObject& object) {
+    Notify(&object, [](Behaviour& b) { b.UiPointerDown(); });
+}
+
+void Scene::SendUiUp(SceneObject& object, bool click) {
+    Notify(&object, [](Behaviour& b) { b.UiPointerUp(); });
+    if (click && Clickable(object)) SendClick(object);
+}
+
+void Scene::SendUiExit(SceneObject& object) {
+    Notify(&object, [](Behaviour& b) { b.UiPointerExit(); });
 }
 
 // A UI element can be pressed only while it is drawn: shown, not on its way out, on a canvas that
@@ -225,6 +239,9 @@ void Scene::DispatchPointer() {
         }
         if (!stillDown) end(pressedBy_, pressedBy_.touch ? Vec2{} : in.pointer);
     }
+
+    // The gamepad's presses on the screens, after the pointer's and the fingers'.
+    padFocus_->Step(*this);
 }
 
 }  // namespace eng

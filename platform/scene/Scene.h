@@ -260,6 +260,7 @@ class PressArea;
 class IdleAnimationSet;
 class RenderIndex;
 class PoseInterpolator;
+class PadFocus;
 
 // Owns the objects of one scene and runs its frames. One frame, in this order:
 //   collect input; physics steps (each: every behaviour's physics step, the physics world's step,
@@ -366,6 +367,15 @@ public:
     SceneObject* UiAt(Vec2 screenPoint);
     // The same, carried out in the input step of the next frame.
     void QueueClick(SceneObject& object) { queuedClicks_.push_back(&object); }
+    // One press on a UI element from elsewhere than a pointer (the gamepad's A on the focused
+    // element): its down; then its up, with the click if `click` and the element can take one; or
+    // its exit, when the press leaves it instead.
+    void SendUiDown(SceneObject& object);
+    void SendUiUp(SceneObject& object, bool click);
+    void SendUiExit(SceneObject& object);
+    // The gamepad's walk over the screens (platform/ui/PadFocus.h).
+    PadFocus& Focus() { return *padFocus_; }
+    const PadFocus& Focus() const { return *padFocus_; }
 
 private:
     friend class SceneObject;
@@ -400,6 +410,7 @@ private:
     std::unique_ptr<IdleAnimationSet> idle_;
     std::unique_ptr<RenderIndex> renderIndex_;
     std::unique_ptr<PoseInterpolator> interp_;
+    std::unique_ptr<PadFocus> padFocus_;
     std::int64_t steps_ = 0;
     bool tearingDown_ = false;
     bool sweeping_ = false;
