@@ -1,32 +1,14 @@
-// The gamepad on the slingshot and in the air. A grabs the resting mouse as a press on him does, the
-// left stick (or the d-pad) pulls the band that way and letting go of A lets go of the band. In the
-// air the left stick or the d-pad holds a half of the screen, and the right stick's up and down or
-// the shoulder buttons are the arrow keys' glide and boost. The screens' own buttons take the pad
-// first (platform/ui/PadFocus.h): a press of A that went to a button never grabs the mouse as well.
+// The gamepad on the slingshot and in the air. A presses the resting mouse as a finger on him does
+// (the engine sends it to his press shape, in the same input step as a pointer's press), the left
+// stick or the d-pad pulls the band that way, and letting go of A lets go of the band. In the air
+// the left stick or the d-pad holds a half of the screen, and the right stick's up and down or the
+// shoulder buttons are the arrow keys' glide and boost. The screens' own buttons take the pad first
+// (platform/ui/PadFocus.h): a press of A that goes to a button never grabs the mouse as well.
 #include <cmath>
 
 #include "game/launch/Launch.h"
-#include "platform/ui/PadFocus.h"
 
 using eng::PadButton;
-
-void Launch::PadSlingshot() {
-    eng::Scene& scene = GetScene();
-    const eng::PadState& pad = scene.Input().pad;
-    // The grab ends with the band's release, or when something else ended the drag.
-    if (padGrab && (!isPressed || !notLaunched)) padGrab = false;
-    if (padGrab) {
-        if (!pad.Held(PadButton::A)) {
-            padGrab = false;
-            PointerReleased();
-        }
-        return;
-    }
-    if (!pad.WentDown(PadButton::A) || scene.Focus().TookPad()) return;
-    if (!notLaunched || startedLaunch || isPressed || !MainCam || !MainCam->ActiveInHierarchy()) return;
-    PointerPressed();
-    padGrab = isPressed;
-}
 
 eng::Vec2 Launch::PadPull() const {
     const eng::PadState& pad = GetScene().Input().pad;

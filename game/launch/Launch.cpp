@@ -70,7 +70,6 @@ void Launch::FrameStep() {
     if (InFlightBranch()) KeyboardSwipes();
 
     // 1-2. The band follows the drag (of the pointer, a finger or the gamepad) and the pouch.
-    PadSlingshot();
     if (isPressed && notLaunched) DragStep();
     DrawBand();
 

@@ -208,16 +208,14 @@ public:
     void KeyboardSwipes();
 
     // --- the gamepad (launch/Gamepad.cpp) ----------------------------------------------------------------------
-    // A grabs the resting mouse, the stick pulls the band, letting go of A lets go of the band.
-    void PadSlingshot();
-    // Where the stick (or the d-pad) pulls the band: a vector of length 0..1 from the anchor.
+    // A presses the mouse as a press on him does (the engine sends it to his press shape); while
+    // it holds him, this is where the stick (or the d-pad) pulls the band: 0..1 of the reach.
     eng::Vec2 PadPull() const;
     // -1, 0 or 1: the side the left stick or the d-pad steers to (both ways, or none: 0).
     int PadSteer() const;
     // Glide and boost: the right stick's up and down, or the left and right shoulder buttons.
     bool PadGlide() const;
     bool PadBoost() const;
-    bool padGrab = false;  // the mouse on the band was grabbed with A
 
     // --- swipes and boosts (launch/Swipes.cpp) -----------------------------------------------------------------
     // One touch of the frame, fed by the physics step; several touches share one start/end pair.

@@ -22,7 +22,8 @@ void Launch::DragStep() {
     if (!camera) return;
     eng::Vec2 anchor = hook->Position();
     // The gamepad's stick pulls the band its own way: all the way out is the band's full reach.
-    eng::Vec2 p = padGrab ? anchor + PadPull() * DragReach() : camera->ScreenToWorld(screenPos).xy();
+    eng::Vec2 p =
+        GetScene().PadHoldsWorldPress() ? anchor + PadPull() * DragReach() : camera->ScreenToWorld(screenPos).xy();
     eng::Vec2 fromAnchor = p - anchor;
     float d = fromAnchor.Length();
     const float reach = DragReach();

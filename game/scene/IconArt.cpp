@@ -26,8 +26,8 @@ void BuildBackdrop(eng::Scene& scene) {
     sky.AddCircle({0, 0}, kPatch - 0.7f, kNight);
     sky.AddCircle({-1.2f, -1.6f}, kPatch - 3.2f, kNightInner);
     // A few stars where the mouse and Mars leave room.
-    const Vec2 stars[] = {{-6.2f, 4.4f}, {-3.6f, 7.0f}, {1.2f, 7.6f}, {-7.2f, 0.4f}, {6.4f, -2.4f}, {4.0f, -6.0f},
-                          {6.9f, 1.6f}};
+    const Vec2 stars[] = {{-6.2f, 4.4f}, {-3.6f, 7.0f}, {1.2f, 7.6f}, {-7.2f, 0.4f},
+                          {6.4f, -2.4f}, {4.0f, -6.0f}, {6.9f, 1.6f}};
     for (Vec2 s : stars) sky.AddCircle(s, 0.32f, {1, 1, 0.9f, 1});
     auto& mars = scene.Create("IconMars").Add<eng::ShapeRenderer>();
     mars.sortingOrder = 1;
@@ -83,7 +83,8 @@ eng::RgbaImage DrawGameIcon(int size) {
         const int alpha = std::clamp(255 - (through + 1) / 3, 0, 255);
         for (int c = 0; c < 3; ++c)
             icon.pixels[i + c] =
-                alpha == 0 ? 0 : static_cast<std::uint8_t>(std::min(255, (black.pixels[i + c] * 255 + alpha / 2) / alpha));
+                alpha == 0 ? 0
+                           : static_cast<std::uint8_t>(std::min(255, (black.pixels[i + c] * 255 + alpha / 2) / alpha));
         icon.pixels[i + 3] = static_cast<std::uint8_t>(alpha);
     }
     return icon;

@@ -373,6 +373,8 @@ public:
     void SendUiDown(SceneObject& object);
     void SendUiUp(SceneObject& object, bool click);
     void SendUiExit(SceneObject& object);
+    // True while the press on a shape in the world is the gamepad's A (see PressArea::takesPad).
+    bool PadHoldsWorldPress() const { return pressedObject_ && pressedBy_.pad; }
     // The gamepad's walk over the screens (platform/ui/PadFocus.h).
     PadFocus& Focus() { return *padFocus_; }
     const PadFocus& Focus() const { return *padFocus_; }
@@ -385,6 +387,7 @@ private:
     void Unregister(Component& c);
     void RunCreated(SceneObject& object);
     void DispatchPointer();
+    SceneObject* PadTarget();
     void EndPressesOnHiddenUi();
     void RunPausedFrame();
     void DispatchTriggers();
@@ -428,10 +431,11 @@ private:
     bool paused_ = false;
     int instantiating_ = 0;
     std::vector<SceneObject*> pendingCreated_;
-    // Who pressed: the pointer, or one finger by its touch id.
+    // Who pressed: the pointer, one finger by its touch id, or the gamepad's A.
     struct Presser {
         bool touch = false;
         int id = 0;
+        bool pad = false;
         bool operator==(const Presser&) const = default;
     };
     // Each presser's press on a UI element, until it ends or leaves the element: every press hears

@@ -8,8 +8,8 @@ namespace {
 
 // A focused slider moves by a twentieth of its range a press: 5 on a volume of 0-100.
 constexpr float kSliderSteps = 20;
-// A move across counts twice as much as a move along the way pressed, so that down from a card of
-// a grid finds the card below it rather than the one beside that, a little nearer.
+// A gap across counts twice as much as a gap along the way pressed, so that down from a card of a
+// grid finds the card below it rather than the one below and beside it.
 constexpr float kAcrossWeight = 2;
 
 bool Usable(const SceneObject& o) { return o.ActiveInHierarchy() && !o.IsMarkedForDestroy(); }
@@ -103,21 +103,35 @@ void PadFocus::Remember() {
     remembered_.emplace_back(canvas_, focused_);
 }
 
-// To the nearest element that lies that way from the focused one's centre; none: the focus stays.
+// To the nearest element that lies that way; none: the focus stays. An element lies that way when
+// its near edge is past the focused one's far edge, or short of it by less than half the focused
+// element (rows a few pixels out of line are still one row). Nearness is the gap that way plus
+// twice the gap across (none where the two overlap across), then the distance of the centres.
 void PadFocus::Move(Vec2 direction) {
-    const Vec2 from = Centre(*focused_);
+    const Rect from = focused_->Get<RectTransform>()->ScreenRect();
+    const bool vertical = direction.y != 0;
+    const float sign = vertical ? direction.y : direction.x;
+    // Extents along and across the direction, as [low, high].
+    auto along = [&](const Rect& r) { return vertical ? Vec2{r.y, r.y + r.h} : Vec2{r.x, r.x + r.w}; };
+    auto across = [&](const Rect& r) { return vertical ? Vec2{r.x, r.x + r.w} : Vec2{r.y, r.y + r.h}; };
+    const Vec2 fa = along(from), fc = across(from);
+    const Vec2 fromCentre{from.x + from.w * 0.5f, from.y + from.h * 0.5f};
     SceneObject* best = nullptr;
-    float bestScore = 0;
+    float bestScore = 0, bestDistance = 0;
     for (SceneObject* o : elements_) {
         if (o == focused_) continue;
-        const Vec2 d = Centre(*o) - from;
-        const float along = d.x * direction.x + d.y * direction.y;
-        if (along < 1) continue;  // beside or behind, to the pixel
-        const float across = std::fabs(d.x * direction.y - d.y * direction.x);
-        const float score = along + kAcrossWeight * across;
-        if (!best || score < bestScore) {
+        const Rect r = o->Get<RectTransform>()->ScreenRect();
+        const Vec2 a = along(r), c = across(r);
+        const float ahead = sign > 0 ? a.x - fa.y : fa.x - a.y;
+        if (ahead <= -(fa.y - fa.x) * 0.5f) continue;
+        const float gapAcross = std::max({0.0f, c.x - fc.y, fc.x - c.y});
+        const float score = std::max(0.0f, ahead) + kAcrossWeight * gapAcross;
+        const Vec2 d = Vec2{r.x + r.w * 0.5f, r.y + r.h * 0.5f} - fromCentre;
+        const float distance = d.Length();
+        if (!best || score < bestScore || (score == bestScore && distance < bestDistance)) {
             best = o;
             bestScore = score;
+            bestDistance = distance;
         }
     }
     if (best) focused_ = best;
