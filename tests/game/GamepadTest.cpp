@@ -40,11 +40,11 @@ TEST(Gamepad, AHoldsTheMouseAndTheStickPullsTheBandItsWayAndReach) {
         eng::Vec2 stick;
         eng::Vec2 offset;  // from the anchor, in reaches
     } cases[] = {
-        {{0, -1}, {0, -1}},           // straight back: the whole reach
+        {{0, -1}, {0, -1}},  // straight back: the whole reach
         {{-0.6f, -0.8f}, {-0.6f, -0.8f}},
-        {{0.1f, -0.15f}, {0, 0}},     // inside the dead zone: no pull
-        {{0, -0.6f}, {0, -0.5f}},     // part way out: part of the reach
-        {{1, 1}, {0.7071f, 0.7071f}}, // past the rim: the reach, no more
+        {{0.1f, -0.15f}, {0, 0}},      // inside the dead zone: no pull
+        {{0, -0.6f}, {0, -0.5f}},      // part way out: part of the reach
+        {{1, 1}, {0.7071f, 0.7071f}},  // past the rim: the reach, no more
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stick.x << "," << c.stick.y);
@@ -141,12 +141,9 @@ TEST(Gamepad, TheStickAndTheDpadSteerAsTheArrowKeysDo) {
         float stickX;
         int direction;
     } cases[] = {
-        {"d-pad left", PadButton::DpadLeft, 0, -1},
-        {"d-pad right", PadButton::DpadRight, 0, 1},
-        {"stick left", PadButton::A, -0.9f, -1},
-        {"stick right", PadButton::A, 0.7f, 1},
-        {"stick barely leaning", PadButton::A, 0.4f, 0},
-        {"stick and d-pad apart", PadButton::DpadLeft, 0.9f, 0},
+        {"d-pad left", PadButton::DpadLeft, 0, -1},      {"d-pad right", PadButton::DpadRight, 0, 1},
+        {"stick left", PadButton::A, -0.9f, -1},         {"stick right", PadButton::A, 0.7f, 1},
+        {"stick barely leaning", PadButton::A, 0.4f, 0}, {"stick and d-pad apart", PadButton::DpadLeft, 0.9f, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

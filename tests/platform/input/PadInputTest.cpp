@@ -53,12 +53,10 @@ TEST(PadInput, SticksHoldTheirDirectionsWithALagBetweenPressAndRelease) {
         Edge left, right;
     };
     const Step steps[] = {
-        {-0.49f, {false, false, false}, {false, false, false}},
-        {-0.5f, {true, true, false}, {false, false, false}},
+        {-0.49f, {false, false, false}, {false, false, false}}, {-0.5f, {true, true, false}, {false, false, false}},
         {-0.36f, {true, false, false}, {false, false, false}},  // between the two: still held
         {-0.45f, {true, false, false}, {false, false, false}},  // and no second press
-        {-0.34f, {false, false, true}, {false, false, false}},
-        {0.9f, {false, false, false}, {true, true, false}},
+        {-0.34f, {false, false, true}, {false, false, false}},  {0.9f, {false, false, false}, {true, true, false}},
         {-1.0f, {true, true, false}, {false, false, true}},  // straight across in one frame
     };
     InputCollector in;
@@ -137,9 +135,10 @@ TEST(PadInput, ScriptsPressButtonsAndMoveAxesAndRefuseBadNames) {
         EXPECT_FALSE(runner.Parse(std::string("wait 1\n") + bad + "\n", "pad.txt", error)) << bad;
         EXPECT_NE(error.find("pad.txt:2:"), std::string::npos) << error;
     }
-    ASSERT_TRUE(runner.Parse("pad-button dpad-left down\npad-axis right-y -0.75\npad-button b down\nwait 1\n"
-                             "pad-button b up\nwait 1\n",
-                             "pad.txt", error))
+    ASSERT_TRUE(
+        runner.Parse("pad-button dpad-left down\npad-axis right-y -0.75\npad-button b down\nwait 1\n"
+                     "pad-button b up\nwait 1\n",
+                     "pad.txt", error))
         << error;
     runner.Run();
     const eng::PadState& pad = scene.Input().pad;

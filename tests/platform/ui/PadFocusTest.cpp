@@ -96,10 +96,10 @@ TEST(PadFocus, TheFirstPressShowsTheRingOnTheTopElementThenTheDpadWalksToTheNear
         PadButton way;
         const char* to;
     } moves[] = {
-        {"TopLeft", PadButton::DpadRight, "TopRight"},  {"TopRight", PadButton::DpadDown, "BottomRight"},
+        {"TopLeft", PadButton::DpadRight, "TopRight"},      {"TopRight", PadButton::DpadDown, "BottomRight"},
         {"BottomRight", PadButton::DpadLeft, "BottomLeft"}, {"BottomLeft", PadButton::DpadDown, "Wide"},
-        {"Wide", PadButton::DpadUp, "BottomRight"},      {"BottomRight", PadButton::DpadRight, "BottomRight"},
-        {"BottomRight", PadButton::DpadUp, "TopRight"},  {"TopRight", PadButton::DpadUp, "TopRight"},
+        {"Wide", PadButton::DpadUp, "BottomRight"},         {"BottomRight", PadButton::DpadRight, "BottomRight"},
+        {"BottomRight", PadButton::DpadUp, "TopRight"},     {"TopRight", PadButton::DpadUp, "TopRight"},
     };
     for (const auto& m : moves) {
         ASSERT_EQ(g.Focused(), m.from);
