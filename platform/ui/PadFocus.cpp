@@ -222,7 +222,9 @@ void PadFocus::Step(Scene& scene) {
 void DrawFocusRing(DrawContext& ctx, const Rect& element, float scale) {
     // Just outside the element, so that its own outline shows inside the ring: a dark edge under a
     // bright band reads on the sky, the dark shop and the white clouds alike.
-    const float margin = std::max(3.0f, 7 * scale), width = std::max(2.0f, 5 * scale), edge = std::max(1.0f, 2 * scale);
+    // Never thinner than a few pixels, however small the screen's scale.
+    const float margin = std::max(4.0f, 7 * scale), width = std::max(3.0f, 5 * scale);
+    const float edge = std::max(1.5f, 2 * scale);
     const float radius = 18 * scale + margin;
     const Rect ring{element.x - margin, element.y - margin, element.w + 2 * margin, element.h + 2 * margin};
     DrawOutline(ctx, {ring.x - edge, ring.y - edge, ring.w + 2 * edge, ring.h + 2 * edge}, radius + edge,
