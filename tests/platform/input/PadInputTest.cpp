@@ -119,7 +119,9 @@ TEST(PadInput, TheLeftStickIsCentredWithinItsDeadZoneAndScaledBeyondIt) {
         pad.axes = {c.x, c.y, 0, 0};
         const eng::Vec2 v = pad.LeftStick(0.2f);
         EXPECT_NEAR(v.Length(), c.length, 1e-5f);
-        if (c.length > 0) EXPECT_NEAR(std::atan2(v.y, v.x), std::atan2(c.y, c.x), 1e-5f) << "keeps its direction";
+        if (c.length > 0) {
+            EXPECT_NEAR(std::atan2(v.y, v.x), std::atan2(c.y, c.x), 1e-5f) << "keeps its direction";
+        }
     }
 }
 
