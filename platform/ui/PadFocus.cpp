@@ -37,6 +37,14 @@ Vec2 Centre(const SceneObject& o) {
     return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
 }
 
+// Shown on a canvas that is shown, however many screens cover it.
+bool Shown(const SceneObject& o) {
+    if (!Usable(o)) return false;
+    const auto* rt = o.Get<RectTransform>();
+    const Canvas* canvas = rt ? rt->GetCanvas() : nullptr;
+    return canvas == nullptr || canvas->IsShown();
+}
+
 bool Interactable(const SceneObject& o) {
     const auto* b = o.Get<Button>();
     return b ? b->interactable : true;
@@ -167,6 +175,9 @@ void PadFocus::Step(Scene& scene) {
         std::any_of(in.touches.begin(), in.touches.end(), [](const Touch& t) { return t.phase == TouchPhase::Began; }))
         shown_ = false;
     Collect(scene);
+    // A screen remembers its element while that stays in sight, under a pause or a dialog; one that
+    // was closed opens afresh on its main action (the menu's Continue, the pause's Resume).
+    std::erase_if(remembered_, [](const auto& r) { return !Shown(*r.second); });
     took_ = !elements_.empty();
     // An element held by A that went out of sight (its screen switched away) has lost the press.
     if (pressed_ && !Listed(pressed_)) {

@@ -36,7 +36,8 @@ private:
 
     std::vector<SceneObject*> elements_;  // the topmost screen's, in the order of its tree
     Canvas* canvas_ = nullptr;            // the canvas they are on
-    // The element each screen had last, so that coming back (out of the pause) finds it again.
+    // The element each screen had last, so that coming back (out of the pause) finds it again; kept
+    // while the element stays in sight.
     std::vector<std::pair<Canvas*, SceneObject*>> remembered_;
     SceneObject* focused_ = nullptr;
     SceneObject* pressed_ = nullptr;  // held down by A

@@ -188,6 +188,18 @@ TEST(PadFocus, TheTopScreenTakesTheFocusAndEachScreenKeepsItsOwn) {
     EXPECT_FALSE(g.scene.Focus().TookPad());
     EXPECT_EQ(g.Focused(), "none");
     EXPECT_EQ(g.scene.Focus().Ring(), nullptr);
+    // A screen that was closed opens afresh: on its main action, not where it was left.
+    g.scene.FindAnyByName("Wide")->Get<eng::Button>()->padDefault = true;
+    g.canvas->SetActive(true);
+    g.Frame();
+    EXPECT_EQ(g.Focused(), "Wide");
+    pause.SetActive(true);
+    g.Tap(PadButton::DpadUp);  // to Quit
+    pause.SetActive(false);
+    g.Frame();
+    pause.SetActive(true);
+    g.Frame();
+    EXPECT_EQ(g.Focused(), "Resume") << "the pause opens on Resume every time";
 }
 
 TEST(PadFocus, LeftAndRightMoveAFocusedSliderUpAndDownLeaveIt) {
