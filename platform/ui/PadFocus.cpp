@@ -174,6 +174,11 @@ void PadFocus::Step(Scene& scene) {
     if (in.pointerWentDown ||
         std::any_of(in.touches.begin(), in.touches.end(), [](const Touch& t) { return t.phase == TouchPhase::Began; }))
         shown_ = false;
+    // Any press of the pad shows it, in the air too: the screens that come next show their ring.
+    bool pressed = false;
+    for (std::size_t i = 0; i < kPadButtonCount; ++i) pressed = pressed || pad.buttons[i].wentDown;
+    const bool wasShown = shown_;
+    if (pressed) shown_ = true;
     Collect(scene);
     // A screen remembers its element while that stays in sight, under a pause or a dialog; one that
     // was closed opens afresh on its main action (the menu's Continue, the pause's Resume).
@@ -192,11 +197,6 @@ void PadFocus::Step(Scene& scene) {
     if (!Listed(focused_)) focused_ = Default();
 
     using B = PadButton;
-    bool pressed = false;
-    for (std::size_t i = 0; i < kPadButtonCount; ++i) pressed = pressed || pad.buttons[i].wentDown;
-    const bool wasShown = shown_;
-    if (pressed) shown_ = true;
-
     struct Way {
         B dpad, stick;
         Vec2 direction;

@@ -188,11 +188,18 @@ TEST(PadFocus, TheTopScreenTakesTheFocusAndEachScreenKeepsItsOwn) {
     EXPECT_FALSE(g.scene.Focus().TookPad());
     EXPECT_EQ(g.Focused(), "none");
     EXPECT_EQ(g.scene.Focus().Ring(), nullptr);
+    // The pad played there (a press on no screen, after the pointer's) shows the ring on the
+    // next screen at once.
+    g.input.PointerDown({5, 5});
+    g.input.PointerUp({5, 5});
+    g.Frame();
+    g.Tap(PadButton::RightShoulder);
     // A screen that was closed opens afresh: on its main action, not where it was left.
     g.scene.FindAnyByName("Wide")->Get<eng::Button>()->padDefault = true;
     g.canvas->SetActive(true);
     g.Frame();
     EXPECT_EQ(g.Focused(), "Wide");
+    EXPECT_NE(g.scene.Focus().Ring(), nullptr);
     pause.SetActive(true);
     g.Tap(PadButton::DpadUp);  // to Quit
     pause.SetActive(false);
