@@ -72,6 +72,7 @@ void BuildPauseOverlay(eng::SceneObject& root, PauseMenu& menu) {
     paused.Object().Get<eng::RectTransform>()->Place(kTop, {0, -75}, {400, 70});
     auto& resume = ui::ButtonWithLabel(*panel, "ResumeButton", kTop, {0, -180}, kButtonSize, "Resume", kGreen);
     resume.onClick = [&menu] { menu.Resume(); };
+    resume.padDefault = resume.padBack = true;
     auto& sound = ui::ButtonWithLabel(*panel, "PauseSoundButton", kTop, {0, -280}, kButtonSize, "Sound: On", kBlue);
     sound.onClick = [&menu] { menu.ToggleSound(); };
     menu.soundLabel = &ButtonLabel(sound);
@@ -121,6 +122,7 @@ void BuildSettingsPanel(eng::SceneObject& root, Settings& settings) {
     settings.reportNote->Object().SetActive(false);
     auto& back = ui::ButtonWithLabel(*panel, "SettingsBackButton", kCentre, {0, -262}, {240, 66}, "Back", kGreen, 30);
     back.onClick = [&settings] { settings.Close(); };
+    back.padBack = true;
     settingsDim.SetActive(false);
 }
 

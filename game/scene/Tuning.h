@@ -37,6 +37,10 @@ inline constexpr float kGrabPulseSeconds = 0.45f;
 inline constexpr eng::Vec2 kDragHintPull{-12, -36};
 inline constexpr float kDragHintCycle = 1.8f;
 
+// A gamepad's stick within a fifth of its travel from the centre counts as centred: sticks at rest
+// lean by up to a tenth on worn pads, and the pouch must not creep while the player only holds A.
+inline constexpr float kPadDeadZone = 0.2f;
+
 // --- the mouse --------------------------------------------------------------------------------
 // Mass 5: every impulse (the launch's, a boost's 2000, a pad's) moves the mouse by a fifth of it.
 // A day-one launch impulse of -350 takes 70 units/s off the band's throw; a boost gives 400 units/s,
@@ -95,7 +99,7 @@ inline constexpr double kEboostLock = 2;
 inline constexpr float kLetterPause = 0.2f;
 
 // --- camera and screen -------------------------------------------------------------------------
-// Half the view's height: 200 units tall, so the ground and the whole drag fit on a phone screen.
+// Half the view's height: 200 units tall, so the ground and the whole drag fit the portrait screen.
 inline constexpr float kCameraSize = 100;
 inline constexpr int kDefaultScreenW = 640;
 inline constexpr int kDefaultScreenH = 1136;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every run leaves a recording in the save folder's replays/, and a replay of it runs the same game:
-# a scripted ten-day run with purchases, steering by keys and touches, a resize, a pause and the
+# a scripted ten-day run with purchases, steering by keys, the gamepad and touches, a resize, a pause and the
 # settings replays to a dump identical byte for byte, from a recording under 100 KB, at the
 # headless speed. A recording of another version, or one that is damaged or truncated, is refused
 # with exit code 2; the newest 20 recordings are kept; a bug report packs the last run; and the
@@ -22,6 +22,12 @@ wait 90
 key-down left
 wait 20
 key-up left
+pad-axis left-x 0.6
+wait 15
+pad-axis left-x 0
+pad-button x down
+wait 1
+pad-button x up
 touch-begin 3 500 600
 wait 10
 touch-move 3 500 300

@@ -70,6 +70,15 @@ TEST(InputChange, EveryFieldComesBackExactly) {
         touches.touches.push_back({i * 1000 - 2000000000, phases[i], {i * 10.5f, 7}, {1, i * -3.0f}});
     frames.push_back(touches);
     frames.push_back({});  // the fingers gone again
+    InputState pad;
+    pad.pad.connected = true;
+    pad.pad.buttons[0] = {true, true, false};
+    pad.pad.buttons[eng::kPadButtonCount - 1] = {false, false, true};
+    pad.pad.axes = {-1, 0.25f, 1, -0.0f};
+    frames.push_back(pad);
+    pad.pad.axes[1] = 0.123456789f;
+    frames.push_back(pad);
+    frames.push_back({});  // unplugged
 
     InputState before;
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -100,6 +109,12 @@ TEST(InputChange, RefusesWhatNoFrameCanHave) {
         }
         return w.Data();
     };
+    eng::ByteWriter axisPastTheRim;
+    axisPastTheRim.Varint(64);
+    for (float a : {0.0f, 1.5f, 0.0f, 0.0f}) axisPastTheRim.F32(a);
+    eng::ByteWriter padTooMany;
+    padTooMany.Varint(32);
+    padTooMany.Varint(std::uint64_t{1} << (1 + 3 * eng::kPadButtonCount));
     eng::ByteWriter keysTooMany;
     keysTooMany.Varint(8);
     keysTooMany.Varint(std::uint64_t{1} << 27);
@@ -115,6 +130,8 @@ TEST(InputChange, RefusesWhatNoFrameCanHave) {
         {"a position that is not a number", touchesOf(1, 0, std::numeric_limits<float>::quiet_NaN())},
         {"a position beyond the world", touchesOf(1, 0, 2e6f)},
         {"a key past the last", keysTooMany.Data()},
+        {"a pad button past the last", padTooMany.Data()},
+        {"a stick past its rim", axisPastTheRim.Data()},
     };
     for (const auto& c : cases) {
         eng::ByteReader r(c.bytes);
