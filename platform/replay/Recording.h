@@ -28,7 +28,11 @@ namespace eng::replay {
 inline constexpr std::string_view kMagic = "TOBINREC";
 // Limits of what a reader accepts. A recording is outside input: every count and size is checked
 // against these before anything is made of it.
-inline constexpr std::uintmax_t kMaxFileBytes = 256u << 20;  // days of play in a window take a few MB
+// A window's frame takes a few bytes: this is days of play without a break.
+inline constexpr std::uintmax_t kMaxFileBytes = 128u << 20;
+// More frames than any run plays (19 days at 60 a second): a repeat record claiming more is not one
+// a run wrote, and would keep a replay busy for ever.
+inline constexpr std::uint64_t kMaxFrames = 100'000'000;
 inline constexpr std::uint32_t kMaxBlockBytes = 4u << 20;
 inline constexpr std::size_t kMaxNameBytes = 256;          // a button's or slider's object name
 inline constexpr std::size_t kMaxWordBytes = 4096;         // one word of a script command

@@ -35,7 +35,8 @@ bool Replayer::CheckRecords(const std::string& path, const CommandCheck& check, 
     framesInRecording_ = 0;
     while (reader.Next(r, why)) {
         if (r.tag == Tag::Frame) ++framesInRecording_;
-        if (r.tag == Tag::Repeat) framesInRecording_ += r.count;
+        if (r.tag == Tag::Repeat) framesInRecording_ += std::min<std::uint64_t>(r.count, kMaxFrames + 1);
+        if (framesInRecording_ > kMaxFrames) why = "it claims more frames than any run plays";
         if (r.tag == Tag::SignIn) {
             SignInState state;
             if (!DecodeSignIn(r.bytes, state)) why = "it is damaged (a bad sign-in record)";

@@ -346,6 +346,7 @@ TEST(Recording, RecordsOutOfTheirRangeAreRefusedWhateverTheChecksum) {
         {"a command the game does not record", unknownCommand.Data()},
         {"a slider value past all", nanSlider.Data()},
         {"a text longer than what is left", bytes({9, 0x7F, 'a'})},
+        {"a repeat of more frames than any run plays", bytes({1, 6, 0, 2, 0x81, 0xC2, 0xD7, 0x2F})},
     };
     const fs::path file = dir / "bad.rec";
     for (const auto& c : cases) {
