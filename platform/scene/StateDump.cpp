@@ -144,7 +144,7 @@ void DumpEnd(JsonWriter& w, Scene& scene) {
     w.EndObject();
 }
 
-void DumpStore(JsonWriter& w, const KeyValueStore& store) {
+void DumpStore(JsonWriter& w, KeyValueStore& store) {
     w.BeginObject();
     for (const auto& e : store.All()) {
         w.Key(e.key);

@@ -16,7 +16,7 @@ void DumpEnd(JsonWriter& w, Scene& scene);
 // Writes "ui": the shown elements of the shown canvases, {"rect": [x, y, w, h], "usable": bool}.
 void DumpUi(JsonWriter& w, Scene& scene);
 // Writes the store's keys as one object: whole numbers as numbers, the rest as texts.
-void DumpStore(JsonWriter& w, const KeyValueStore& store);
+void DumpStore(JsonWriter& w, KeyValueStore& store);
 // Writes `text` to `path`; false with a log line on failure.
 bool WriteTextFile(const std::string& path, const std::string& text);
 
