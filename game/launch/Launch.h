@@ -305,6 +305,8 @@ public:
 
     // --- new game (state/ClearGame.cpp) ----------------------------------------------------------------------------
     void ClearGame();
+    // The record's and the items' part of it, in the store and in memory, as one transaction.
+    void ResetStoredGame();
 
     // --- landing (launch/Landing.cpp) ------------------------------------------------------------------------------
     void LandingTest();

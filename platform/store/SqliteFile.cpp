@@ -268,8 +268,8 @@ Opened Open(const std::string& path, const OpenOptions& options, sqlite3*& db, s
     if (!MoveLinkedSideFilesAside(path, reason, logPrefix)) return Opened::Failed;
 
     const bool hadLog = Exists(path + "-wal");
-    const int flags =
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | (options.mayCreate ? SQLITE_OPEN_CREATE : 0) | options.extraFlags;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | (options.mayCreate ? SQLITE_OPEN_CREATE : 0) |
+                      options.extraFlags;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
