@@ -130,7 +130,11 @@ void AddProbeCommands(eng::ScriptRunner& runner, const std::function<eng::Scene&
             // Marks the trace: the writes after this line and up to the next commit belong to what
             // the script does next (a New Game, say).
             eng::JsonWriter w;
-            w.BeginObject().Field("note", a[0]).Field("frame", state->frames).Field("writes", state->writes).EndObject();
+            w.BeginObject()
+                .Field("note", a[0])
+                .Field("frame", state->frames)
+                .Field("writes", state->writes)
+                .EndObject();
             TraceLine(*state, w.Str());
         });
     runner.AddCommand(

@@ -18,6 +18,7 @@
 
 class ItemManager;
 class CameraFollow;
+struct RecordField;
 
 class Launch : public eng::Behaviour {
 public:
@@ -230,6 +231,9 @@ public:
     static double StringToDouble(const std::string& target);
     void loadGame(bool hardLoad);
     void saveGame();
+    // Puts a number read from the store back to its initial value, with a log line, when it lies
+    // outside what a game can reach (see StoredRange).
+    void KeepStoredValueInRange(const RecordField& f) const;
 
     // --- hints (presentation/Tutorials.cpp) --------------------------------------------------------------------------
     eng::Routine ShowLeftRightTutorial();
