@@ -35,12 +35,15 @@ public:
     // same whatever the number. The default suits the machine.
     void SetDrawThreads(int threads);
 
-    // RGBA, 8 bits a channel. False, with a log line, when the file cannot be written.
+    // RGBA, 8 bits a channel, written whole or not at all. False, with a log line, when the file
+    // cannot be written; the second form gives the reason to the caller instead.
     bool SavePng(const std::string& path) const;
+    bool SavePng(const std::string& path, std::string& error) const;
     // 0xRRGGBBAA of one pixel, the origin at the bottom left as in screen coordinates; 0 outside.
     std::uint32_t PixelRGBA(int x, int yFromBottom) const;
 
 private:
+    bool EncodePng(std::string& out) const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int width_, height_;
