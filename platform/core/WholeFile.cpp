@@ -67,8 +67,8 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
     // A name no other writer in this process or another one picks: the process id and a counter.
     static std::atomic<unsigned> counter{0};
     const fs::path final(target);
-    const std::string base = (final.parent_path() / ("." + final.filename().string() + ".tmp-")).string() +
-                             std::to_string(::getpid()) + "-";
+    const std::string base =
+        (final.parent_path() / ("." + final.filename().string() + ".tmp-")).string() + std::to_string(::getpid()) + "-";
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

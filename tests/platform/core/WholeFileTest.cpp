@@ -36,8 +36,8 @@ const Case kCases[] = {
      },
      "out.json", true, ""},
     {"a folder that is not there", [](const disk::TempDir&) {}, "missing/out.json", false, "No such file or directory"},
-    {"a folder in the way", [](const disk::TempDir& d) { fs::create_directory(d.File("out.json")); }, "out.json",
-     false, "Is a directory"},
+    {"a folder in the way", [](const disk::TempDir& d) { fs::create_directory(d.File("out.json")); }, "out.json", false,
+     "Is a directory"},
 };
 
 TEST(WholeFile, IsWrittenWholeOrNotAtAllAndSaysWhy) {

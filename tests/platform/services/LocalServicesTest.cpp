@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
 #include "platform/services/LocalGameServices.h"
+#include "platform/services/ServicesDump.h"
 #include "support/DiskFiles.h"
 
 namespace {
@@ -293,6 +296,32 @@ TEST_F(LocalServices, ReportsAreAQueuePushAndTheFileIsWrittenInBatches) {
     EXPECT_EQ(s.CommittedWrites(), commits) << "a repeated unlock writes nothing";
     s.Pump();
     EXPECT_EQ(a.got.size(), 1u + 1200 + 600);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServicesJournal, KeepsTheLastThousandReportsAndCountsTheOthers) {
+    eng::ServicesJournal::Clear();
+    const std::size_t made = eng::ServicesJournal::kKept + 500;
+    for (std::size_t i = 0; i < made; ++i)
+        eng::ServicesJournal::Add(eng::ServicesJournal::Kind::Score, "MaxTimeInAir", "BOARD", static_cast<double>(i),
+                                  static_cast<std::int64_t>(i));
+    const auto& kept = eng::ServicesJournal::Entries();
+    ASSERT_EQ(kept.size(), eng::ServicesJournal::kKept);
+    EXPECT_EQ(kept.front().frame, 500) << "the oldest go first";
+    EXPECT_EQ(kept.back().frame, static_cast<std::int64_t>(made - 1));
+    EXPECT_EQ(eng::ServicesJournal::Dropped(), 500u);
+
+    eng::Scene scene;
+    eng::JsonWriter w;
+    w.BeginObject();
+    eng::DumpServices(w, scene);
+    w.EndObject();
+    EXPECT_NE(w.Str().find("\"reportsDropped\":500"), std::string::npos) << w.Str().substr(0, 200);
+    eng::ServicesJournal::Clear();
+    EXPECT_EQ(eng::ServicesJournal::Dropped(), 0u);
 }
 
 }  // namespace
