@@ -102,5 +102,19 @@ d = json.load(open("bytes.json", encoding="utf-8"))
 assert d["store"]["key\ufffd"] == "\ufffd(\x1b[0m", d["store"]
 PY
 
+# A save that cannot be read (a single byte here) is kept aside under a name of its own, and the
+# menu tells the player so; the game starts fresh beside it.
+mkdir -p kept && printf 'x' > kept/save.db
+printf 'wait 70\ndump kept.json\n' > kept.txt
+"$bin" --headless --save-dir "$work/kept" --script kept.txt 2>/dev/null
+python3 - <<'PY' || fails=$((fails + 1))
+import json, os, re
+d = json.load(open("kept.json"))
+aside = [n for n in os.listdir("kept") if n.startswith("save.db.broken-")]
+assert len(aside) == 1 and open("kept/" + aside[0], "rb").read() == b"x", os.listdir("kept")
+line = d["texts"]["SaveKeptAsideText"]
+assert line == {"text": "Your saved game could not be read and was kept aside as " + aside[0], "shown": True}, line
+PY
+
 if [ "$fails" -ne 0 ]; then echo "badinput e2e: $fails failed"; exit 1; fi
 echo "badinput e2e: ok"
