@@ -89,6 +89,9 @@ public:
     // A back end with screens of its own builds them into the game scene here, before the scene
     // begins (possibly while it loads on another thread: only the new scene may be touched).
     virtual void AttachScene(Scene& /*scene*/) {}
+    // Waits until what has been reported is kept (written to disk, sent): for an end that cannot
+    // wait for the destructor, such as a lost display.
+    virtual void Flush() {}
     // Closes an open services screen (the back key); false if none was open.
     virtual bool CloseScreens() { return false; }
     virtual bool ScreenOpen() const { return false; }
