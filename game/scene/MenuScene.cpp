@@ -169,10 +169,10 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
     launch.btnContinueGame = &cont;
     cont.Object().SetActive(false);  // offered only when a started game is saved
 
-    // Below the two buttons: a saved game that could not be read was kept aside, and the player
-    // is told which file holds it.
+    // Below the two buttons and above the slingshot (Tobin stays in sight): a saved game that
+    // could not be read was kept aside, and the player is told which file holds it.
     eng::SceneObject& notice =
-        ui::Panel(safe, "SaveKeptAsidePanel", kCentre, {0, -70}, {560, 104}, {0.32f, 0.07f, 0.05f, 0.88f}, 18);
+        ui::Panel(safe, "SaveKeptAsidePanel", kCentre, {0, 2}, {560, 92}, {0.32f, 0.07f, 0.05f, 0.88f}, 18);
     notice.Get<eng::Image>()->raycastTarget = false;
     auto& watcher = safe.Add<SaveKeptAsideNotice>();
     watcher.panel = &notice;
