@@ -3,11 +3,8 @@
 #include <sqlite3.h>
 
 #include <climits>
-#include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <functional>
-#include <string_view>
 #include <system_error>
 
 #include <stdlib.h>
