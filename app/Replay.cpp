@@ -117,9 +117,13 @@ int RunReplay(const ReplayOptions& o) {
         w.replay = &replayer;
         code = eng::RunWindow(director, w);
     }
+    std::string why;
     if (code == 0 && !o.dump.empty() &&
-        !eng::WriteTextFile(o.dump, DumpGameState(director.Current(), running.launch()) + "\n"))
+        !eng::WriteTextFile(o.dump, DumpGameState(director.Current(), running.launch()) + "\n", why)) {
+        std::fprintf(stderr, "tobin: cannot write '%s': %s\n", eng::utf8::Printable(o.dump).c_str(),
+                     eng::utf8::Printable(why).c_str());
         code = 2;
+    }
     eng::replay::Replayer::SetPlaying(nullptr);
     const char* how = h.kind == "window" ? "in a window" : h.kind == "autopilot" ? "by the autopilot" : "headless";
     std::fprintf(stderr, "tobin: replayed %llu frames of a run recorded %s (time steps %.1f-%.1f ms)\n",

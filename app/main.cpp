@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Bench.h"
 #include "app/Probes.h"
@@ -73,6 +73,7 @@ struct Options {
     bool autopilot = false;
     int days = 40;
     autopilot::Strategy strategy = autopilot::Strategy::Greedy;
+    std::vector<std::string> autopilotOnly;  // the autopilot's options given, in order
     std::string csv;
     std::string dumpDir;
     int benchItems = 1;
@@ -92,6 +93,27 @@ int Fail(const std::string& message) {
     std::fprintf(stderr, "tobin: %s\nTry 'tobin --help'.\n", eng::utf8::Printable(message).c_str());
     return 2;
 }
+
+// The files the user asked for (dumps, screenshots, the autopilot's table and dumps). A file that
+// cannot be written is said at once, with the system's reason, and the run goes on; it then ends
+// with code 2, so that a script or a tool never takes a missing file for a written one.
+class OutputFiles {
+public:
+    void Write(const std::string& path, const std::string& text) {
+        std::string error;
+        if (!eng::WriteTextFile(path, text, error)) Failed(path, error);
+    }
+    void Failed(const std::string& path, const std::string& reason) {
+        std::fprintf(stderr, "tobin: cannot write '%s': %s\n", eng::utf8::Printable(path).c_str(),
+                     eng::utf8::Printable(reason).c_str());
+        failed_ = true;
+    }
+    // The run's code, once it is over.
+    int Code(int runCode) const { return failed_ ? 2 : runCode; }
+
+private:
+    bool failed_ = false;
+};
 
 // A whole number on the command line: decimal digits only, nothing before or after them (no sign,
 // no spaces), and within [min, max].
@@ -136,16 +158,20 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
         } else if (a == "--autopilot") {
             o.autopilot = true;
         } else if (a == "--days") {
+            o.autopilotOnly.push_back(a);
             if (!value(v)) return Fail("--days needs a number");
             auto n = WholeNumberArg(v, 1, 1000);
             if (!n) return Fail("--days needs a whole number 1-1000, not '" + v + "'");
             o.days = static_cast<int>(*n);
         } else if (a == "--strategy") {
+            o.autopilotOnly.push_back(a);
             if (!value(v) || !autopilot::StrategyFromName(v, o.strategy))
                 return Fail("--strategy needs greedy, band-first or balanced, not '" + v + "'");
         } else if (a == "--csv") {
+            o.autopilotOnly.push_back(a);
             if (!value(o.csv) || o.csv.empty()) return Fail("--csv needs a file");
         } else if (a == "--dump-dir") {
+            o.autopilotOnly.push_back(a);
             if (!value(o.dumpDir) || o.dumpDir.empty()) return Fail("--dump-dir needs a folder");
         } else if (a == "--bench-items") {
             if (!value(v)) return Fail("--bench-items needs a number");
@@ -194,12 +220,13 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     if (o.benchItems != 1 && !o.bench) return Fail("--bench-items runs only with --bench");
     if (!o.benchPart.empty() && !o.bench) return Fail("--bench-part runs only with --bench");
     if (o.autopilot) {
-        if (o.headless || !o.script.empty()) return Fail("--autopilot runs on its own, without --headless or --script");
+        if (o.headless || !o.script.empty() || !o.replay.empty() || o.reportBug)
+            return Fail("--autopilot runs on its own, without --headless, --script, --replay or --report-bug");
         if (o.saveDir.empty()) return Fail("--autopilot needs --save-dir DIR");
         if (!o.seed) return Fail("--autopilot needs --seed N");
         return std::nullopt;
     }
-    if (!o.csv.empty() || !o.dumpDir.empty()) return Fail("--csv and --dump-dir go with --autopilot");
+    if (!o.autopilotOnly.empty()) return Fail(o.autopilotOnly.front() + " goes with --autopilot");
     if (o.reportBug) {
         if (o.headless || !o.script.empty() || !o.replay.empty() || !o.dump.empty())
             return Fail("--report-bug runs on its own (with --save-dir at most)");
@@ -244,21 +271,23 @@ int RunHeadless(const Options& o, eng::SceneDirector& director, Running& running
         Launch* launch = running.launch();
         return launch && launch->MainCam ? launch->MainCam->Get<eng::Camera>() : nullptr;
     };
+    OutputFiles outputs;
     runner.onDump = [&](const std::string& path) {
-        eng::WriteTextFile(path, DumpGameState(director.Current(), running.launch()) + "\n");
+        outputs.Write(path, DumpGameState(director.Current(), running.launch()) + "\n");
     };
     runner.onScreenshot = [&](const std::string& path) {
         eng::Scene& scene = director.Current();
         if (!offscreen || offscreen->Width() != scene.ScreenWidth() || offscreen->Height() != scene.ScreenHeight())
             offscreen = std::make_unique<eng::OffscreenRenderer>(scene.ScreenWidth(), scene.ScreenHeight());
         offscreen->Draw(scene);
-        offscreen->SavePng(path);
+        std::string reason;
+        if (!offscreen->SavePng(path, reason)) outputs.Failed(path, reason);
     };
     runner.onQuit = [&]() {
         director.Current().SendAppPaused(true);
         recorder.AppPaused(true);
     };
-    return runner.Run();
+    return outputs.Code(runner.Run());
 }
 
 int RunAutopilot(const Options& o, eng::SceneDirector& director, Running& running, eng::replay::Recorder& recorder) {
@@ -271,24 +300,22 @@ int RunAutopilot(const Options& o, eng::SceneDirector& director, Running& runnin
     autopilot::Autopilot pilot(
         director, [&running] { return running.launch(); }, options);
     pilot.recorder = &recorder;
+    OutputFiles outputs;
     if (!o.dumpDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(o.dumpDir, ec);
+        if (ec) outputs.Failed(o.dumpDir, ec.message());
         pilot.afterFlight = [&](const autopilot::DayRow& row) {
             const auto path = std::filesystem::path(o.dumpDir) / ("day" + std::to_string(row.day) + ".json");
-            eng::WriteTextFile(path.string(), DumpGameState(director.Current(), running.launch()) + "\n");
+            outputs.Write(path.string(), DumpGameState(director.Current(), running.launch()) + "\n");
         };
     }
     const bool ok = pilot.Run(stdout);
     // Leaves the game saved as a player closing the window would.
     director.Current().SendAppPaused(true);
     recorder.AppPaused(true);
-    if (!o.csv.empty()) {
-        std::ofstream csv(o.csv, std::ios::binary);
-        csv << autopilot::Autopilot::Csv(pilot.Rows());
-        if (!csv) return Fail("cannot write '" + o.csv + "'");
-    }
-    return ok ? 0 : 1;
+    if (!o.csv.empty()) outputs.Write(o.csv, autopilot::Autopilot::Csv(pilot.Rows()));
+    return outputs.Code(ok ? 0 : 1);
 }
 
 // Starts this run's recording in the save folder's replays/ (the newest kept) and its log beside

@@ -11,8 +11,16 @@
 #include "platform/store/Prefs.h"
 
 void Launch::ClearGame() {
+    ResetStoredGame();
+    ResetScene();
+}
+
+void Launch::ResetStoredGame() {
     using G = GameManager;
     eng::KeyValueStore& store = eng::Prefs::Store();
+    // One transaction: a crash part-way through keeps the old game whole, never a mix of the old
+    // items and the new record that Continue would then offer.
+    eng::KeyValueStore::Batch batch(store);
     for (const RecordField& f : SavedRecordFields())
         if (f.deletedByNewGame) store.DeleteKey(std::string(f.key));
 
@@ -59,5 +67,4 @@ void Launch::ClearGame() {
 
     // The ghost flies the best flight of this game only.
     Ghost::ForgetBest();
-    ResetScene();
 }

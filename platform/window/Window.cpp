@@ -17,6 +17,7 @@
 #include "platform/services/GameServices.h"
 #include "platform/window/Fullscreen.h"
 #include "platform/window/Gamepads.h"
+#include "platform/window/OutsideEnds.h"
 
 namespace eng {
 namespace {
@@ -232,7 +233,9 @@ struct Display {
         Audio::CloseDevice();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
+        outside_ends::BeforeSdlQuit();
         SDL_Quit();
+        outside_ends::Uninstall();
     }
 
     // False (with a log line) when there is no screen to show the game on.
@@ -331,9 +334,12 @@ public:
     ~WindowLoop() { WaitForAudio(); }
 
     void Run() {
+        // A display that goes away and a hang-up end the run as a close does. When the connection
+        // itself is lost the loop cannot go on even to its end: the game saves in the handler.
+        outside_ends::Install(display_.window, [this] { SaveBeforeALostEnd(); });
         while (true) {
             CollectInput();
-            if (quit_) break;
+            if (quit_ || outside_ends::CloseAsked()) break;
             if (options_.replay) {
                 if (!options_.replay->PlayFrame()) break;
                 FollowReplayedSize();
@@ -356,6 +362,18 @@ public:
     }
 
 private:
+    void SaveBeforeALostEnd() {
+        if (options_.replay) return;  // a replay keeps nothing
+        if (!background_) scene().SendAppPaused(true);
+        // Reports still queued for their file would be lost with the process; so would the end of
+        // the run's recording.
+        GameServices::Client().Flush();
+        if (recorder()) {
+            if (!background_) recorder()->AppPaused(true);
+            recorder()->Close();
+        }
+    }
+
     std::unique_ptr<SdlRenderer> MakeDrawer() {
         return display_.renderer ? std::make_unique<SdlRenderer>(display_.renderer)
                                  : std::make_unique<SdlRenderer>(screen_.Target());
