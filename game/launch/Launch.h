@@ -4,10 +4,17 @@
 // of the game's operations. It is declared here once; each operation is defined in the folder of
 // the subsystem that owns it (state/SaveStore.cpp holds the save operations, launch/Slingshot.cpp
 // the band, and so on).
+//
+// The unusual spellings in field, operation and object names (currentSpeeedText, DestoryAllItems,
+// googles, TransistionToUpgradeScreen, touchStationaryLeway, ...) are kept on purpose: they are the
+// names the state dump, the scripts (`set launch.FIELD`, `click NAME`) and the saved games' store
+// keys have always used, and a rename would break what reads them. The same holds for the game
+// services' identifiers; those in game/services/ServiceIds.h are values chosen here.
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "game/scene/Tuning.h"
 #include "platform/audio/Audio.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
@@ -18,6 +25,7 @@
 
 class ItemManager;
 class CameraFollow;
+struct RecordField;
 
 class Launch : public eng::Behaviour {
 public:
@@ -37,23 +45,27 @@ public:
     int eBoostThisRound = 0;
     int gliderThisRound = 0;
     double MaxResearchCount = 0;
+    // The payout's clock for the figure that is counting up.
+    float countDownTime = 0;
 
-    // --- tuning ----------------------------------------------------------------------------------
-    float maxDragDistance = 2;
+    // --- tuning (the values and their reasons are in game/scene/Tuning.h; scripts and tests may
+    // change them on a running controller) ------------------------------------------------------
+    float maxDragDistance = tuning::kMaxDragDistance;
     // Extra reach of the band per Height level bought (the record's heightMultiplier counts from 1).
-    float reachPerHeightLevel = 0;
-    float releaseTime = 0.15f;
-    float bandReductionForce = -400;
-    float speedLeftRight = 0;
-    float baseFuel = 50000;
-    float BaseFuelReduction = 300;
-    float touchStationaryLeway = 2;
-    float SWIPE_THRESHOLD = 80;
-    float minSwipeLength = 9;
+    float reachPerHeightLevel = tuning::kReachPerHeightLevel;
+    // How far a gamepad's stick may lean at rest and still count as centred (0..1 of its travel).
+    float padDeadZone = tuning::kPadDeadZone;
+    float releaseTime = tuning::kReleaseTime;
+    float bandReductionForce = tuning::kBandReductionForce;
+    float speedLeftRight = tuning::kSpeedLeftRight;
+    float baseFuel = tuning::kBaseFuel;
+    float BaseFuelReduction = tuning::kBaseFuelReduction;
+    float touchStationaryLeway = tuning::kTouchStationaryLeeway;
+    float SWIPE_THRESHOLD = tuning::kSwipeThreshold;
+    float minSwipeLength = tuning::kMinSwipeLength;
     bool detectSwipeOnlyAfterRelease = false;
-    float gliderTime = 5;
-    float letterPause = 0.2f;
-    float countDownTime = 1;
+    float gliderTime = tuning::kGliderTime;
+    float letterPause = tuning::kLetterPause;
 
     // --- input tracking (pixels) -----------------------------------------------------------------
     eng::Vec2 screen;
@@ -209,6 +221,16 @@ public:
     void KeyboardThrust(float angle, bool& thrust);
     void KeyboardSwipes();
 
+    // --- the gamepad (launch/Gamepad.cpp) ----------------------------------------------------------------------
+    // A presses the mouse as a press on him does (the engine sends it to his press shape); while
+    // it holds him, this is where the stick (or the d-pad) pulls the band: 0..1 of the reach.
+    eng::Vec2 PadPull() const;
+    // -1, 0 or 1: the side the left stick or the d-pad steers to (both ways, or none: 0).
+    int PadSteer() const;
+    // Glide and boost: the right stick's up and down, or the left and right shoulder buttons.
+    bool PadGlide() const;
+    bool PadBoost() const;
+
     // --- swipes and boosts (launch/Swipes.cpp) -----------------------------------------------------------------
     // One touch of the frame, fed by the physics step; several touches share one start/end pair.
     void TrackTouchSwipe(const eng::Touch& touch);
@@ -234,6 +256,9 @@ public:
     static double StringToDouble(const std::string& target);
     void loadGame(bool hardLoad);
     void saveGame();
+    // Puts a number read from the store back to its initial value, with a log line, when it lies
+    // outside what a game can reach (see StoredRange).
+    void KeepStoredValueInRange(const RecordField& f) const;
 
     // --- hints (presentation/Tutorials.cpp) --------------------------------------------------------------------------
     eng::Routine ShowLeftRightTutorial();
@@ -311,6 +336,8 @@ public:
 
     // --- new game (state/ClearGame.cpp) ----------------------------------------------------------------------------
     void ClearGame();
+    // The record's and the items' part of it, in the store and in memory, as one transaction.
+    void ResetStoredGame();
 
     // --- landing (launch/Landing.cpp) ------------------------------------------------------------------------------
     void LandingTest();

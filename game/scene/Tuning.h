@@ -1,5 +1,7 @@
 #pragma once
 // Every tunable value of the game scene, in one place. Tuning the game is editing this file.
+#include <cstddef>
+
 #include "platform/core/Math.h"
 
 namespace tuning {
@@ -35,12 +37,18 @@ inline constexpr float kGrabPulseSeconds = 0.45f;
 inline constexpr eng::Vec2 kDragHintPull{-12, -36};
 inline constexpr float kDragHintCycle = 1.8f;
 
+// A gamepad's stick within a fifth of its travel from the centre counts as centred: sticks at rest
+// lean by up to a tenth on worn pads, and the pouch must not creep while the player only holds A.
+inline constexpr float kPadDeadZone = 0.2f;
+
 // --- the mouse --------------------------------------------------------------------------------
 // Mass 5: every impulse (the launch's, a boost's 2000, a pad's) moves the mouse by a fifth of it.
-// A day-one launch impulse of -200 takes 40 units/s off the band's throw; a boost gives 400 units/s,
+// A day-one launch impulse of -350 takes 70 units/s off the band's throw; a boost gives 400 units/s,
 // some 1600 ft of climb, so Mars takes a strong band and cheese as well as the boosts.
 inline constexpr float kMouseMass = 5;
-inline constexpr float kMouseGravityScale = 5;  // the flying value; a glider lowers it
+// The mouse's gravity scale in flight: -49 units/s^2, about 1.5 g in feet. Set when the mouse is
+// made, at every new day and whenever a glider folds away.
+inline constexpr float kMouseGravityScale = 5;
 // The body's box, a square. Box2D keeps touching shapes apart by their skins (0.32 units each)
 // less the 0.16 a resting contact may sink, so the pivot rests 2.9 above the ground standing or
 // lying, and even balanced on a corner 3.9: under the 4 units at which the flight rules switch to
@@ -89,8 +97,46 @@ inline constexpr eng::Vec2 kMousePressMax{4.2f + 1.5f, 6.2f + 1.5f};
 // Sideways force of one rocket pack (mass x units/s^2): 125 units/s^2, about 2.5 g, on a mass of 5.
 inline constexpr float kSpeedLeftRight = 625;
 
+// --- the launch ---------------------------------------------------------------------------------
+// The band pulls for this long after the release before the launch impulse (see kBandFrequency).
+inline constexpr float kReleaseTime = 0.15f;
+// Part of every launch impulse, beside the band's and the cheese's: on day one (band 0, cheese 50)
+// the impulse is -350, a throw the first band and cheese levels soon outgrow.
+inline constexpr float kBandReductionForce = -400;
+
+// --- fuel ----------------------------------------------------------------------------------------
+// The tank before any Fuel Tank level (each adds its own amount), and what one rocket pack burns
+// in each physics step it fires, times the pack's reduction (1, less with every pack level bought):
+// 50000 / 300 is 167 steps, 2.8 s of one pack on day one.
+inline constexpr float kBaseFuel = 50000;
+inline constexpr float kBaseFuelReduction = 300;
+
+// --- touches and swipes -------------------------------------------------------------------------
+// A finger that moves still steers while its position, in fractions of the screen, lies within
+// this distance of the bottom-left corner: 2 holds the whole screen (1.41 at most), so a finger
+// steers wherever it slides.
+inline constexpr float kTouchStationaryLeeway = 2;
+// A finger's stroke is a swipe once it runs this many pixels up or down, more than sideways (half
+// as far on a landscape screen, which is shorter).
+inline constexpr float kSwipeThreshold = 80;
+// A pointer's stroke, from where the button went down to where it went up, shorter than this many
+// pixels is a press, not a swipe.
+inline constexpr float kMinSwipeLength = 9;
+
+// --- the glider and the e-boost ------------------------------------------------------------------
+// An open glider: gravity at a fifth of the flying value, for five seconds.
+inline constexpr float kGliderGravityScale = 1;
+inline constexpr float kGliderTime = 5;
+// The e-boost's kick, straight up (400 units/s on the mass of 5), and how long it blocks the next.
+inline constexpr float kEboostImpulse = 2000;
+inline constexpr double kEboostLock = 2;
+
+// --- dialogue -------------------------------------------------------------------------------------
+// Seconds between two typed characters of Tobin's story.
+inline constexpr float kLetterPause = 0.2f;
+
 // --- camera and screen -------------------------------------------------------------------------
-// Half the view's height: 200 units tall, so the ground and the whole drag fit on a phone screen.
+// Half the view's height: 200 units tall, so the ground and the whole drag fit the portrait screen.
 inline constexpr float kCameraSize = 100;
 inline constexpr int kDefaultScreenW = 640;
 inline constexpr int kDefaultScreenH = 1136;
@@ -130,6 +176,17 @@ inline constexpr int kRadarPips = 8;
 // The end-of-game camera frames the whole of Mars with some space round it.
 inline constexpr float kGameCompleteCameraSize = 1150;
 
+// --- the saved game -----------------------------------------------------------------------------
+// The largest amount a stored record may hold (cash, and the statistics: seconds in the air, coins,
+// platforms, landings); past it the value was edited or damaged on disk and falls back to its
+// initial value. A day pays at most some hundred thousand dollars (the autopilot's best days pay
+// about $90,000), so no game comes near a thousand million million, and below 2^53 (about 9e15) a
+// double still counts every whole dollar exactly.
+inline constexpr double kMaxStoredAmount = 1e15;
+// The latest day a stored record may be on: a day is a flight of several seconds at least, so a
+// million days is years of play without a break, and the HUD still shows it ("1,000,000").
+inline constexpr double kMaxStoredDays = 1e6;
+
 // --- colours ---------------------------------------------------------------------------------------
 inline constexpr eng::Color kSkyColor = eng::Color::Rgb(120, 190, 245);
 inline constexpr eng::Color kSpaceColor = eng::Color::Rgb(8, 10, 30);
@@ -151,5 +208,26 @@ inline constexpr float kGliderSoundLevel = 0.6f;
 inline constexpr float kEBoostSoundLevel = 0.65f;
 // The packs roar as long as a finger is down: a bed under the music, not over it.
 inline constexpr float kThrustSoundLevel = 0.3f;
+
+// --- the ghost of the best flight -------------------------------------------------------------------
+// Its path is kept at 15 points a second of flight: between them it moves on a straight line, which
+// at the mouse's size and speed cannot be told from the flight itself.
+inline constexpr float kGhostSampleSeconds = 1.0f / 15.0f;
+// A long flight (gliders, a chain of bounces) keeps at most this many points; past it every other
+// point goes and the rest are kept twice as far apart. 6000 points are 400 s of flight at full
+// rate, about 30 KB in the recording.
+inline constexpr std::size_t kGhostMaxSamples = 6000;
+// Faint: a pale blue copy that lets the mouse, the coins and the sky show through.
+inline constexpr eng::Color kGhostTint{0.7f, 0.85f, 1.0f, 0.38f};
+// Off the screen its marker stands this far inside the edge nearest to it (a fraction of the view's
+// height; at the top and the bottom, a letter clear of the flight's displays), its height in letters
+// of this share of the view's height.
+inline constexpr float kGhostMarkerInset = 0.07f;
+inline constexpr float kGhostMarkerTextHeight = 0.03f;
+inline constexpr eng::Color kGhostMarkerColor{1, 1, 1, 0.9f};
+// The marker comes only once the whole ghost has left the screen: the mouse's art (packs, ears,
+// tail) reaches about this far from its pivot, in feet.
+inline constexpr float kGhostArtReach = 7;
+inline constexpr eng::Color kGhostMarkerOutline{0.1f, 0.2f, 0.4f, 0.6f};
 
 }  // namespace tuning

@@ -2,8 +2,8 @@
 // Scene objects, transforms, components and behaviours: what a scene is made of.
 //
 // A Scene owns its objects. Each object has a name, a tag, an active flag, a transform and
-// components. Behaviours are components with hooks that the frame loop calls (see Engine.h for the
-// order). A hidden object runs none of its hooks and its shapes touch nothing.
+// components. Behaviours are components with hooks that the frame loop calls (the order of one frame
+// is given above class Scene). A hidden object runs none of its hooks and its shapes touch nothing.
 #include <cassert>
 #include <cstdint>
 #include <functional>
@@ -260,6 +260,7 @@ class PressArea;
 class IdleAnimationSet;
 class RenderIndex;
 class PoseInterpolator;
+class PadFocus;
 
 // Owns the objects of one scene and runs its frames. One frame, in this order:
 //   collect input; physics steps (each: every behaviour's physics step, the physics world's step,
@@ -308,6 +309,8 @@ public:
     // The frame's duration in a frame step; the fixed step inside a physics step.
     float DeltaTime() const { return static_cast<float>(deltaTime_); }
     std::int64_t FrameCount() const { return frame_; }
+    // Physics steps the last frame ran (0 in a paused frame): a replay checks that it runs the same.
+    int LastFrameSteps() const { return lastFrameSteps_; }
 
     int ScreenWidth() const { return screenW_; }
     int ScreenHeight() const { return screenH_; }
@@ -366,6 +369,17 @@ public:
     SceneObject* UiAt(Vec2 screenPoint);
     // The same, carried out in the input step of the next frame.
     void QueueClick(SceneObject& object) { queuedClicks_.push_back(&object); }
+    // One press on a UI element from elsewhere than a pointer (the gamepad's A on the focused
+    // element): its down; then its up, with the click if `click` and the element can take one; or
+    // its exit, when the press leaves it instead.
+    void SendUiDown(SceneObject& object);
+    void SendUiUp(SceneObject& object, bool click);
+    void SendUiExit(SceneObject& object);
+    // True while the press on a shape in the world is the gamepad's A (see PressArea::takesPad).
+    bool PadHoldsWorldPress() const { return pressedObject_ && pressedBy_.pad; }
+    // The gamepad's walk over the screens (platform/ui/PadFocus.h).
+    PadFocus& Focus() { return *padFocus_; }
+    const PadFocus& Focus() const { return *padFocus_; }
 
 private:
     friend class SceneObject;
@@ -374,7 +388,33 @@ private:
     void Register(Component& c);
     void Unregister(Component& c);
     void RunCreated(SceneObject& object);
+    // Who pressed: the pointer, one finger by its touch id, or the gamepad's A.
+    struct Presser {
+        bool touch = false;
+        int id = 0;
+        bool pad = false;
+        bool operator==(const Presser&) const = default;
+    };
+    // Each presser's press on a UI element, until it ends or leaves the element: every press hears
+    // its own up, click and exit, however many fingers are down.
+    struct UiPress {
+        Presser by;
+        SceneObject* object;
+    };
     void DispatchPointer();
+    // One presser's press, as it goes down (tested where it went down, whatever moved after it in
+    // the same frame), moves and ends.
+    void BeginPress(Presser by, Vec2 screen);
+    void MovePress(Presser by, Vec2 screen);
+    void EndPress(Presser by, Vec2 screen);
+    std::vector<UiPress>::iterator UiPressOf(Presser by);
+    // The object in the world a press at this screen point takes, through the cameras that are on,
+    // topmost first; nullptr when none.
+    SceneObject* WorldPressAt(Vec2 screen);
+    // The gamepad's A on the world: a press on the shown object whose press shape takes the pad,
+    // if a camera that is on shows it.
+    void BeginPadPress();
+    SceneObject* PadTarget();
     void EndPressesOnHiddenUi();
     void RunPausedFrame();
     void DispatchTriggers();
@@ -400,6 +440,7 @@ private:
     std::unique_ptr<IdleAnimationSet> idle_;
     std::unique_ptr<RenderIndex> renderIndex_;
     std::unique_ptr<PoseInterpolator> interp_;
+    std::unique_ptr<PadFocus> padFocus_;
     std::int64_t steps_ = 0;
     bool tearingDown_ = false;
     bool sweeping_ = false;
@@ -409,6 +450,7 @@ private:
     double deltaTime_ = kFixedStep;
     double accumulator_ = 0;
     std::int64_t frame_ = 0;
+    int lastFrameSteps_ = 0;
     int screenW_ = 640, screenH_ = 1136;
     int targetFrameRate_ = -1;
     std::string name_;
@@ -417,18 +459,6 @@ private:
     bool paused_ = false;
     int instantiating_ = 0;
     std::vector<SceneObject*> pendingCreated_;
-    // Who pressed: the pointer, or one finger by its touch id.
-    struct Presser {
-        bool touch = false;
-        int id = 0;
-        bool operator==(const Presser&) const = default;
-    };
-    // Each presser's press on a UI element, until it ends or leaves the element: every press hears
-    // its own up, click and exit, however many fingers are down.
-    struct UiPress {
-        Presser by;
-        SceneObject* object;
-    };
     std::vector<UiPress> uiPresses_;
     // The one press on a shape in the world (the mouse on the band), for its release.
     SceneObject* pressedObject_ = nullptr;

@@ -7,7 +7,8 @@
 
 namespace eng {
 namespace {
-// A built scene reads as 0.9 until it is shown, as a phone engine's scene load does.
+// A built scene reads as 0.9 until it is shown: the last tenth of a loading bar is the switch to
+// the new scene, so the bar never stands full over a scene that has not appeared yet.
 constexpr float kBuiltProgress = 0.9f;
 }  // namespace
 
@@ -116,9 +117,22 @@ bool SceneDirector::Update() {
         reportsShown_ = reports_.size();
         load_->shown_ = reports_.back() * kBuiltProgress;
     }
-    if (!built_) return false;
+    if (!built_ || held_) return false;
     std::unique_ptr<Scene> scene = std::move(next_);
     lock.unlock();
+    return TakeOver(std::move(scene));
+}
+
+bool SceneDirector::TakeOverNow() {
+    if (!load_ || load_->IsDone()) return false;
+    std::unique_lock<std::mutex> lock(mutex_);
+    reported_.wait(lock, [this] { return built_; });
+    std::unique_ptr<Scene> scene = std::move(next_);
+    lock.unlock();
+    return TakeOver(std::move(scene));
+}
+
+bool SceneDirector::TakeOver(std::unique_ptr<Scene> scene) {
     Join();
     if (!scene) {
         // The game cannot go on without the scene; the failure is in the log. Keep the loading

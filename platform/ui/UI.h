@@ -42,8 +42,11 @@ public:
     void OnDestroyed() override;
 };
 
-// Placement of a UI element inside its parent's rectangle, in reference units (as a phone engine
-// does it): anchors are fractions of the parent, the pivot a fraction of the element itself.
+// Placement of a UI element inside its parent's rectangle, in reference units: anchors are
+// fractions of the parent, the pivot a fraction of the element itself. The anchors pin the
+// element's corners to points of the parent (together, or apart so that it stretches with it);
+// anchoredPosition moves its pivot from the anchors' point and sizeDelta is its size beyond the
+// anchors' span, so one element keeps its corner and size on a portrait or a landscape screen.
 class RectTransform : public Component {
 public:
     ENG_CLONEABLE(RectTransform)
@@ -129,6 +132,10 @@ public:
 
     bool interactable = true;
     bool playsPressSound = true;
+    // For the gamepad: the button that holds the focus when its screen opens (the screen's main
+    // action), and the one that B presses (the screen's way back).
+    bool padDefault = false;
+    bool padBack = false;
     std::function<void()> onClick;
     Image* targetGraphic = nullptr;
     Color normalTint{1, 1, 1, 1};
@@ -153,5 +160,8 @@ public:
     // The value under screen x (clamped), as a press on the slider sets it.
     void DragTo(float screenX);
 };
+
+// A band of `width` pixels just inside the rectangle `outer` (pixels), its corners rounded by `radius`.
+void DrawOutline(DrawContext& ctx, const Rect& outer, float radius, float width, Color color);
 
 }  // namespace eng

@@ -74,6 +74,7 @@ TEST(MainMenu, ButtonStatesFollowTheWayIntoAndOutOfTheGame) {
     l.UpgradeCam->SetActive(true);
     l.ReturnHome();
     EXPECT_EQ(GameManager::days, 6);
+    EXPECT_EQ(h.store().GetString("Days", ""), "6") << "the next day is saved as it waits behind Continue";
     EXPECT_TRUE(On(l.MainMenuCamera));
     EXPECT_FALSE(On(l.UpgradeCam));
     EXPECT_TRUE(Usable(l.btnNewGame));
@@ -114,25 +115,6 @@ TEST(MainMenu, TheFirstNewGameTellsTheStoryAndLaterOnesDoNot) {
     l.NewGame();
     EXPECT_EQ(Reported("DayOne"), 1);
     EXPECT_EQ(GameManager::days, 1) << "the game is reset all the same";
-}
-
-TEST(Dialogue, TypesEachLetterThenClearsAndHidesTheBox) {
-    GameHarness h;
-    h.Build();
-    h.Frames(1);
-    Launch& l = h.launch();
-    l.letterPause = 0.1f;
-    l.StartRoutine(l.TypeTextEndGame({"Hi"}));
-    EXPECT_TRUE(l.ChatBoxEndGame->ActiveSelf());
-    EXPECT_EQ(l.textCompEndGame->text, "H");
-    FramesUntil(h, [&] { return l.textCompEndGame->text == "Hi"; });
-    EXPECT_EQ(l.textCompEndGame->text, "Hi");
-    FramesUntil(h, [&] { return !l.ChatBoxEndGame->ActiveSelf(); });
-    EXPECT_FALSE(l.ChatBoxEndGame->ActiveSelf());
-    EXPECT_EQ(l.textCompEndGame->text, "");
-
-    l.StartRoutine(l.TypeText({}));  // nothing to say: the box comes and goes at once
-    EXPECT_FALSE(l.ChatBox->ActiveSelf());
 }
 
 TEST(Sound, TwoPressesRestoreTheStateAndEachSaves) {

@@ -1,5 +1,6 @@
 // The upgrade shop: prices, purchases, the card texts, press-and-hold buying, the screen's layout,
-// and a shop that survives a restart.
+// and a shop that survives a restart. One file, as the shop is one screen: every part drives the
+// same started game with its upgrade screen (ShopGame below).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -469,7 +470,7 @@ TEST(ShopHold, TwoFingersBuyWhatEachWouldAlone) {
 
 // --- the screen ----------------------------------------------------------------------------------------------
 
-TEST(ShopScreen, TwelveDistinctCardsFitThePhoneScreenWithoutOverlapping) {
+TEST(ShopScreen, TwelveDistinctCardsFitThePortraitScreenWithoutOverlapping) {
     ShopGame g;
     Launch& l = g.h.launch();
     ASSERT_EQ(l.items.size(), 12u);
@@ -659,6 +660,9 @@ TEST(ShopRestart, LevelsAndPricesEditedOutsideTheShopsRangeAreBroughtBack) {
         {{{"BandItem", true, "", 1}, {"BandItemc", false, "NaN", 0}}, 1, ""},
         {{{"BandItem", true, "", 1}, {"BandItemc", false, "-Infinity", 0}}, 1, ""},
         {{{"BandItem", true, "", 1}, {"BandItemc", false, "1e400", 0}}, 1, ""},
+        // Cheaper than the first level ever was: a level sold for (almost) nothing.
+        {{{"BandItem", true, "", 1}, {"BandItemc", false, "1E-300", 0}}, 1, ""},
+        {{{"BandItem", true, "", 3}, {"BandItemc", false, "7.99", 0}}, 3, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved.back().key + " " + c.saved.back().text + std::to_string(c.saved.back().number));

@@ -1,6 +1,6 @@
 // One file for both ways of drawing (a renderer, a surface): they share the walk over the cameras,
 // layers and canvases, the mapping to pixels and the text cache. The surface's rasteriser itself
-// lives in platform/render/.
+// lives in platform/render/raster/.
 #include "platform/render/sdl/SdlRenderer.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "platform/render/RenderIndex.h"
 #include "platform/render/raster/BandWorkers.h"
 #include "platform/render/raster/DrawList.h"
+#include "platform/ui/PadFocus.h"
 
 namespace eng {
 namespace {
@@ -30,16 +31,21 @@ constexpr int kMinBandRows = 32;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); }
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+// The rasteriser's own types, which name nothing of SDL.
+raster::Rgba ToRaster(SDL_Color c) { return {c.r, c.g, c.b, c.a}; }
+raster::Point ToRaster(SDL_FPoint p) { return {p.x, p.y}; }
 
-// Where the fonts may be: the usual Linux places first, then next to the binary, then other
-// systems' sans fonts, so that a machine without DejaVu still shows its numbers.
+// Where the fonts may be: the font packages' own places first (Debian's fonts-dejavu-core, then other
+// systems'), then beside the install ("@" is the binary's folder: bin/../share/tobin-to-mars/fonts/
+// is where a bundle that brings its own font keeps it), then other sans fonts, so that a machine
+// without DejaVu still shows its numbers. Nothing is looked for where the sources were built.
 const char* const kRegularFonts[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/TTF/DejaVuSans.ttf",
     "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans.ttf",
     "/usr/local/share/fonts/DejaVuSans.ttf",
-    "@fonts/DejaVuSans.ttf",
+    "@../share/tobin-to-mars/fonts/DejaVuSans.ttf",
     "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
     "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
     "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
@@ -54,7 +60,7 @@ const char* const kBoldFonts[] = {
     "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans-Bold.ttf",
     "/usr/local/share/fonts/DejaVuSans-Bold.ttf",
-    "@fonts/DejaVuSans-Bold.ttf",
+    "@../share/tobin-to-mars/fonts/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
     "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
     "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
@@ -252,7 +258,7 @@ void SdlRenderer::Triangle(Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc)
     ++stats_.triangles;
     SDL_FPoint pa = ToPixel(a), pb = ToPixel(b), pc = ToPixel(c);
     if (surface_) {
-        surface_->list.Triangle({pa.x, pa.y, sa}, {pb.x, pb.y, sb}, {pc.x, pc.y, sc});
+        surface_->list.Triangle({pa.x, pa.y, ToRaster(sa)}, {pb.x, pb.y, ToRaster(sb)}, {pc.x, pc.y, ToRaster(sc)});
         return;
     }
     // SDL's software renderer blends a see-through triangle through a temporary surface of its
@@ -275,15 +281,15 @@ void SdlRenderer::ConvexPolygon(const Vec2* points, std::size_t count, Color col
     SDL_Color c = ToSdl(color);
     if (c.a == 0) return;
     polygon_.clear();
-    for (std::size_t i = 0; i < count; ++i) polygon_.push_back(ToPixel(points[i]));
+    for (std::size_t i = 0; i < count; ++i) polygon_.push_back(ToRaster(ToPixel(points[i])));
     stats_.triangles += static_cast<int>(count - 2);
-    surface_->list.ConvexPolygon(polygon_.data(), count, c);
+    surface_->list.ConvexPolygon(polygon_.data(), count, ToRaster(c));
 }
 
 void SdlRenderer::FillPixelRect(float x0, float y0, float x1, float y1, SDL_Color c) {
     if (c.a == 0) return;
     if (surface_) {
-        surface_->list.FillRect(x0, y0, x1, y1, c);
+        surface_->list.FillRect(x0, y0, x1, y1, ToRaster(c));
         return;
     }
     bool opaque = c.a == 255;
@@ -310,7 +316,7 @@ void SdlRenderer::Point(Vec2 pos, float size, Color color) {
 
 void SdlRenderer::Clear(SDL_Color c) {
     if (surface_) {
-        surface_->list.Clear(c);
+        surface_->list.Clear(ToRaster(c));
         return;
     }
     Flush();
@@ -407,7 +413,7 @@ void SdlRenderer::DrawText(const std::string& text, Vec2 pos, float height, Colo
     int x = static_cast<int>(std::lround(left));
     int y = static_cast<int>(std::lround(base.y)) - t->ascent;
     if (surface_) {
-        surface_->list.Coverage(t->coverage.data(), t->w, t->h, x, y, c);
+        surface_->list.Coverage(t->coverage.data(), t->w, t->h, x, y, ToRaster(c));
         return;
     }
     // Text is a texture: what is queued so far goes first, so that layering stays as written.
@@ -474,6 +480,7 @@ void SdlRenderer::DrawScene(Scene& scene) {
     for (Camera* cam : cameras_)
         if (cam->mask.on) DrawMasked(scene, *cam);
     DrawCanvases(scene, nullptr);
+    DrawPadFocus(scene);
     Flush();
     camera_ = nullptr;
     if (surface_) {
@@ -616,6 +623,17 @@ void SdlRenderer::DrawCanvases(Scene& scene, const Camera* cam) {
         eng::Rect whole{0, 0, size.x, size.y};
         DrawUiTree(c->Object(), whole, whole, c->ScaleFactor(), true);
     }
+    Flush();
+}
+
+void SdlRenderer::DrawPadFocus(Scene& scene) {
+    SceneObject* o = scene.Focus().Ring();
+    auto* rt = o ? o->Get<RectTransform>() : nullptr;
+    Canvas* canvas = rt ? rt->GetCanvas() : nullptr;
+    // A click in the frame may have switched the element's screen away since the focus was chosen.
+    if (!rt || !o->ActiveInHierarchy() || (canvas && !canvas->IsShown())) return;
+    MapPixels(nullptr);
+    DrawFocusRing(*this, rt->ScreenRect(), canvas ? canvas->ScaleFactor() : 1.0f);
     Flush();
 }
 
