@@ -98,7 +98,8 @@ assert shop["focus"]["object"] == "LaunchButton", shop["focus"]
 bought = load("bought.json")
 assert bought["focus"]["object"] == "GogglesItem", bought["focus"]
 assert bought["record"]["googles"] == 1, bought["record"]["googles"]
-assert bought["record"]["money"] == earned - 100, (earned, bought["record"]["money"])
+price = {i["object"]: i["cost"] for i in shop["shop"]}["GogglesItem"]
+assert bought["record"]["money"] == earned - price, (earned, price, bought["record"]["money"])
 
 nextday = load("nextday.json")
 assert nextday["record"]["days"] == 2, nextday["record"]["days"]

@@ -164,7 +164,7 @@ TEST_F(SaveStore, GoingToTheBackgroundSavesAndComingBackDoesNot) {
 // value, with a log line naming it; every value a game does reach loads as it is.
 TEST(SaveStoreRange, StoredNumbersOutsideWhatAGameReachesFallBackToTheirInitialValue) {
     double packAtTop = 1;  // five levels of a rocket pack, taken off one at a time as the shop does
-    for (int level = 0; level < 5; ++level) packAtTop -= 0.08;
+    for (int level = 0; level < 5; ++level) packAtTop -= 0.1;
     struct Case {
         const char* key;
         std::string stored;
@@ -186,13 +186,13 @@ TEST(SaveStoreRange, StoredNumbersOutsideWhatAGameReachesFallBackToTheirInitialV
         {"BandLevel", "2.5", 1},
         {"BandLevel", "11", 1},
         {"BandLevel", "10", 10},  // all nine levels of the band
-        {"FuelPack", "100000", 100000},
-        {"FuelPack", "100001", 0},
-        {"MagnetLevel", "200", 200},
+        {"FuelPack", "50000", 50000},  // ten levels of 5000
+        {"FuelPack", "50001", 0},
+        {"MagnetLevel", "300", 300},
         {"MagnetLevel", "-40", 0},
         {"Googles", "NaN", 0},
         {"LeftRocketPackReduction", eng::fmt::RoundTrip(packAtTop), packAtTop},
-        {"LeftRocketPackReduction", "0.5", 1},
+        {"LeftRocketPackReduction", "0.45", 1},
         {"RightRocketPackReduction", "1.08", 1},
         {"TotalFlightTime", "-1", 0},
         {"TotalFlightTime", "3600.25", 3600.25},
