@@ -88,11 +88,14 @@ DAYS ?= 1000
 soak: build
 	python3 tests/reliability/soak.py ./$(BUILD_DIR)/tobin --days $(DAYS)
 
-# The autopilot's three strategies on ten seeds each: days to Mars, day-one pay, unbought upgrades.
+# The autopilot's players on ten seeds each: days to Mars, dead days, landings, day one; then what
+# each card's first level changes. Fails if a goal is not met (both tables are printed either way).
 balance: build
-	python3 tools/balance.py ./$(BUILD_DIR)/tobin --jobs $(JOBS)
-	@echo
-	python3 tools/first_levels.py ./$(BUILD_DIR)/tobin --jobs $(JOBS)
+	@status=0; \
+	python3 tools/balance.py ./$(BUILD_DIR)/tobin --jobs $(JOBS) || status=1; \
+	echo; \
+	python3 tools/first_levels.py ./$(BUILD_DIR)/tobin --jobs $(JOBS) || status=1; \
+	exit $$status
 
 # One style for the whole tree (.clang-format); CI fails on a file that does not follow it.
 format:

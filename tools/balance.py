@@ -11,6 +11,7 @@ Usage: balance.py TOBIN [--seeds N] [--days N] [--sweep N] [--jobs N]
 import argparse
 import concurrent.futures
 import csv
+import json
 import os
 import statistics
 import subprocess
@@ -46,6 +47,43 @@ def play(binary, work, player, seed, days, tag="game"):
     return {"player": name, "seed": seed, "code": code, "last": last, "mars": mars, "rows": rows}
 
 
+# Throws straight down onto the ground from 60 ft, sideways and down (ft/s): the landings the
+# autopilot's own games seldom make, up to the speed cap sideways and a fall from Mars.
+THROWS_SIDEWAYS = [0, 100, 200, 300, 400, -400]
+THROWS_DOWN = [60, 200, 600, 1500]
+THROW_SCRIPT = """wait 60
+click btnNewGame
+wait 1
+pointer-down w:0 54.5
+wait 1
+pointer-move w:0 10
+wait 4
+pointer-up w:0 10
+wait 40
+place-mouse 0 60 %d %d
+wait 1200
+dump out.json
+"""
+
+
+def throw_down(binary, work, vx, vy):
+    """Seconds from the first contact (the first point of the flight's plot below 5 ft) to rest."""
+    here = os.path.join(work, "throw-%d-%d" % (vx, vy))
+    os.makedirs(here)
+    with open(os.path.join(here, "s.txt"), "w") as f:
+        f.write(THROW_SCRIPT % (vx, -vy))
+    subprocess.run([binary, "--headless", "--seed", "1", "--save-dir", os.path.join(here, "save"), "--script", "s.txt"],
+                   cwd=here, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    try:
+        d = json.load(open(os.path.join(here, "out.json")))
+    except (OSError, ValueError):
+        return None
+    contact = next((t for t, h in d["report"]["plot"] if h < 5), None)
+    if not d["launch"]["collecting"] or contact is None:
+        return None
+    return d["launch"]["currentTime"] - contact
+
+
 def dead_days(rows):
     """Days flown after a shop that had nothing to buy, at the apex of the day before (within 2 %)."""
     dead = []
@@ -78,6 +116,8 @@ def main():
             throws = list(pool.map(lambda seed: autopilot(a.binary, work, "throw-%d" % seed,
                                                           ["--no-steer", "--days", "1", "--seed", str(seed)]),
                                    range(1, a.sweep + 1)))
+            throws_down = list(pool.map(lambda v: throw_down(a.binary, work, v[0], v[1]),
+                                        [(vx, vy) for vx in THROWS_SIDEWAYS for vy in THROWS_DOWN]))
             firsts = list(pool.map(lambda job: play(a.binary, work, job[0], job[1], 1, "first"),
                                    [(p, seed) for p in PLAYERS for seed in range(1, a.sweep + 1)]))
     failed = [g for g in games + firsts if g["code"] != 0] + [t for t in throws if t[0] != 0]
@@ -126,6 +166,15 @@ def main():
               poses[1], unpaid))
     goals.append(("landings: at least 95 % at rest within 2 s of the first contact, none over 5 s",
                   flights and within2 >= 0.95 * len(flights) and over5 == 0))
+    settled = sorted(t for t in throws_down if t is not None)
+    print("Throws onto the ground (%s ft/s sideways, %s down): %d of %d at rest within 2 s of the first contact, "
+          "%d over 5 s, longest %.2f s." % (
+              "/".join(map(str, THROWS_SIDEWAYS)), "/".join(map(str, THROWS_DOWN)),
+              sum(1 for t in settled if t <= 2), len(throws_down), sum(1 for t in settled if t > 5),
+              settled[-1] if settled else 0))
+    goals.append(("throws onto the ground up to 400 ft/s sideways: 95 % at rest within 2 s, none over 5 s",
+                  len(settled) == len(throws_down) and sum(1 for t in settled if t <= 2) >= 0.95 * len(settled)
+                  and not any(t > 5 for t in settled)))
 
     pay = [float(t[3][0]["earned"]) for t in throws if t[3]]
     nothing = sum(1 for p in pay if p <= 0)
@@ -145,7 +194,7 @@ def main():
     print()
     for text, met in goals:
         print("%s %s" % ("met:    " if met else "NOT MET:", text))
-    return 1 if failed else 0
+    return 1 if failed or not all(met for _, met in goals) else 0
 
 
 if __name__ == "__main__":

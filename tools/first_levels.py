@@ -94,7 +94,7 @@ def main():
     print()
     for text, met in goals:
         print("%s %s" % ("met:    " if met else "NOT MET:", text))
-    return 0
+    return 0 if all(met for _, met in goals) else 1
 
 
 if __name__ == "__main__":

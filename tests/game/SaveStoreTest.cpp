@@ -185,7 +185,7 @@ TEST(SaveStoreRange, StoredNumbersOutsideWhatAGameReachesFallBackToTheirInitialV
         {"BandLevel", "0", 1},
         {"BandLevel", "2.5", 1},
         {"BandLevel", "11", 1},
-        {"BandLevel", "10", 10},  // all nine levels of the band
+        {"BandLevel", "10", 10},       // all nine levels of the band
         {"FuelPack", "50000", 50000},  // ten levels of 5000
         {"FuelPack", "50001", 0},
         {"MagnetLevel", "300", 300},
