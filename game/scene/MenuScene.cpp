@@ -141,9 +141,10 @@ void BuildGoals(eng::Scene& scene, Launch& launch, eng::SceneObject& mouse) {
     eng::SceneObject& glowArt = scene.Create("MarsGlowArt", &glowObj);
     auto& rings = glowArt.Add<eng::ShapeRenderer>();
     rings.sortingOrder = kGlowOrder;
-    for (int ring = 0; ring < 10; ++ring) {
-        const float r = 1 - 0.09f * static_cast<float>(ring);
-        rings.AddCircle({0, 0}, r, Color::Rgb(255, 120, 70, 28 + 8 * ring));
+    constexpr int kRings = 18;  // thin steps, so that the glow fades out without bands
+    for (int ring = 0; ring < kRings; ++ring) {
+        const float r = 1 - 0.9f * static_cast<float>(ring) / kRings;
+        rings.AddCircle({0, 0}, r, Color::Rgb(255, 120, 70, 14 + 3 * ring));
     }
     glow.art = &rings;
     glowArt.SetActive(false);

@@ -162,7 +162,7 @@ inline constexpr float kMarsRadius = 900;
 inline constexpr float kMarsGlowRange = 3000;
 // The glow's size, a share of the view's half height, at the far and the near end of that range.
 inline constexpr float kMarsGlowFarRadius = 0.4f;
-inline constexpr float kMarsGlowNearRadius = 0.9f;
+inline constexpr float kMarsGlowNearRadius = 0.75f;
 // Kept clear of the flight figures across the top (124 of 1136 pixels) and the fuel bar at the bottom.
 inline constexpr float kMarsGlowTopInset = 0.11f;
 inline constexpr float kMarsGlowBottomInset = 0.1f;

@@ -12,7 +12,7 @@ namespace {
 // The flight camera never goes below this height, so neither does the radar.
 constexpr float kLowestY = 75;
 constexpr float kRadarZ = -2;
-// Below this speed the mouse heads nowhere in particular: everything round it is ahead.
+// Below this speed the mouse heads nowhere (in the pouch, at rest): nothing is ahead of it.
 constexpr float kHeadingSpeed = 1;
 
 const eng::Color kCoinPip = eng::Color::Rgb(255, 215, 60);
@@ -60,13 +60,15 @@ void RadarScript::SpotAhead(eng::Vec3 p, eng::Vec3 centre) {
     spotted_.clear();
     const eng::Vec2 at = p.xy();
     const eng::Vec2 heading = body ? body->Velocity() : eng::Vec2{};
-    eng::Vec2 viewMin{1, 1}, viewMax{0, 0};  // empty: no view, nothing hidden by it
-    if (camera && camera->IsOn()) {
+    // Only in flight: the flight view on, and the mouse on its way somewhere.
+    const bool flying = camera && camera->IsOn() && heading.Length() > kHeadingSpeed;
+    eng::Vec2 viewMin, viewMax;
+    if (flying) {
         const eng::Vec2 c = camera->Object().transform().Position().xy(), half = camera->ViewSize() * 0.5f;
         viewMin = c - half;
         viewMax = c + half;
     }
-    if (spotRange > 0 && !pips.empty()) {
+    if (flying && spotRange > 0 && !pips.empty()) {
         GetScene().Physics().TriggersIn(at - eng::Vec2{spotRange, spotRange}, at + eng::Vec2{spotRange, spotRange},
                                         near_);
         for (eng::Collider* c : near_) {
@@ -83,7 +85,7 @@ void RadarScript::SpotAhead(eng::Vec3 p, eng::Vec3 centre) {
             const eng::Vec2 to = q - at;
             if (to.Length() > spotRange) continue;
             if (q.x >= viewMin.x && q.x <= viewMax.x && q.y >= viewMin.y && q.y <= viewMax.y) continue;
-            if (heading.Length() > kHeadingSpeed && to.x * heading.x + to.y * heading.y <= 0) continue;
+            if (to.x * heading.x + to.y * heading.y <= 0) continue;
             spotted_.push_back({q, kind});
         }
         std::sort(spotted_.begin(), spotted_.end(), [&](const Spot& a, const Spot& b) {

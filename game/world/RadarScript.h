@@ -1,8 +1,8 @@
 #pragma once
 // The radar: travels with the mouse, never lower than the flight camera's lowest height, and points
-// from the mouse to Mars with the distance left. It also spots what lies ahead beyond the view: the
-// nearest coins, pads and the spaceman within its range in the mouse's direction of travel show as
-// pips on the same ring as the arrow, each toward its item, larger the nearer it is.
+// from the mouse to Mars with the distance left. In flight it also spots what lies ahead beyond the
+// view: the nearest coins, pads and the spaceman within its range in the mouse's direction of
+// travel show as pips on the same ring as the arrow, each toward its item, larger the nearer it is.
 #include <vector>
 
 #include "platform/physics/Physics.h"

@@ -258,6 +258,16 @@ TEST_F(Goals, TheRadarSpotsTheNearestItemsAheadBeyondTheView) {
     h.Frames(1);
     ASSERT_EQ(radar->Spotted().size(), 1u);
     EXPECT_LT(radar->Spotted()[0].position.y, at.y);
+    // At a standstill the mouse heads nowhere, and off the flight view (the menu, the shop) there is
+    // nothing to spot for.
+    l.rb->SetVelocity({0, 0});
+    h.Frames(1);
+    EXPECT_TRUE(radar->Spotted().empty());
+    l.rb->SetVelocity({0, -300});
+    h.camera().Object().SetActive(false);
+    h.Frames(1);
+    EXPECT_TRUE(radar->Spotted().empty());
+    for (eng::ShapeRenderer* pip : radar->pips) EXPECT_FALSE(pip->Object().ActiveSelf());
 }
 
 TEST_F(Goals, MarsGlowsOnTheViewsEdgeInItsDirectionFrom3000FtAwayAndGrowsAsTheMouseNears) {
