@@ -11,12 +11,14 @@ public:
     eng::Transform* player = nullptr;  // the mouse
     eng::Camera* camera = nullptr;     // the flight camera, whose view's edge the glow rides
     eng::Transform* mars = nullptr;
-    float marsRadius = 900;
-    float range = 3000;  // world units from Mars's surface at which the glow first shows
+    // Set in the scene (game/scene/Tuning.h): Mars's radius, and the distance from its surface at
+    // which the glow first shows (0: never).
+    float marsRadius = 0;
+    float range = 0;
     // The glow's art: a soft disc of radius 1, scaled to a share of the view's half height, from
-    // the far to the near end of the range; its tint's alpha goes the same way.
+    // the far to the near end of the range (set in the scene); its tint's alpha goes the same way.
     eng::ShapeRenderer* art = nullptr;
-    float farRadius = 0.3f, nearRadius = 0.9f;
+    float farRadius = 0, nearRadius = 0;
     float farAlpha = 0.5f, nearAlpha = 1;
     // Shares of the view's height kept clear at its top and bottom, where the flight figures and the
     // fuel bar cover the picture: the glow rides the edge of what is left.

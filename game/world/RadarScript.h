@@ -26,7 +26,7 @@ public:
     // --- spotting --------------------------------------------------------------------------------------
     eng::Camera* camera = nullptr;   // the flight view: what is in it needs no pip
     eng::RigidBody* body = nullptr;  // the mouse's, whose velocity says which way is ahead
-    float spotRange = 400;           // world units from the mouse
+    float spotRange = 0;             // world units from the mouse, set in the scene (0: no spotting)
     // The pips (children of the radar object, a disc of radius 1 each), as many as may show at once.
     std::vector<eng::ShapeRenderer*> pips;
     float nearPip = 2.6f, farPip = 1.4f;  // a pip's radius for an item at the mouse and at the range
