@@ -4,6 +4,7 @@
 // of the game's operations. It is declared here once; each operation is defined in the folder of
 // the subsystem that owns it (state/SaveStore.cpp holds the save operations, launch/Slingshot.cpp
 // the band, and so on).
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     int eBoostThisRound = 0;
     int gliderThisRound = 0;
     double MaxResearchCount = 0;
+    // The physics step in which a power last set the mouse's velocity from code: until a step has
+    // run after it, a velocity of zero says nothing about a landing.
+    std::int64_t velocitySetAtStep = -1;
 
     // --- tuning ----------------------------------------------------------------------------------
     float maxDragDistance = 2;
@@ -220,6 +224,9 @@ public:
     void OnSwipeRight();
     eng::Routine GliderOn();
     eng::Routine TurnOffEboost();
+    // A round's charges of a power from the owned count in the record: the fraction dropped, never
+    // below 0, and a count no int holds (or not a number, from a hand-edited save) clamped.
+    static int RoundCharges(double owned);
 
     // --- save store (state/SaveStore.cpp) --------------------------------------------------------------------------
     static bool GetBool(const std::string& key, bool defaultValue);

@@ -4,6 +4,7 @@
 
 #include "game/launch/Launch.h"
 #include "game/state/GameManager.h"
+#include "platform/core/Math.h"
 #include "platform/render/Camera.h"
 
 void Launch::PointerPressed() {
@@ -38,14 +39,21 @@ void Launch::DrawBand() {
 }
 
 void Launch::ApplyBandMaterial() {
-    int index = static_cast<int>(GameManager::bandLevel) - 1;
-    if (index < 0 || index >= static_cast<int>(bandMaterials.size())) return;
+    // Entry (level, fraction dropped) - 1; a level beyond the list (or not a number) keeps the look.
+    const int count = static_cast<int>(bandMaterials.size());
+    const int index = eng::WholeIn<int>(GameManager::bandLevel, 0, count + 1) - 1;
+    if (index < 0 || index >= count) return;
     if (leftPole) leftPole->material = bandMaterials[index];
     if (rightPole) rightPole->material = bandMaterials[index];
 }
 
 void Launch::PointerReleased() {
-    if (!notLaunched || startedLaunch) return;
+    // Only the press that holds the mouse lets him go: one given up by a quit to the menu (the
+    // button still down) launches nothing when it ends.
+    if (!notLaunched || startedLaunch || !isPressed) return;
+    // However few frames the drag took (a flick can press, pull and let go within one), the pouch
+    // reaches the point of release before the band pulls.
+    DragStep();
     isPressed = false;
     startedLaunch = true;
     if (ChatBox) ChatBox->SetActive(false);

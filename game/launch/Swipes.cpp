@@ -1,11 +1,13 @@
 // Swipes and the two one-shot powers: a swipe up opens the glider, a swipe down fires an e-boost.
 // The physics step feeds the detector, and only in its flight branch.
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "game/launch/Launch.h"
 #include "game/presentation/Sfx.h"
 #include "game/state/GameManager.h"
+#include "platform/core/Math.h"
 
 namespace {
 // The mouse's gravity scale in flight, and under an open glider.
@@ -98,6 +100,7 @@ void Launch::OnSwipeDown() {
     if (rb) {
         rb->SetVelocity({0, 0});
         rb->AddImpulse({0, kEboostImpulse});
+        velocitySetAtStep = GetScene().StepCount();
     }
     GetTransform().SetRotation(0);
     eBoostThisRound -= 1;
@@ -107,6 +110,8 @@ void Launch::OnSwipeDown() {
     StartRoutine(TurnOffEboost());
     CheckAchievement("Ignition", GameManager::boostUsedAllTime, 30);
 }
+
+int Launch::RoundCharges(double owned) { return eng::WholeIn<int>(owned, 0, std::numeric_limits<int>::max()); }
 
 // Horizontal swipes trigger nothing.
 void Launch::OnSwipeLeft() {}
@@ -128,6 +133,7 @@ eng::Routine Launch::GliderOn() {
             rb->SetVelocity({std::fabs(vx * 0.5f), 0});
         else
             rb->SetVelocity({0, 0});
+        velocitySetAtStep = GetScene().StepCount();
         rb->SetGravityScale(kGliderGravityScale);
     }
     co_await eng::Seconds(gliderTime);

@@ -434,6 +434,16 @@ bool RigidBody::IsAwake() const {
     auto* body = AsBody(body_);
     return body && body->IsAwake();
 }
+bool RigidBody::TouchesSolid() const {
+    auto* body = AsBody(body_);
+    if (!body) return false;
+    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+        b2Contact* c = e->contact;
+        if (c->IsTouching() && c->IsEnabled() && !c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor())
+            return true;
+    }
+    return false;
+}
 void RigidBody::WakeUp() {
     if (auto* body = AsBody(body_)) body->SetAwake(true);
 }

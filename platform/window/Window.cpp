@@ -11,7 +11,6 @@
 #include "platform/render/Interpolation.h"
 #include "platform/render/sdl/SdlRenderer.h"
 #include "platform/scene/SceneDirector.h"
-#include "platform/services/GameServices.h"
 #include "platform/window/Fullscreen.h"
 
 namespace eng {
@@ -305,11 +304,9 @@ private:
         switch (ev.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_KEYDOWN: {
-                // Escape (and a phone's back key) first closes an open game-services screen;
-                // otherwise it reaches the game, whose pause menu listens for it.
-                auto k = KeyOf(ev.key.keysym.sym);
-                if (k == Key::Escape && GameServices::Client().CloseScreens()) break;
-                if (k) input_.KeyDown(*k);
+                // Every key reaches the game as a script's would: its pause menu closes an open
+                // game-services screen first (a phone's back key is Escape).
+                if (auto k = KeyOf(ev.key.keysym.sym)) input_.KeyDown(*k);
                 break;
             }
             case SDL_KEYUP:
