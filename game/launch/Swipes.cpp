@@ -26,8 +26,9 @@ void Show(eng::SceneObject* o, bool on) {
 }  // namespace
 
 void Launch::TrackTouchSwipe(const eng::Touch& touch) {
-    if (touch.phase == eng::TouchPhase::Began) {
-        // The stroke starts where the finger went down, even if it moved on within the same frame.
+    if (touch.phase == eng::TouchPhase::Began || touch.wentDown) {
+        // The stroke starts where the finger went down, even if it moved on (or lifted) within the
+        // same frame.
         fingerUp = touch.startPosition;
         fingerDown = touch.position;
     }

@@ -207,7 +207,10 @@ void Scene::DispatchPointer() {
                 break;
             case TouchPhase::Moved: move(finger, t.position); break;
             case TouchPhase::Ended:
-            case TouchPhase::Canceled: end(finger, t.position); break;
+            case TouchPhase::Canceled:
+                if (t.wentDown) begin(finger, t.startPosition);  // down and up between two frames
+                end(finger, t.position);
+                break;
             default: break;
         }
     }
