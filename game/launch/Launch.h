@@ -41,6 +41,8 @@ public:
     // The physics step in which a power last set the mouse's velocity from code: until a step has
     // run after it, a velocity of zero says nothing about a landing.
     std::int64_t velocitySetAtStep = -1;
+    // The frame in which the drag last followed the press (or the press began).
+    std::int64_t dragFrame = -1;
 
     // --- tuning ----------------------------------------------------------------------------------
     float maxDragDistance = 2;

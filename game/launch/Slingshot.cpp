@@ -10,11 +10,13 @@
 void Launch::PointerPressed() {
     if (!notLaunched || startedLaunch) return;
     isPressed = true;
+    dragFrame = GetScene().FrameCount();
     if (rb) rb->SetKinematic(true);
     if (rbHolder) rbHolder->SetKinematic(true);
 }
 
 void Launch::DragStep() {
+    dragFrame = GetScene().FrameCount();
     if (!MainCam || !hook) return;
     const eng::InputState& input = GetScene().Input();
     // A finger drags like the pointer does.
@@ -52,8 +54,10 @@ void Launch::PointerReleased() {
     // button still down) launches nothing when it ends.
     if (!notLaunched || startedLaunch || !isPressed) return;
     // However few frames the drag took (a flick can press, pull and let go within one), the pouch
-    // reaches the point of release before the band pulls.
-    DragStep();
+    // reaches the point of release before the band pulls. A release the drag did not follow up to
+    // (let go during a pause, seen once the game runs again) leaves the pouch where the drag last
+    // had it.
+    if (dragFrame >= GetScene().FrameCount() - 1) DragStep();
     isPressed = false;
     startedLaunch = true;
     if (ChatBox) ChatBox->SetActive(false);

@@ -50,7 +50,8 @@ Day PlayADay(GameHarness& h) {
         l.rb->SetPosition({l.rb->Position().x, 3.6f});
         l.rb->SetVelocity({0, 0});
     }
-    FramesUntil(h, [&] { return l.collecting; }, 60 * 30);
+    FramesUntil(
+        h, [&] { return l.collecting; }, 60 * 30);
     day.landed = l.collecting;
     h.Frames(5 * 60);  // the report counts up
     h.Tap("collectButton");

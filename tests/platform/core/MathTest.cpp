@@ -35,7 +35,7 @@ TEST(Math, WholeInDropsTheFractionAndClampsEveryDouble) {
         double v;
         long long expected;
     } wide[] = {
-        {9223372036854775807.0, kMost},  // 2^63: one past the range
+        {9223372036854775807.0, kMost},                  // 2^63: one past the range
         {9223372036854774784.0, 9223372036854774784LL},  // the largest double below it
         {-9223372036854775808.0, kLeast},
         {59.5, 59},
