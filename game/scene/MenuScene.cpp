@@ -116,9 +116,9 @@ NewGameQuestion& BuildNewGameQuestion(eng::SceneObject& safe, Launch& launch, Ve
     ask.question =
         &ui::Label(panel, "NewGameQuestionText", kCentre, {0, 50}, {510, 110}, 32, {1, 1, 1, 1}, TextAlign::Center, "");
     ui::ButtonWithLabel(panel, "NewGameConfirmButton", kCentre, {-128, -62}, {232, 84}, "New Game",
-                        Color::Rgb(220, 90, 40), 36)
+                        Color::Rgb(220, 90, 40), 32)
         .onClick = [&ask] { ask.StartNewGame(); };
-    ui::ButtonWithLabel(panel, "NewGameBackButton", kCentre, {128, -62}, {232, 84}, "Back", Color::Rgb(60, 150, 80), 36)
+    ui::ButtonWithLabel(panel, "NewGameBackButton", kCentre, {128, -62}, {232, 84}, "Back", Color::Rgb(60, 150, 80), 32)
         .onClick = [&ask] { ask.Back(); };
     panel.SetActive(false);
     return ask;
