@@ -23,8 +23,10 @@ void Launch::DragStep() {
     eng::Vec2 screenPos = input.touches.empty() ? input.pointer : input.touches.front().position;
     auto* camera = MainCam->Get<eng::Camera>();
     if (!camera) return;
-    eng::Vec2 p = camera->ScreenToWorld(screenPos).xy();
     eng::Vec2 anchor = hook->Position();
+    // The gamepad's stick pulls the band its own way: all the way out is the band's full reach.
+    eng::Vec2 p =
+        GetScene().PadHoldsWorldPress() ? anchor + PadPull() * DragReach() : camera->ScreenToWorld(screenPos).xy();
     eng::Vec2 fromAnchor = p - anchor;
     float d = fromAnchor.Length();
     const float reach = DragReach();
@@ -54,10 +56,13 @@ void Launch::PointerReleased() {
     // button still down) launches nothing when it ends.
     if (!notLaunched || startedLaunch || !isPressed) return;
     // However few frames the drag took (a flick can press, pull and let go within one), the pouch
-    // reaches the point of release before the band pulls. A release the drag did not follow up to
-    // (let go during a pause, seen once the game runs again) leaves the pouch where the drag last
-    // had it.
-    if (dragFrame >= GetScene().FrameCount() - 1) DragStep();
+    // reaches the point where the pointer or the finger let go before the band pulls. A release the
+    // drag did not follow up to (let go during a pause, seen once the game runs again) leaves the
+    // pouch where the drag last had it, and so does the pad's (its stick springs back as A is let go).
+    const eng::InputState& in = GetScene().Input();
+    bool letGoHere = in.pointerWentUp;
+    for (const eng::Touch& t : in.touches) letGoHere = letGoHere || t.phase == eng::TouchPhase::Ended;
+    if (letGoHere && dragFrame >= GetScene().FrameCount() - 1) DragStep();
     isPressed = false;
     startedLaunch = true;
     if (ChatBox) ChatBox->SetActive(false);

@@ -16,7 +16,8 @@ void PauseMenu::FrameStep() {
     eng::Scene& scene = GetScene();
     const eng::InputState& in = scene.Input();
     const bool escape = in.KeyWentDown(eng::Key::Escape);
-    if (!escape && !in.KeyWentDown(eng::Key::P)) return;
+    // A gamepad's Start is the pause key.
+    if (!escape && !in.KeyWentDown(eng::Key::P) && !in.pad.WentDown(eng::PadButton::Start)) return;
     // The key steps back one level: out of a game-services screen (over the menu or the shop),
     // out of the settings, out of the menu's new-game question (Escape only), then out of the
     // pause.

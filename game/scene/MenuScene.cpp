@@ -118,8 +118,10 @@ NewGameQuestion& BuildNewGameQuestion(eng::SceneObject& safe, Launch& launch, Ve
     ui::ButtonWithLabel(panel, "NewGameConfirmButton", kCentre, {-128, -62}, {232, 84}, "New Game",
                         Color::Rgb(220, 90, 40), 32)
         .onClick = [&ask] { ask.StartNewGame(); };
-    ui::ButtonWithLabel(panel, "NewGameBackButton", kCentre, {128, -62}, {232, 84}, "Back", Color::Rgb(60, 150, 80), 32)
-        .onClick = [&ask] { ask.Back(); };
+    eng::Button& back = ui::ButtonWithLabel(panel, "NewGameBackButton", kCentre, {128, -62}, {232, 84}, "Back",
+                                            Color::Rgb(60, 150, 80), 32);
+    back.onClick = [&ask] { ask.Back(); };
+    back.padDefault = back.padBack = true;  // a pad's second press of A, or B, keeps the saved game
     panel.SetActive(false);
     return ask;
 }
@@ -188,6 +190,7 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
                                             Color::Rgb(60, 150, 80), 44);
     cont.onClick = [&launch] { launch.ContinueGame(); };
     launch.btnContinueGame = &cont;
+    cont.padDefault = true;          // a saved game waiting is what a returning player wants
     cont.Object().SetActive(false);  // offered only when a started game is saved
 
     // Before a new game replaces a saved one, the menu asks, where its two buttons stand.
@@ -259,6 +262,7 @@ void BuildGameCompleteScreen(eng::Scene& scene, Launch& launch) {
     eng::Button& back = ui::ButtonWithLabel(panel, "SummaryButton", kCentre, {0, -250}, {340, 90}, "Main Menu",
                                             Color::Rgb(220, 90, 40), 38);
     back.onClick = [&launch] { launch.StartNewGameFromEnd(); };
+    back.padDefault = true;
     launch.gameCompleteSummary = &panel;
     panel.SetActive(false);
 

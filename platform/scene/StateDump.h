@@ -16,7 +16,8 @@ void DumpBegin(JsonWriter& w, const Scene& scene);
 // Writes "cameras", "texts", "ui", "store" and "log", and closes the object. "texts" holds every UI
 // text, and the world texts in `worldTexts` by their objects' names.
 void DumpEnd(JsonWriter& w, Scene& scene, const std::vector<const TextMesh*>& worldTexts = {});
-// Writes "ui": the shown elements of the shown canvases, {"rect": [x, y, w, h], "usable": bool}.
+// Writes "ui": the shown elements of the shown canvases, {"rect": [x, y, w, h], "usable": bool}; and
+// "focus": the gamepad's {"object": name or null, "ring": bool}.
 void DumpUi(JsonWriter& w, Scene& scene);
 // Writes the store's keys as one object: whole numbers as numbers, the rest as texts.
 void DumpStore(JsonWriter& w, const KeyValueStore& store);
