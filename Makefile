@@ -1,5 +1,5 @@
 # The README's commands. Everything the build and the tests need is installed by `make deps`.
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libbox2d-dev libsqlite3-dev \
+PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libbox2d-dev libsqlite3-dev libx11-dev \
             libpng-dev fonts-dejavu-core googletest libgtest-dev libbenchmark-dev python3 locales \
             desktop-file-utils appstream
 # What building the Debian package needs besides: dpkg-shlibdeps and the file type reader CPack uses.

@@ -2,13 +2,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Bench.h"
 #include "app/Probes.h"
@@ -64,6 +64,7 @@ struct Options {
     bool autopilot = false;
     int days = 40;
     autopilot::Strategy strategy = autopilot::Strategy::Greedy;
+    std::vector<std::string> autopilotOnly;  // the autopilot's options given, in order
     std::string csv;
     std::string dumpDir;
     int benchItems = 1;
@@ -80,6 +81,27 @@ int Fail(const std::string& message) {
     std::fprintf(stderr, "tobin: %s\nTry 'tobin --help'.\n", eng::utf8::Printable(message).c_str());
     return 2;
 }
+
+// The files the user asked for (dumps, screenshots, the autopilot's table and dumps). A file that
+// cannot be written is said at once, with the system's reason, and the run goes on; it then ends
+// with code 2, so that a script or a tool never takes a missing file for a written one.
+class OutputFiles {
+public:
+    void Write(const std::string& path, const std::string& text) {
+        std::string error;
+        if (!eng::WriteTextFile(path, text, error)) Failed(path, error);
+    }
+    void Failed(const std::string& path, const std::string& reason) {
+        std::fprintf(stderr, "tobin: cannot write '%s': %s\n", eng::utf8::Printable(path).c_str(),
+                     eng::utf8::Printable(reason).c_str());
+        failed_ = true;
+    }
+    // The run's code, once it is over.
+    int Code(int runCode) const { return failed_ ? 2 : runCode; }
+
+private:
+    bool failed_ = false;
+};
 
 // A whole number on the command line: decimal digits only, nothing before or after them (no sign,
 // no spaces), and within [min, max].
@@ -124,16 +146,20 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
         } else if (a == "--autopilot") {
             o.autopilot = true;
         } else if (a == "--days") {
+            o.autopilotOnly.push_back(a);
             if (!value(v)) return Fail("--days needs a number");
             auto n = WholeNumberArg(v, 1, 1000);
             if (!n) return Fail("--days needs a whole number 1-1000, not '" + v + "'");
             o.days = static_cast<int>(*n);
         } else if (a == "--strategy") {
+            o.autopilotOnly.push_back(a);
             if (!value(v) || !autopilot::StrategyFromName(v, o.strategy))
                 return Fail("--strategy needs greedy, band-first or balanced, not '" + v + "'");
         } else if (a == "--csv") {
+            o.autopilotOnly.push_back(a);
             if (!value(o.csv) || o.csv.empty()) return Fail("--csv needs a file");
         } else if (a == "--dump-dir") {
+            o.autopilotOnly.push_back(a);
             if (!value(o.dumpDir) || o.dumpDir.empty()) return Fail("--dump-dir needs a folder");
         } else if (a == "--bench-items") {
             if (!value(v)) return Fail("--bench-items needs a number");
@@ -181,7 +207,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
         if (!o.seed) return Fail("--autopilot needs --seed N");
         return std::nullopt;
     }
-    if (!o.csv.empty() || !o.dumpDir.empty()) return Fail("--csv and --dump-dir go with --autopilot");
+    if (!o.autopilotOnly.empty()) return Fail(o.autopilotOnly.front() + " goes with --autopilot");
     if (o.headless && o.script.empty()) return Fail("--headless needs --script FILE");
     if (!o.headless && !o.script.empty()) return Fail("--script runs only with --headless");
     return std::nullopt;
@@ -221,18 +247,20 @@ int RunHeadless(const Options& o, eng::SceneDirector& director, Running& running
         Launch* launch = running.launch();
         return launch && launch->MainCam ? launch->MainCam->Get<eng::Camera>() : nullptr;
     };
+    OutputFiles outputs;
     runner.onDump = [&](const std::string& path) {
-        eng::WriteTextFile(path, DumpGameState(director.Current(), running.launch()) + "\n");
+        outputs.Write(path, DumpGameState(director.Current(), running.launch()) + "\n");
     };
     runner.onScreenshot = [&](const std::string& path) {
         eng::Scene& scene = director.Current();
         if (!offscreen || offscreen->Width() != scene.ScreenWidth() || offscreen->Height() != scene.ScreenHeight())
             offscreen = std::make_unique<eng::OffscreenRenderer>(scene.ScreenWidth(), scene.ScreenHeight());
         offscreen->Draw(scene);
-        offscreen->SavePng(path);
+        std::string reason;
+        if (!offscreen->SavePng(path, reason)) outputs.Failed(path, reason);
     };
     runner.onQuit = [&]() { director.Current().SendAppPaused(true); };
-    return runner.Run();
+    return outputs.Code(runner.Run());
 }
 
 int RunAutopilot(const Options& o, eng::SceneDirector& director, Running& running) {
@@ -244,23 +272,21 @@ int RunAutopilot(const Options& o, eng::SceneDirector& director, Running& runnin
     director.Load("Loading");
     autopilot::Autopilot pilot(
         director, [&running] { return running.launch(); }, options);
+    OutputFiles outputs;
     if (!o.dumpDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(o.dumpDir, ec);
+        if (ec) outputs.Failed(o.dumpDir, ec.message());
         pilot.afterFlight = [&](const autopilot::DayRow& row) {
             const auto path = std::filesystem::path(o.dumpDir) / ("day" + std::to_string(row.day) + ".json");
-            eng::WriteTextFile(path.string(), DumpGameState(director.Current(), running.launch()) + "\n");
+            outputs.Write(path.string(), DumpGameState(director.Current(), running.launch()) + "\n");
         };
     }
     const bool ok = pilot.Run(stdout);
     // Leaves the game saved as a player closing the window would.
     director.Current().SendAppPaused(true);
-    if (!o.csv.empty()) {
-        std::ofstream csv(o.csv, std::ios::binary);
-        csv << autopilot::Autopilot::Csv(pilot.Rows());
-        if (!csv) return Fail("cannot write '" + o.csv + "'");
-    }
-    return ok ? 0 : 1;
+    if (!o.csv.empty()) outputs.Write(o.csv, autopilot::Autopilot::Csv(pilot.Rows()));
+    return outputs.Code(ok ? 0 : 1);
 }
 
 }  // namespace

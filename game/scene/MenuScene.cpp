@@ -9,6 +9,7 @@
 #include "game/scene/Tuning.h"
 #include "game/scene/UiKit.h"
 #include "game/state/NewGameQuestion.h"
+#include "game/state/SaveKeptAsideNotice.h"
 #include "game/world/GameComplete.h"
 #include "game/world/MoonReached.h"
 #include "game/world/RadarScript.h"
@@ -107,18 +108,18 @@ void MarsArt(eng::ShapeRenderer& art, float r) {
 // The question, hidden, centred on `at`.
 NewGameQuestion& BuildNewGameQuestion(eng::SceneObject& safe, Launch& launch, Vec2 at) {
     eng::SceneObject& panel =
-        ui::Panel(safe, "NewGameQuestion", kCentre, at, {560, 250}, Color{0.04f, 0.06f, 0.12f, 0.96f}, 28);
+        ui::Panel(safe, "NewGameQuestion", kCentre, at, {560, 230}, Color{0.04f, 0.06f, 0.12f, 0.96f}, 28);
     panel.Get<eng::Image>()->outline = {1, 1, 1, 0.6f};
     panel.Get<eng::Image>()->outlineWidth = 3;
     auto& ask = panel.Add<NewGameQuestion>();
     ask.launch = &launch;
     ask.panel = &panel;
     ask.question =
-        &ui::Label(panel, "NewGameQuestionText", kCentre, {0, 50}, {510, 110}, 32, {1, 1, 1, 1}, TextAlign::Center, "");
-    ui::ButtonWithLabel(panel, "NewGameConfirmButton", kCentre, {-128, -62}, {232, 84}, "New Game",
+        &ui::Label(panel, "NewGameQuestionText", kCentre, {0, 45}, {510, 100}, 32, {1, 1, 1, 1}, TextAlign::Center, "");
+    ui::ButtonWithLabel(panel, "NewGameConfirmButton", kCentre, {-128, -55}, {232, 84}, "New Game",
                         Color::Rgb(220, 90, 40), 32)
         .onClick = [&ask] { ask.StartNewGame(); };
-    eng::Button& back = ui::ButtonWithLabel(panel, "NewGameBackButton", kCentre, {128, -62}, {232, 84}, "Back",
+    eng::Button& back = ui::ButtonWithLabel(panel, "NewGameBackButton", kCentre, {128, -55}, {232, 84}, "Back",
                                             Color::Rgb(60, 150, 80), 32);
     back.onClick = [&ask] { ask.Back(); };
     back.padDefault = back.padBack = true;  // a pad's second press of A, or B, keeps the saved game
@@ -196,6 +197,17 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
     // Before a new game replaces a saved one, the menu asks, where its two buttons stand.
     NewGameQuestion& ask = BuildNewGameQuestion(safe, launch, {0, 165});
     newGame.onClick = [&ask] { ask.Ask(); };
+
+    // Below the two buttons and above the slingshot (Tobin stays in sight): a saved game that
+    // could not be read was kept aside, and the player is told which file holds it.
+    eng::SceneObject& notice =
+        ui::Panel(safe, "SaveKeptAsidePanel", kCentre, {0, 2}, {560, 92}, {0.32f, 0.07f, 0.05f, 0.88f}, 18);
+    notice.Get<eng::Image>()->raycastTarget = false;
+    auto& watcher = safe.Add<SaveKeptAsideNotice>();
+    watcher.panel = &notice;
+    watcher.text =
+        &ui::Label(notice, "SaveKeptAsideText", kCentre, {0, 0}, {530, 92}, 23, {1, 1, 1, 1}, TextAlign::Center, "");
+    notice.SetActive(false);
 
     // The sound button: one face shown at a time, the saved choice picks which.
     eng::Button& sound =

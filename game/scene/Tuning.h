@@ -120,6 +120,17 @@ inline constexpr float kMarsRadius = 900;
 // The end-of-game camera frames the whole of Mars with some space round it.
 inline constexpr float kGameCompleteCameraSize = 1150;
 
+// --- the saved game -----------------------------------------------------------------------------
+// The largest amount a stored record may hold (cash, and the statistics: seconds in the air, coins,
+// platforms, landings); past it the value was edited or damaged on disk and falls back to its
+// initial value. A day pays at most some hundred thousand dollars (the autopilot's best days pay
+// about $90,000), so no game comes near a thousand million million, and below 2^53 (about 9e15) a
+// double still counts every whole dollar exactly.
+inline constexpr double kMaxStoredAmount = 1e15;
+// The latest day a stored record may be on: a day is a flight of several seconds at least, so a
+// million days is years of play without a break, and the HUD still shows it ("1,000,000").
+inline constexpr double kMaxStoredDays = 1e6;
+
 // --- colours ---------------------------------------------------------------------------------------
 inline constexpr eng::Color kSkyColor = eng::Color::Rgb(120, 190, 245);
 inline constexpr eng::Color kSpaceColor = eng::Color::Rgb(8, 10, 30);

@@ -10,8 +10,16 @@
 #include "platform/store/Prefs.h"
 
 void Launch::ClearGame() {
+    ResetStoredGame();
+    ResetScene();
+}
+
+void Launch::ResetStoredGame() {
     using G = GameManager;
     eng::KeyValueStore& store = eng::Prefs::Store();
+    // One transaction: a crash part-way through keeps the old game whole, never a mix of the old
+    // items and the new record that Continue would then offer.
+    eng::KeyValueStore::Batch batch(store);
     for (const RecordField& f : SavedRecordFields())
         if (f.deletedByNewGame) store.DeleteKey(std::string(f.key));
 
@@ -55,6 +63,4 @@ void Launch::ClearGame() {
     G::totalCoinsCollected = 0;
     G::totalPlatformsHit = 0;
     G::didBounce = false;
-
-    ResetScene();
 }

@@ -60,7 +60,7 @@ public:
     // Transactions the writer has committed (for tests of the batching).
     int CommittedWrites() const;
     // Waits until the writer has committed everything queued so far (tests and shutdown).
-    void Flush();
+    void Flush() override;
 
 private:
     friend class ServicesScreens;

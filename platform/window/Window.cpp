@@ -11,8 +11,10 @@
 #include "platform/render/Interpolation.h"
 #include "platform/render/sdl/SdlRenderer.h"
 #include "platform/scene/SceneDirector.h"
+#include "platform/services/GameServices.h"
 #include "platform/window/Fullscreen.h"
 #include "platform/window/Gamepads.h"
+#include "platform/window/OutsideEnds.h"
 
 namespace eng {
 namespace {
@@ -200,7 +202,9 @@ struct Display {
         Audio::CloseDevice();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
+        outside_ends::BeforeSdlQuit();
         SDL_Quit();
+        outside_ends::Uninstall();
     }
 
     // False (with a log line) when there is no screen to show the game on.
@@ -298,9 +302,12 @@ public:
     ~WindowLoop() { WaitForAudio(); }
 
     void Run() {
+        // A display that goes away and a hang-up end the run as a close does. When the connection
+        // itself is lost the loop cannot go on even to its end: the game saves in the handler.
+        outside_ends::Install(display_.window, [this] { SaveBeforeALostEnd(); });
         while (true) {
             CollectInput();
-            if (quit_) break;
+            if (quit_ || outside_ends::CloseAsked()) break;
             if (background_) continue;
             if (!Step()) break;
             Present();
@@ -315,6 +322,12 @@ public:
     }
 
 private:
+    void SaveBeforeALostEnd() {
+        if (!background_) scene().SendAppPaused(true);
+        // Reports still queued for their file would be lost with the process.
+        GameServices::Client().Flush();
+    }
+
     std::unique_ptr<SdlRenderer> MakeDrawer() {
         return display_.renderer ? std::make_unique<SdlRenderer>(display_.renderer)
                                  : std::make_unique<SdlRenderer>(screen_.Target());
