@@ -119,7 +119,8 @@ void AddProbeCommands(eng::ScriptRunner& runner, const std::function<eng::Scene&
             for (const RecordField& f : SavedRecordFields()) w.String(f.key);
             w.EndArray().EndObject();
             TraceLine(*state, w.Str());
-        });
+        },
+        false);
     runner.AddCommand(
         "probe-note",
         [](const std::vector<std::string>& a) -> std::string {
@@ -142,13 +143,15 @@ void AddProbeCommands(eng::ScriptRunner& runner, const std::function<eng::Scene&
         [state, hook](const std::vector<std::string>& a) {
             hook();
             state->killAtWrite = *eng::ScriptRunner::WholeNumber(a[0]);
-        });
+        },
+        false);
     runner.AddCommand(
         "probe-kill-frame", [](const std::vector<std::string>& a) { return CountArg(a, "probe-kill-frame"); },
         [state](const std::vector<std::string>& a) {
             state->killAtFrame = *eng::ScriptRunner::WholeNumber(a[0]);
             if (state->frames >= state->killAtFrame) Die();
-        });
+        },
+        false);
     auto previous = runner.afterFrame;
     runner.afterFrame = [state, previous]() {
         if (previous) previous();
@@ -165,5 +168,6 @@ void AddProbeCommands(eng::ScriptRunner& runner, const std::function<eng::Scene&
             std::printf("stats frame=%lld days=%.0f rss_kb=%lld objects=%zu ms=%.1f cpu_ms=%.1f\n", state->frames,
                         GameManager::days, ResidentKb(), scene().Objects().size(), ms.count(), CpuMs());
             std::fflush(stdout);
-        });
+        },
+        false);
 }

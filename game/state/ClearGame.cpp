@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/launch/Launch.h"
+#include "game/presentation/Ghost.h"
 #include "game/state/GameManager.h"
 #include "game/state/RecordFields.h"
 #include "game/upgrades/ItemManager.h"
@@ -63,4 +64,7 @@ void Launch::ResetStoredGame() {
     G::totalCoinsCollected = 0;
     G::totalPlatformsHit = 0;
     G::didBounce = false;
+
+    // The ghost flies the best flight of this game only.
+    Ghost::ForgetBest();
 }

@@ -62,6 +62,15 @@ struct LeaderboardState {
 };
 constexpr std::size_t kRecentScores = 20;
 
+// What a sign-in found on this machine: whether the service's file opened (else the log line that
+// said why not) and what it held. A recording keeps it, so that a replay signs in to the same.
+struct ServicesSignIn {
+    bool opened = false;
+    std::string failure;
+    std::vector<AchievementState> achievements;
+    std::vector<LeaderboardState> boards;
+};
+
 class GameServicesClient {
 public:
     virtual ~GameServicesClient() = default;

@@ -185,12 +185,42 @@ void LocalGameServices::SignIn() {
         if (debugLog_) Log::Write("services: sign-in refused, playing signed out");
         return;
     }
+    if (signInFromRecording) {
+        SignInAsRecorded();
+        return;
+    }
     std::string reason;
     if (!OpenFile(reason)) {
-        Log::Write("services: cannot open '" + path_ + "' (" + reason + "), playing signed out");
+        const std::string line = "services: cannot open '" + path_ + "' (" + reason + "), playing signed out";
+        Log::Write(line);
+        if (onSignIn) onSignIn({false, line, {}, {}});
         return;
     }
     LoadFromFile();
+    StartWriter();
+    signedIn_ = true;
+    if (onSignIn) {
+        ServicesSignIn found{true, "", {}, {}};
+        for (const auto& [id, a] : achievements_) found.achievements.push_back(a);
+        for (const auto& [id, b] : boards_) found.boards.push_back(b);
+        onSignIn(found);
+    }
+    if (debugLog_) Log::Write("services: signed in as the local player");
+}
+
+void LocalGameServices::SignInAsRecorded() {
+    std::optional<ServicesSignIn> found = signInFromRecording();
+    if (!found || !found->opened) {
+        Log::Write(found ? found->failure : "services: the recording has no sign-in here, playing signed out");
+        return;
+    }
+    std::string reason;
+    if (!OpenFile(reason)) {
+        Log::Write("services: cannot keep the replay's scores in memory (" + reason + "), playing signed out");
+        return;
+    }
+    for (const AchievementState& a : found->achievements) achievements_[a.id] = a;
+    for (const LeaderboardState& b : found->boards) boards_[b.id] = b;
     StartWriter();
     signedIn_ = true;
     if (debugLog_) Log::Write("services: signed in as the local player");

@@ -406,6 +406,31 @@ void KeyValueStore::RecoverIfDamaged() {
     OpenMemory();
 }
 
+bool KeyValueStore::ReadEntries(const std::string& path, std::vector<Entry>& out, std::string& error) {
+    out.clear();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_stmt* all = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, is_int, text, number FROM kv ORDER BY key", -1, &all, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(all)) == SQLITE_ROW) {
+        Entry entry{ColumnText(all, 0), sqlite3_column_int(all, 1) != 0, {}, 0};
+        if (entry.isInt)
+            entry.number = sqlite3_column_int64(all, 3);
+        else
+            entry.text = ColumnText(all, 2);
+        out.push_back(std::move(entry));
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
+    sqlite3_finalize(all);
+    sqlite3_close(db);
+    return rc == SQLITE_DONE;
+}
+
 const std::string& KeyValueStore::Path() const { return path_; }
 
 bool KeyValueStore::IsPersistent() const { return db_ != nullptr && !path_.empty(); }

@@ -76,6 +76,10 @@ public:
     };
     // Every entry, sorted by key bytes (for the state dump).
     std::vector<Entry> All();
+    // Every entry of the store file at `path`, read without changing anything there: no broken file
+    // is moved aside, no journal is made (a bug report reads the save as it stands). False with
+    // `error` when it is not a readable store.
+    static bool ReadEntries(const std::string& path, std::vector<Entry>& out, std::string& error);
 
     // Instruments for the kill test, unset in play. `beforeCommit` is called just before a batch
     // commits, when All() already shows the state about to be committed. `beforeWrite` is called

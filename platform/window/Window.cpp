@@ -10,6 +10,9 @@
 #include "platform/core/Log.h"
 #include "platform/render/Interpolation.h"
 #include "platform/render/sdl/SdlRenderer.h"
+#include "platform/replay/Recorder.h"
+#include "platform/replay/Replayer.h"
+#include "platform/replay/RunEvents.h"
 #include "platform/scene/SceneDirector.h"
 #include "platform/services/GameServices.h"
 #include "platform/window/Fullscreen.h"
@@ -54,6 +57,10 @@ struct Screen {
         return canvas;
     }
 
+    // A replay keeps the recorded screen size (the window is asked to take it) and the window does
+    // not set it.
+    bool followWindow = true;
+
     void Refresh(SceneDirector& director, SdlRenderer* drawer) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window, &ww, &wh);
@@ -69,7 +76,7 @@ struct Screen {
         pointToPixelX = ww > 0 ? static_cast<float>(pixelW) / static_cast<float>(ww) : 1.0f;
         pointToPixelY = wh > 0 ? static_cast<float>(pixelH) / static_cast<float>(wh) : 1.0f;
         // A resized window is a change of the screen's resolution, which the game's canvases watch.
-        director.SetScreenSize(pixelW, pixelH);
+        if (followWindow) director.SetScreenSize(pixelW, pixelH);
     }
 
     void Present() {
@@ -188,6 +195,30 @@ private:
     double deadline_ = 0;
 };
 
+// Keeps a replay at the recorded run's pace: a frame is shown once the recorded time steps up to it
+// have passed since the replay began, so that a frame drawn late is caught up by the next ones. A
+// long stall (the game scene loading, which the recorded run did while it drew) is not rushed after.
+class ReplayPacer {
+public:
+    void Wait(double dt) {
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        const auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
+        const double t = now();
+        if (start_ == 0) start_ = t;
+        played_ += dt;
+        const double late = t - (start_ + played_);
+        if (late > kLongestCatchUp) start_ += late;
+        constexpr double kSpin = 0.002;  // seconds left to spin rather than sleep, as the pacer does
+        for (double left = start_ + played_ - t; left > 0; left = start_ + played_ - now()) {
+            if (left > kSpin) SDL_Delay(static_cast<Uint32>((left - kSpin) * 1000.0));
+        }
+    }
+
+private:
+    static constexpr double kLongestCatchUp = 0.25;  // seconds
+    double start_ = 0, played_ = 0;
+};
+
 // The SDL side of a run: start-up and shut-down of the display, in one place, so that every early
 // return leaves SDL as it found it.
 struct Display {
@@ -293,8 +324,9 @@ public:
         : director_(director), display_(display), options_(options), beforeFrame_(beforeFrame) {
         screen_.window = display.window;
         screen_.renderer = display.renderer;
+        screen_.followWindow = options.replay == nullptr;
         drawer_ = MakeDrawer();
-        screen_.Refresh(director_, drawer_.get());
+        Refresh();
         pads_.Start();
     }
     WindowLoop(const WindowLoop&) = delete;
@@ -308,29 +340,72 @@ public:
         while (true) {
             CollectInput();
             if (quit_ || outside_ends::CloseAsked()) break;
-            if (background_) continue;
-            if (!Step()) break;
+            if (options_.replay) {
+                if (!options_.replay->PlayFrame()) break;
+                FollowReplayedSize();
+            } else {
+                if (background_) continue;
+                if (!Step()) break;
+            }
             Present();
             if (options_.maxFrames > 0 && ++frames_ >= options_.maxFrames) break;
         }
         timing_.Report();
         // However the run ends, the game gets its pause, where it saves (once: in the background
-        // it has had it already, and nothing has run since).
-        if (!background_) scene().SendAppPaused(true);
+        // it has had it already, and nothing has run since). A replay's ending is in its recording.
+        if (!background_ && !options_.replay) {
+            scene().SendAppPaused(true);
+            if (recorder()) recorder()->AppPaused(true);
+        }
         if (background_) Audio::SetPaused(audioWasPaused_);
         WaitForAudio();
     }
 
 private:
     void SaveBeforeALostEnd() {
+        if (options_.replay) return;  // a replay keeps nothing
         if (!background_) scene().SendAppPaused(true);
-        // Reports still queued for their file would be lost with the process.
+        // Reports still queued for their file would be lost with the process; so would the end of
+        // the run's recording.
         GameServices::Client().Flush();
+        if (recorder()) {
+            if (!background_) recorder()->AppPaused(true);
+            recorder()->Close();
+        }
     }
 
     std::unique_ptr<SdlRenderer> MakeDrawer() {
         return display_.renderer ? std::make_unique<SdlRenderer>(display_.renderer)
                                  : std::make_unique<SdlRenderer>(screen_.Target());
+    }
+
+    replay::Recorder* recorder() const { return options_.recorder; }
+
+    void Refresh() {
+        screen_.Refresh(director_, drawer_.get());
+        if (recorder()) recorder()->Resize(screen_.pixelW, screen_.pixelH);
+    }
+
+    // Asks the window for the size the recorded screen had, once for each size.
+    void FollowReplayedSize() {
+        const int w = scene().ScreenWidth(), h = scene().ScreenHeight();
+        if (w == askedW_ && h == askedH_) return;
+        askedW_ = w;
+        askedH_ = h;
+        const int pw = static_cast<int>(static_cast<float>(w) / screen_.pointToPixelX + 0.5f);
+        const int ph = static_cast<int>(static_cast<float>(h) / screen_.pointToPixelY + 0.5f);
+        SDL_SetWindowSize(screen_.window, pw, ph);
+    }
+
+    // While a recording plays, the player's input does not reach the game: Escape or closing the
+    // window ends the replay.
+    void HandleReplayEvent(const SDL_Event& ev) {
+        if (ev.type == SDL_QUIT || (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE)) quit_ = true;
+        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Refresh();
+        if (ev.type == SDL_RENDER_DEVICE_RESET) {
+            drawer_ = MakeDrawer();
+            Refresh();
+        }
     }
 
     // Input: every waiting event becomes input for the next frame, or a change of the window.
@@ -339,7 +414,12 @@ private:
         // come back, without spinning.
         if (background_) SDL_WaitEventTimeout(nullptr, 100);
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) HandleEvent(ev);
+        while (SDL_PollEvent(&ev)) {
+            if (options_.replay)
+                HandleReplayEvent(ev);
+            else
+                HandleEvent(ev);
+        }
     }
 
     void HandleEvent(const SDL_Event& ev) {
@@ -386,7 +466,7 @@ private:
             case SDL_RENDER_DEVICE_RESET:
                 // The device's textures are gone: start the text cache afresh.
                 drawer_ = MakeDrawer();
-                screen_.Refresh(director_, drawer_.get());
+                Refresh();
                 break;
             default: break;
         }
@@ -394,14 +474,18 @@ private:
 
     void HandleWindowEvent(const SDL_WindowEvent& ev) {
         switch (ev.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: screen_.Refresh(director_, drawer_.get()); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: Refresh(); break;
             // Keys let go while another window has the keyboard send no key-up here.
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 input_.ReleaseKeys();
                 input_.ReleasePad();  // SDL sends no pad events to a window in the background
                 scene().SendAppFocus(false);
+                if (recorder()) recorder()->Focus(false);
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: scene().SendAppFocus(true); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                scene().SendAppFocus(true);
+                if (recorder()) recorder()->Focus(true);
+                break;
             case SDL_WINDOWEVENT_MINIMIZED: EnterBackground(); break;
             case SDL_WINDOWEVENT_RESTORED: LeaveBackground(); break;
             default: break;
@@ -411,16 +495,15 @@ private:
     void EnterBackground() {
         if (background_) return;
         background_ = true;
-        audioWasPaused_ = Audio::Paused();
-        scene().SendAppPaused(true);
-        Audio::SetPaused(true);
+        eng::EnterBackground(scene(), audioWasPaused_);
+        if (recorder()) recorder()->Background(true);
     }
 
     void LeaveBackground() {
         if (!background_) return;
         background_ = false;
-        Audio::SetPaused(audioWasPaused_);
-        scene().SendAppPaused(false);
+        eng::LeaveBackground(scene(), audioWasPaused_);
+        if (recorder()) recorder()->Background(false);
         last_ = 0;  // the time away is not a frame
     }
 
@@ -431,8 +514,10 @@ private:
         last_ = frameStart_;
         if (beforeFrame_ && !beforeFrame_(input_)) return false;
         // A scene that has finished loading takes over before the frame.
-        director_.Update();
-        scene().RunFrame(dt, input_.NextFrame());
+        if (director_.Update() && recorder()) recorder()->SceneSwitch();
+        const InputState input = input_.NextFrame();
+        scene().RunFrame(dt, input);
+        if (recorder()) recorder()->Frame(dt, scene().LastFrameSteps(), input);
         ApplyFullscreen();
         return true;
     }
@@ -445,6 +530,7 @@ private:
         if (SDL_SetWindowFullscreen(screen_.window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
             Fail("cannot switch fullscreen");
             Fullscreen::Set(fullscreen_);
+            if (recorder()) recorder()->Fullscreen(fullscreen_);
             return;
         }
         fullscreen_ = want;
@@ -477,6 +563,11 @@ private:
         if (&shown != shownScene_) timing_.Restart(kSettleFrames);
         shownScene_ = &shown;
         timing_.Shown(shown.DisplayTime(), between->Moving() > 0 && !shown.Paused());
+        // A replay goes at the pace of the recorded frames.
+        if (options_.replay) {
+            replayPacer_.Wait(options_.replay->LastDt());
+            return;
+        }
         if (display_.vsyncOn) return;
         int fps = shown.TargetFrameRate() > 0 ? shown.TargetFrameRate() : kDefaultFrameRate;
         pacer_.Wait(1.0 / fps);
@@ -506,15 +597,19 @@ private:
     bool audioOpened_ = false;
     SDL_Thread* audioOpening_ = nullptr;  // waited for when the loop ends, before the device closes
     FramePacer pacer_;
+    ReplayPacer replayPacer_;
     FrameTiming timing_;
     static constexpr int kSettleFrames = 30;  // half a second for what a press sets off
     const Scene* shownScene_ = nullptr;
     bool quit_ = false;
     bool fullscreen_ = false;
     int frames_ = 0;
+    int askedW_ = 0, askedH_ = 0;
 };
 
 }  // namespace
+
+std::uint64_t FrameClockFrequency() { return SDL_GetPerformanceFrequency(); }
 
 int RunWindow(SceneDirector& director, const WindowOptions& options,
               const std::function<bool(InputCollector&)>& beforeFrame) {
