@@ -1,43 +1,12 @@
 #include "platform/services/LocalGameServices.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
-#include <chrono>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/core/Log.h"
 #include "platform/services/ServicesScreens.h"
 
 namespace eng {
-namespace {
-
-// The writer commits at most this often; reports in between wait in the queue.
-constexpr auto kWriteInterval = std::chrono::seconds(1);
-
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS achievements(id TEXT PRIMARY KEY, first_unlock INTEGER NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS best_scores(board TEXT PRIMARY KEY, score INTEGER NOT NULL, time INTEGER NOT "
-    "NULL);"
-    "CREATE TABLE IF NOT EXISTS recent_scores(seq INTEGER PRIMARY KEY AUTOINCREMENT, board TEXT NOT NULL,"
-    " score INTEGER NOT NULL, time INTEGER NOT NULL);";
-
-std::string Column(sqlite3_stmt* s, int i) {
-    const unsigned char* t = sqlite3_column_text(s, i);
-    return t ? reinterpret_cast<const char*>(t) : "";
-}
-
-// Binds and steps one statement; false on any error.
-bool Run(sqlite3_stmt* s) {
-    int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    return rc == SQLITE_DONE;
-}
-
-}  // namespace
 
 LocalGameServices::LocalGameServices(ServicesConsole console, std::string path, bool refuseSignIn)
     : console_(std::move(console)), path_(std::move(path)), refuseSignIn_(refuseSignIn) {
@@ -157,21 +126,7 @@ void LocalGameServices::ScreensGone(ServicesScreens* screens) {
     if (screens_ == screens) screens_ = nullptr;
 }
 
-int LocalGameServices::CommittedWrites() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return committed_;
-}
-
-void LocalGameServices::Flush() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!writer_.joinable()) return;
-    flush_ = true;
-    wake_.notify_all();
-    drained_.wait(lock, [&] { return outbox_.empty() && !writing_; });
-    flush_ = false;
-}
-
-// --- sign-in and the file --------------------------------------------------------------------------
+// --- sign-in (the file: LocalServicesFile.cpp) ------------------------------------------------------
 
 void LocalGameServices::SignIn() {
     if (refuseSignIn_ || !initialized_) {
@@ -189,173 +144,12 @@ void LocalGameServices::SignIn() {
     if (debugLog_) Log::Write("services: signed in as the local player");
 }
 
-bool LocalGameServices::OpenFile(std::string& reason) {
-    std::string file = path_.empty() ? ":memory:" : path_;
-    if (!path_.empty()) {
-        std::error_code ec;
-        auto parent = std::filesystem::path(path_).parent_path();
-        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    }
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return false;
-    }
-    sqlite3_busy_timeout(db_, 2000);
-    char* err = nullptr;
-    // A file that is not a store of ours is left as it is: the player is simply not signed in.
-    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &err) != SQLITE_OK) {
-        reason = err ? err : "unreadable";
-        sqlite3_free(err);
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return false;
-    }
-    return true;
-}
-
-void LocalGameServices::LoadFromFile() {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT id, first_unlock FROM achievements", -1, &s, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            std::string id = Column(s, 0);
-            achievements_[id] = {id, true, sqlite3_column_int64(s, 1)};
-        }
-    }
-    sqlite3_finalize(s);
-    s = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT board, score FROM best_scores", -1, &s, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            std::string id = Column(s, 0);
-            LeaderboardState& b = boards_[id];
-            b.id = id;
-            b.hasBest = true;
-            b.best = sqlite3_column_int64(s, 1);
-        }
-    }
-    sqlite3_finalize(s);
-    s = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT board, score, time FROM recent_scores ORDER BY seq DESC", -1, &s, nullptr) ==
-        SQLITE_OK) {
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            std::string id = Column(s, 0);
-            LeaderboardState& b = boards_[id];
-            b.id = id;
-            if (b.recent.size() < kRecentScores)
-                b.recent.push_back({sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2)});
-        }
-    }
-    sqlite3_finalize(s);
-}
-
-// --- the writer ----------------------------------------------------------------------------------------
-
-void LocalGameServices::Queue(Write w) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    outbox_.push_back(std::move(w));
-    wake_.notify_one();
-}
-
 void LocalGameServices::Finish(const ServicesCompletion& done, bool ok) { due_.push_back({done, ok}); }
 
 const LeaderboardDefinition* LocalGameServices::Board(const std::string& id) const {
     for (const LeaderboardDefinition& b : console_.leaderboards)
         if (b.id == id) return &b;
     return nullptr;
-}
-
-void LocalGameServices::StartWriter() {
-    if (writer_.joinable()) return;
-    writer_ = std::thread([this] { WriterLoop(); });
-}
-
-void LocalGameServices::StopWriter() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-        wake_.notify_all();
-    }
-    if (writer_.joinable()) writer_.join();
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
-}
-
-void LocalGameServices::WriterLoop() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    std::vector<Write> batch;
-    while (true) {
-        wake_.wait(lock, [&] { return stop_ || !outbox_.empty(); });
-        if (outbox_.empty()) break;  // stopping, and everything is written
-        batch.swap(outbox_);
-        writing_ = true;
-        lock.unlock();
-        const bool ok = CommitBatch(batch);
-        batch.clear();
-        lock.lock();
-        writing_ = false;
-        if (ok) ++committed_;
-        drained_.notify_all();
-        // At most one commit a second; stopping or a flush does not wait.
-        wake_.wait_for(lock, kWriteInterval, [&] { return stop_ || flush_; });
-    }
-}
-
-bool LocalGameServices::CommitBatch(const std::vector<Write>& batch) {
-    sqlite3_stmt* unlock = nullptr;
-    sqlite3_stmt* recent = nullptr;
-    sqlite3_stmt* trim = nullptr;
-    sqlite3_stmt* best = nullptr;
-    bool ok = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-    ok = ok &&
-         sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO achievements(id, first_unlock) VALUES(?1, ?2)", -1, &unlock,
-                            nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db_, "INSERT INTO recent_scores(board, score, time) VALUES(?1, ?2, ?3)", -1, &recent,
-                            nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db_,
-                            "DELETE FROM recent_scores WHERE board = ?1 AND seq NOT IN (SELECT seq FROM "
-                            "recent_scores WHERE board = ?1 ORDER BY seq DESC LIMIT ?2)",
-                            -1, &trim, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db_,
-                            "INSERT INTO best_scores(board, score, time) VALUES(?1, ?2, ?3) ON CONFLICT(board) DO "
-                            "UPDATE SET score = excluded.score, time = excluded.time WHERE "
-                            "CASE WHEN ?4 THEN excluded.score < score ELSE excluded.score > score END",
-                            -1, &best, nullptr) == SQLITE_OK;
-    for (const Write& w : batch) {
-        if (!ok) break;
-        if (w.what == Write::What::Unlock) {
-            sqlite3_bind_text(unlock, 1, w.id.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(unlock, 2, w.time);
-            ok = Run(unlock);
-        } else {
-            sqlite3_bind_text(recent, 1, w.id.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(recent, 2, w.score);
-            sqlite3_bind_int64(recent, 3, w.time);
-            ok = Run(recent);
-            sqlite3_bind_text(trim, 1, w.id.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(trim, 2, static_cast<sqlite3_int64>(kRecentScores));
-            ok = ok && Run(trim);
-            sqlite3_bind_text(best, 1, w.id.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(best, 2, w.score);
-            sqlite3_bind_int64(best, 3, w.time);
-            sqlite3_bind_int(best, 4, w.lowerIsBetter ? 1 : 0);
-            ok = ok && Run(best);
-        }
-    }
-    std::string error;
-    if (!ok) error = std::string("writing failed: ") + sqlite3_errmsg(db_);
-    for (sqlite3_stmt* s : {unlock, recent, trim, best}) sqlite3_finalize(s);
-    if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        ok = false;
-        error = std::string("commit failed: ") + sqlite3_errmsg(db_);
-    }
-    if (!ok) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        std::lock_guard<std::mutex> lock(mutex_);
-        writeError_ = error;
-    }
-    return ok;
 }
 
 }  // namespace eng

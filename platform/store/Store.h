@@ -7,6 +7,10 @@
 // otherwise ignored, because the game does not check its writes.
 //
 // Not thread-safe: the game reads and writes it from the main loop only.
+//
+// In the web page the same store lives in the browser's local storage instead
+// (platform/store/web/WebStore.cpp): `path` names the storage item, which holds every key and text
+// as one JSON text, and each commit replaces that text whole.
 #include <functional>
 #include <memory>
 #include <string>
@@ -115,6 +119,10 @@ private:
     int batchDepth_ = 0;
     bool batchOpen_ = false;    // whether the outermost batch really began a transaction
     bool batchFailed_ = false;  // a write in the batch failed, so none of it may be kept
+#ifdef __EMSCRIPTEN__
+    struct WebState;
+    std::unique_ptr<WebState> web_;
+#endif
 };
 
 }  // namespace eng
