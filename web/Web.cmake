@@ -51,4 +51,8 @@ target_link_options(tobin_web PRIVATE
   -sINITIAL_MEMORY=134217728
   -sTOTAL_STACK=1048576
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tobin_dump,_tobin_world_to_screen
-  -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  # JavaScript helpers that SDL's audio backend calls but does not declare.
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=tobin_sdl_audio_helpers)
+set_property(TARGET tobin_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library.js)
