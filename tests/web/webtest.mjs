@@ -28,10 +28,11 @@ const kFrameGoalMs = 16.7;
 const kFlightSeconds = 20;
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 
-let failures = 0;
+let failures = 0, passes = 0;
 function check(ok, what, detail = "") {
   console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
-  if (!ok) failures++;
+  if (ok) passes++;
+  else failures++;
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -200,5 +201,5 @@ try {
   fs.rmSync(profile, { recursive: true, force: true });
 }
 if (failures) console.log(`web-test: ${failures} check(s) failed; the page's console is in ${outDir}/console.log`);
-console.log(`web-test: ${failures ? "FAILED" : "passed"}`);
+console.log(`web-test: ${passes} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);
