@@ -75,7 +75,8 @@ int main() {
     eng::GameServices::Use(&page.services);
 
     page.director.SetScreenSize(tuning::kDefaultScreenW, tuning::kDefaultScreenH);
-    page.director.Add("Loading", [](eng::Scene& scene, const eng::SceneDirector::Progress&) { BuildLoadingScene(scene); });
+    page.director.Add("Loading",
+                      [](eng::Scene& scene, const eng::SceneDirector::Progress&) { BuildLoadingScene(scene); });
     page.director.Add("Game", [&page](eng::Scene& scene, const eng::SceneDirector::Progress& progress) {
         page.game = BuildGameScene(scene, progress);
     });

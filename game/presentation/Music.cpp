@@ -327,9 +327,7 @@ Score CompleteGameScore() {
 
 const GameMusic& Music() {
     static const GameMusic music = [] {
-        auto render = [](Score (*score)()) {
-            return eng::Async([score] { return eng::synth::Render(score().song); });
-        };
+        auto render = [](Score (*score)()) { return eng::Async([score] { return eng::synth::Render(score().song); }); };
         auto waiting = render(LaunchWaitingScore);
         auto inAir = render(InAirScore);
         auto complete = render(CompleteScore);

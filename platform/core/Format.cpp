@@ -65,8 +65,7 @@ struct Decimal {
 // Correctly rounded to nearest, an exact tie going to the even digit (what to_chars does).
 Decimal NearestDecimal(double v, int significant) {
     char buf[40];  // "d.<17 digits>e-308" fits with room to spare
-    const auto end =
-        ScientificChars(buf, buf + sizeof buf, std::fabs(v), significant - 1).ptr;
+    const auto end = ScientificChars(buf, buf + sizeof buf, std::fabs(v), significant - 1).ptr;
     Decimal d;
     d.negative = v < 0;
     const char* p = buf;

@@ -41,6 +41,10 @@ const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", "
                 ".data": "application/octet-stream" };
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
+  if (name === "/blank") {  // another page of the site, without the game
+    res.writeHead(200, { "Content-Type": "text/html" }).end("<!doctype html><title>blank</title>");
+    return;
+  }
   const file = path.join(path.resolve(webDir), name === "/" ? "index.html" : name);
   if (!file.startsWith(path.resolve(webDir)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     res.writeHead(404).end();
@@ -187,6 +191,17 @@ try {
                     s.texts.hudDayText && s.texts.hudDayText.shown, 10000);
   check(d.texts.hudDayText.text === `Day ${day}` || d.record.days === day, "Continue plays on from that day",
         d.texts.hudDayText.text);
+
+  // A damaged save is kept aside, never lost, and the game starts fresh.
+  // (Written from another page of the site: the game saves as its own page goes.)
+  await page.goto(url + "blank", { waitUntil: "load" });
+  await page.evaluate(() => localStorage.setItem("tobin-to-mars/save.db", '{"Days":"3"'));
+  await page.goto(url, { waitUntil: "load" });
+  d = await waitFor("the menu after a damaged save", (s) => usable(s, "btnNewGame"), 30000);
+  const aside = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.includes(".broken-"))
+    .map((k) => [k, localStorage.getItem(k)]));
+  check(!usable(d, "btnContinueGame") && aside.length === 1 && aside[0][1] === '{"Days":"3"',
+        "a damaged save is kept aside and a fresh game starts", aside.map((x) => x[0]).join(", "));
 
   const wasm = fs.statSync(path.join(webDir, "index.wasm")).size;
   console.log(`first frame ${firstFrame.toFixed(0)} ms after the load; flight frame p99 ${p99(work).toFixed(2)} ms ` +
