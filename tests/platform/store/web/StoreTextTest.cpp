@@ -62,24 +62,24 @@ TEST(StoreText, ReadsWhatABrowserMayHaveRewritten) {
 
 TEST(StoreText, RefusesADamagedItemWhole) {
     const char* const damaged[] = {
-        "",                                 // nothing at all
-        "{\"money\":\"12.5\"",              // cut short (a page closed mid-write elsewhere)
-        "{\"money\":\"12.5\"}x",            // bytes after the value
-        "[\"money\"]",                      // not an object
-        "{\"money\":12.5}",                 // not a whole number
-        "{\"money\":1e3}",                  //
-        "{\"money\":true}",                 // neither a text nor a number
-        "{\"money\":null}",                 //
-        "{\"a\":{\"b\":1}}",                //
-        "{\"a\":1,\"a\":2}",                // a key twice: which one was meant?
-        "{\"a\":9223372036854775808}",      // past what the store holds
-        "{\"a\":-9223372036854775809}",     //
-        "{\"a\":012}",                      // a leading zero
-        "{\"a\":\"\\ud83d\"}",              // half a surrogate pair
-        "{\"a\":\"\\x41\"}",                // not a JSON escape
-        "{\"a\":\"tab\there\"}",            // a raw control byte inside a text
-        "{'a':1}",                          // not JSON's quotes
-        "{\"a\":1,}",                       // a trailing comma
+        "",                              // nothing at all
+        "{\"money\":\"12.5\"",           // cut short (a page closed mid-write elsewhere)
+        "{\"money\":\"12.5\"}x",         // bytes after the value
+        "[\"money\"]",                   // not an object
+        "{\"money\":12.5}",              // not a whole number
+        "{\"money\":1e3}",               //
+        "{\"money\":true}",              // neither a text nor a number
+        "{\"money\":null}",              //
+        "{\"a\":{\"b\":1}}",             //
+        "{\"a\":1,\"a\":2}",             // a key twice: which one was meant?
+        "{\"a\":9223372036854775808}",   // past what the store holds
+        "{\"a\":-9223372036854775809}",  //
+        "{\"a\":012}",                   // a leading zero
+        "{\"a\":\"\\ud83d\"}",           // half a surrogate pair
+        "{\"a\":\"\\x41\"}",             // not a JSON escape
+        "{\"a\":\"tab\there\"}",         // a raw control byte inside a text
+        "{'a':1}",                       // not JSON's quotes
+        "{\"a\":1,}",                    // a trailing comma
     };
     for (const char* text : damaged) {
         Entries back = {{"left", true, {}, 1}};
