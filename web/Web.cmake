@@ -25,6 +25,7 @@ endfunction()
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 list(REMOVE_ITEM PLATFORM_SOURCES
   ${CMAKE_SOURCE_DIR}/platform/store/Store.cpp
+  ${CMAKE_SOURCE_DIR}/platform/store/SqliteFile.cpp
   ${CMAKE_SOURCE_DIR}/platform/services/LocalServicesFile.cpp
   ${CMAKE_SOURCE_DIR}/platform/render/Offscreen.cpp)
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)

@@ -75,6 +75,7 @@ KeyValueStore::KeyValueStore(const std::string& path) : path_(path), web_(std::m
             }
             Log::Write("Store: '" + path + "' is not a readable store (" + reason + "); kept as '" + aside +
                        "', starting fresh");
+            keptAside_ = aside;
             break;
         }
     }
@@ -91,12 +92,12 @@ std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() {
 
 KeyValueStore::~KeyValueStore() = default;
 
-std::string KeyValueStore::GetString(const std::string& key, const std::string& fallback) const {
+std::string KeyValueStore::GetString(const std::string& key, const std::string& fallback) {
     auto it = web_->entries.find(key);
     return it != web_->entries.end() && !it->second.isInt ? it->second.text : fallback;
 }
 
-int KeyValueStore::GetInt(const std::string& key, int fallback) const {
+int KeyValueStore::GetInt(const std::string& key, int fallback) {
     auto it = web_->entries.find(key);
     if (it == web_->entries.end() || !it->second.isInt) return fallback;
     const long long v = it->second.number;
@@ -113,14 +114,14 @@ void KeyValueStore::SetInt(const std::string& key, int value) {
     web_->Changed(*this);
 }
 
-bool KeyValueStore::HasKey(const std::string& key) const { return web_->entries.count(key) != 0; }
+bool KeyValueStore::HasKey(const std::string& key) { return web_->entries.count(key) != 0; }
 
 void KeyValueStore::DeleteKey(const std::string& key) {
     if (web_->entries.erase(key) == 0) return;
     web_->Changed(*this);
 }
 
-std::vector<KeyValueStore::Entry> KeyValueStore::All() const {
+std::vector<KeyValueStore::Entry> KeyValueStore::All() {
     std::vector<Entry> out;
     out.reserve(web_->entries.size());
     for (const auto& [key, entry] : web_->entries) out.push_back(entry);
