@@ -10,7 +10,18 @@
 // they were started. "co_await Seconds(t, &flag)" is the same wait cut short by `flag`: it also
 // resumes after the frame steps of the first later frame in which `flag` is true. A routine lives
 // until it finishes or until the object that started it is destroyed; nothing else cancels it.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// The web build's C++ library (Emscripten 3.1.6's) has coroutines only under their experimental
+// name, which its compiler (clang 14) also accepts.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <cstdint>
 #include <memory>
 #include <vector>
