@@ -1,6 +1,6 @@
 #pragma once
 // The radar: travels with the mouse, never lower than the flight camera's lowest height, and points
-// from the mouse to Mars with the distance left. In flight it also spots what lies ahead beyond the
+// from the mouse to Mars with the distance left to its surface. In flight it also spots what lies ahead beyond the
 // view: the nearest coins, pads and the spaceman within its range in the mouse's direction of
 // travel show as pips on the same ring as the arrow, each toward its item, larger the nearer it is.
 #include <vector>
@@ -17,6 +17,13 @@ public:
     eng::Transform* arrow = nullptr;
     eng::TextMesh* distanceText = nullptr;
     eng::Transform* target = nullptr;
+    // The distance shown is from the mouse's shape (a box; without one, his pivot) to the surface
+    // of the target, a circle of this radius: 0 ft as he touches it.
+    eng::Collider* playerShape = nullptr;
+    float targetRadius = 0;
+
+    // The gap between `shape` (a box on its object) and a circle at `centre`; 0 when they meet.
+    static float GapToCircle(const eng::Collider* shape, eng::Vec2 pivot, eng::Vec2 centre, float radius);
     // Half the box round the mouse on whose edge the arrow rides (world units): inside the flight
     // camera's view (about 113 x 200 in portrait) with room for the label, and below the flight
     // figures across the top of the screen (the mouse flies about 95 units below the view's top

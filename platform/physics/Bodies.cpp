@@ -186,10 +186,11 @@ void RigidBody::SetDamping(float linear, float angular) {
 bool RigidBody::TouchesSolid() const {
     auto* body = AsBody(body_);
     if (!body) return false;
-    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next)
-        if (e->contact->IsTouching() && !e->contact->GetFixtureA()->IsSensor() &&
-            !e->contact->GetFixtureB()->IsSensor())
+    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+        b2Contact* c = e->contact;
+        if (c->IsTouching() && c->IsEnabled() && !c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor())
             return true;
+    }
     return false;
 }
 void RigidBody::SetPosition(Vec2 p) {

@@ -98,8 +98,8 @@ public:
     void WakeUp();
     // Changes the damping (1/s) at once, without waking the body.
     void SetDamping(float linear, float angular);
-    // True while one of the body's solid shapes touches another solid shape (triggers aside), as
-    // of the last physics step.
+    // Whether a solid shape of this body touches a solid shape of another (as of the last step):
+    // the body stands, lies or leans on something. Triggers do not count.
     bool TouchesSolid() const;
     // Puts the body (and its object) at a world position at once, and wakes it.
     void SetPosition(Vec2 p);
