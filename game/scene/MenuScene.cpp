@@ -159,6 +159,8 @@ void BuildGoals(eng::Scene& scene, Launch& launch, eng::SceneObject& mouse) {
     glow.range = tuning::kMarsGlowRange;
     glow.farRadius = tuning::kMarsGlowFarRadius;
     glow.nearRadius = tuning::kMarsGlowNearRadius;
+    glow.farAlpha = tuning::kMarsGlowFarAlpha;
+    glow.nearAlpha = tuning::kMarsGlowNearAlpha;
     glow.topInset = tuning::kMarsGlowTopInset;
     glow.bottomInset = tuning::kMarsGlowBottomInset;
     eng::SceneObject& glowArt = scene.Create("MarsGlowArt", &glowObj);
@@ -195,6 +197,8 @@ void BuildGoals(eng::Scene& scene, Launch& launch, eng::SceneObject& mouse) {
     script.camera = glow.camera;
     script.body = mouse.Get<eng::RigidBody>();
     script.spotRange = tuning::kRadarSpotRange;
+    script.nearPip = tuning::kRadarNearPip;
+    script.farPip = tuning::kRadarFarPip;
     for (int i = 0; i < tuning::kRadarPips; ++i) {
         eng::SceneObject& pipObj = scene.Create("RadarPip", &radar);
         auto& pip = pipObj.Add<eng::ShapeRenderer>();

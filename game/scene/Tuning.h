@@ -163,6 +163,9 @@ inline constexpr float kMarsGlowRange = 3000;
 // The glow's size, a share of the view's half height, at the far and the near end of that range.
 inline constexpr float kMarsGlowFarRadius = 0.4f;
 inline constexpr float kMarsGlowNearRadius = 0.75f;
+// Half seen at first, in full near Mars: the tint's alpha at the far and the near end.
+inline constexpr float kMarsGlowFarAlpha = 0.5f;
+inline constexpr float kMarsGlowNearAlpha = 1;
 // Kept clear of the flight figures across the top (124 of 1136 pixels) and the fuel bar at the bottom.
 inline constexpr float kMarsGlowTopInset = 0.11f;
 inline constexpr float kMarsGlowBottomInset = 0.1f;
@@ -173,6 +176,10 @@ inline constexpr float kMarsGlowBottomInset = 0.1f;
 inline constexpr float kRadarSpotRange = 400;
 // The most pips at once: the nearest ones, enough to choose between without a blur of dots.
 inline constexpr int kRadarPips = 8;
+// A pip's radius for an item right by the mouse and for one at the range: 15 and 8 pixels across
+// on a phone in portrait, a coin's size on the screen shrinking with distance.
+inline constexpr float kRadarNearPip = 2.6f;
+inline constexpr float kRadarFarPip = 1.4f;
 // The end-of-game camera frames the whole of Mars with some space round it.
 inline constexpr float kGameCompleteCameraSize = 1150;
 

@@ -19,7 +19,7 @@ public:
     // the far to the near end of the range (set in the scene); its tint's alpha goes the same way.
     eng::ShapeRenderer* art = nullptr;
     float farRadius = 0, nearRadius = 0;
-    float farAlpha = 0.5f, nearAlpha = 1;
+    float farAlpha = 1, nearAlpha = 1;
     // Shares of the view's height kept clear at its top and bottom, where the flight figures and the
     // fuel bar cover the picture: the glow rides the edge of what is left.
     float topInset = 0, bottomInset = 0;

@@ -36,7 +36,7 @@ public:
     float spotRange = 0;             // world units from the mouse, set in the scene (0: no spotting)
     // The pips (children of the radar object, a disc of radius 1 each), as many as may show at once.
     std::vector<eng::ShapeRenderer*> pips;
-    float nearPip = 2.6f, farPip = 1.4f;  // a pip's radius for an item at the mouse and at the range
+    float nearPip = 1, farPip = 1;  // a pip's radius for an item at the mouse and at the range (scene)
 
     enum class Kind { Coin, Platform, Spaceman };
     struct Spot {
