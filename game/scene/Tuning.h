@@ -14,7 +14,7 @@ inline constexpr eng::Vec2 kAnchor{0, 55};
 inline constexpr float kMaxDragDistance = 38;
 // Each Height level lets the band stretch this much further: about 13 units/s more throw, some
 // 120 ft more climb on day one. Ten levels reach 50, as far as the pouch goes straight down before
-// the mouse touches the ground (rest point 54.5, half the mouse 3.3).
+// the mouse touches the ground (rest point 54.5, half the mouse 2.4).
 inline constexpr float kReachPerHeightLevel = 1.2f;
 // A quarter period of the band's spring equals the 0.15 s the band pulls before the launch
 // impulse, so the mouse leaves the band at its fastest. No damping: none of the pull is lost.
