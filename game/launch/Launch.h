@@ -54,6 +54,10 @@ public:
     float gliderTime = 5;
     float letterPause = 0.2f;
     float countDownTime = 1;
+    // The landing tip shows after the first this many landings that missed the perfect factor, and
+    // then after every this-many-th.
+    int landingTipFirstTimes = 3;
+    int landingTipEvery = 5;
 
     // --- input tracking (pixels) -----------------------------------------------------------------
     eng::Vec2 screen;
@@ -126,6 +130,8 @@ public:
     eng::Text* heightReachedText = nullptr;
     eng::Text* dayText = nullptr;
     eng::Text* timeText = nullptr;
+    // A line under the landing factor that tells how it is earned (shown now and then).
+    eng::Text* landingTipText = nullptr;
 
     // --- audio ---------------------------------------------------------------------------------------------
     eng::MusicPlayer* audioSource = nullptr;
@@ -312,6 +318,9 @@ public:
     // --- round payout (round/Payout.cpp)
     // -------------------------------------------------------------------------------
     void CollectingPanelDisplayResult();
+    // Shows or hides the tip that tells how the landing factor is earned, after a landing that
+    // `missed` the perfect factor (or hides it after one that did not).
+    void ShowLandingTip(bool missed);
     eng::Routine DisplayResultText(double moneyTick, double heightTick, double timeTick, double totalTick,
                                    double landingTick);
     eng::Routine ShowLandingSummary();

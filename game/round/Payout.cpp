@@ -41,6 +41,9 @@ void SetText(eng::Text* t, const std::string& s) {
 constexpr float kFigureClock = 0.4f;
 constexpr float kStep = 0.1f;
 
+// The tip under a landing that missed the perfect factor: how each factor is earned.
+constexpr const char* kLandingTip = "Land upright for x2, upside down for x1.5";
+
 }  // namespace
 
 void Launch::CollectingPanelDisplayResult() {
@@ -85,6 +88,7 @@ void Launch::CollectingPanelDisplayResult() {
         label = landing.kind == LandingKind::Inverted ? "Inverted Landing:" : "Crash Landing:";
     }
     SetText(LabelOf(PerfectLandingGameObject), label);
+    ShowLandingTip(landing.kind != LandingKind::Perfect);
 
     if (collectingDisplay) collectingDisplay->SetActive(true);
 
@@ -92,6 +96,16 @@ void Launch::CollectingPanelDisplayResult() {
     GameManager::money += total;
     GameManager::totalCashAllDays += total;
     GameManager::totalFlightTime += static_cast<double>(currentTime);
+}
+
+void Launch::ShowLandingTip(bool missed) {
+    if (!landingTipText) return;
+    // The landings that missed, this one counted: the first few, then every so often.
+    const double count = GameManager::crashLandingsAllTime;
+    const bool tell = missed && landingTipEvery > 0 &&
+                      (count <= landingTipFirstTimes || std::fmod(count, static_cast<double>(landingTipEvery)) == 0);
+    landingTipText->text = tell ? kLandingTip : "";
+    landingTipText->Object().SetActive(tell);
 }
 
 eng::Routine Launch::DisplayResultText(double moneyTick, double heightTick, double timeTick, double totalTick,

@@ -61,6 +61,12 @@ inline constexpr eng::Vec2 kMousePressMax{4.2f * kMouseArtScale + 2.5f, 6.2f * k
 // Sideways force of one rocket pack (mass x units/s^2): 125 units/s^2, about 2.5 g, on a mass of 5.
 inline constexpr float kSpeedLeftRight = 625;
 
+// --- the flight report -------------------------------------------------------------------------
+// After a crash or an upside-down landing the report tells how the landing factor is earned: the
+// first three times, then every fifth time, so that it teaches without nagging.
+inline constexpr int kLandingTipFirstTimes = 3;
+inline constexpr int kLandingTipEvery = 5;
+
 // --- camera and screen -------------------------------------------------------------------------
 // Half the view's height: 180 units tall. Close enough that the mouse (kMouseArtScale) is 63 px tall
 // on a landscape screen of 640 px; far enough that at the camera's lowest height (75) the ground
@@ -69,6 +75,18 @@ inline constexpr float kSpeedLeftRight = 625;
 inline constexpr float kCameraSize = 90;
 inline constexpr int kDefaultScreenW = 640;
 inline constexpr int kDefaultScreenH = 1136;
+
+// --- screens and texts -------------------------------------------------------------------------
+// In a window wider than tall the canvases scale by width and height alike: a canvas then holds
+// as many reference units as the 640 x 1136 reference (1136 x 640 at 1136 x 640 pixels), so a
+// text's reference size is about its size in pixels there.
+inline constexpr float kLandscapeMatch = 0.5f;
+// No text a player reads is drawn smaller than this (pixels), on screens whose shorter side is at
+// least kSmallScreenSide; smaller screens allow a little less. A text too big for its box shrinks
+// down to the floor, then wraps.
+inline constexpr float kTextFloorPx = 14;
+inline constexpr float kSmallScreenTextFloorPx = 12;
+inline constexpr float kSmallScreenSide = 640;
 
 // --- the ground --------------------------------------------------------------------------------
 // The ground's top is y = 0, wide enough for the whole wrapped world (x = +-4300).

@@ -332,10 +332,9 @@ TEST(CanvasHelper, TheMainUiScalesByTheScreensShapeAndOnlyOneCanvasWatches) {
     h.Frames(1);
     EXPECT_TRUE(CanvasHelper::isLandscape);
     EXPECT_EQ(main->scaleMode, eng::ScaleMode::MatchWidthOrHeight);
-    for (eng::Canvas* c : h.scene().Canvases()) {
-        if (c == main) continue;
-        EXPECT_EQ(c->scaleMode, eng::ScaleMode::Expand) << c->Object().name;
-    }
+    // The game's other screens follow the window's shape the same way, each laid out for it.
+    for (eng::Canvas* c : h.scene().Canvases())
+        EXPECT_EQ(c->scaleMode, eng::ScaleMode::MatchWidthOrHeight) << c->Object().name;
 
     int heard = 0;
     CanvasHelper::onResolutionChange.push_back([&] { ++heard; });
@@ -344,6 +343,7 @@ TEST(CanvasHelper, TheMainUiScalesByTheScreensShapeAndOnlyOneCanvasWatches) {
     CanvasHelper::onResolutionChange.clear();
     EXPECT_FALSE(CanvasHelper::isLandscape);
     EXPECT_EQ(main->scaleMode, eng::ScaleMode::Expand);
+    for (eng::Canvas* c : h.scene().Canvases()) EXPECT_EQ(c->scaleMode, eng::ScaleMode::Expand) << c->Object().name;
     EXPECT_EQ(heard, 1) << "one change, handled once however many canvases there are";
 
     // The "SafeArea" children cover the whole window.
