@@ -14,6 +14,7 @@
 #include "platform/scene/Animator.h"
 #include "platform/scene/Routine.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/GameServices.h"
 #include "platform/ui/UI.h"
 
 class ItemManager;
@@ -187,6 +188,7 @@ public:
     void AppPaused(bool paused) override;  // state/SaveStore.cpp
     void PointerPressed() override;        // launch/Slingshot.cpp
     void PointerReleased() override;       // launch/Slingshot.cpp
+    void OnDestroyed() override;           // launch/Launch.cpp
 
     // --- slingshot (launch/Slingshot.cpp) ----------------------------------------------------------------------
     eng::Routine Release();
@@ -278,6 +280,9 @@ public:
     void CheckAchievement(const std::string& achId, double currentAmount, double amountRequired);
     void ReportScore(long long score, const std::string& Id);
     static std::string GetAndroidAchIdByIOSId(const std::string& iosId);
+    // How far the player has come toward an achievement the game counts (service identifier), for
+    // the services' achievements screen; nothing for one won at one stroke.
+    std::optional<eng::AchievementProgress> AchievementProgressOf(const std::string& achievementId) const;
     static std::string GetAndroidHighScoreIdByIOSId(const std::string& iosId);
 
     // --- equipment (upgrades/Equipment.cpp)
@@ -324,4 +329,7 @@ public:
     eng::Routine DisplayResultText(double moneyTick, double heightTick, double timeTick, double totalTick,
                                    double landingTick);
     eng::Routine ShowLandingSummary();
+
+private:
+    bool progressShared_ = false;  // this controller answers the services' progressOf
 };

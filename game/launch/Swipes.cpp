@@ -5,6 +5,7 @@
 
 #include "game/launch/Launch.h"
 #include "game/presentation/Sfx.h"
+#include "game/services/AchievementGoals.h"
 #include "game/state/GameManager.h"
 
 namespace {
@@ -82,7 +83,7 @@ void Launch::OnSwipeUp() {
     GameManager::glidersUsedAllTime += 1;
     gliderThisRound -= 1;
     if (gliderText) gliderText->text = std::to_string(gliderThisRound);
-    CheckAchievement("HangTime", GameManager::glidersUsedAllTime, 25);
+    CheckAchievement("HangTime", GameManager::glidersUsedAllTime, goals::kHangTime);
 }
 
 void Launch::OnSwipeDown() {
@@ -105,7 +106,7 @@ void Launch::OnSwipeDown() {
     if (boostText) boostText->text = std::to_string(eBoostThisRound);
     Show(mainRocket, true);
     StartRoutine(TurnOffEboost());
-    CheckAchievement("Ignition", GameManager::boostUsedAllTime, 30);
+    CheckAchievement("Ignition", GameManager::boostUsedAllTime, goals::kIgnition);
 }
 
 // Horizontal swipes trigger nothing.

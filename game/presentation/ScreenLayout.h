@@ -29,13 +29,16 @@ public:
     struct Entry {
         eng::Canvas* canvas;
         Layout layout;
+        float minHeight;  // reference units the layout needs at least, 0 for none
     };
     std::vector<Entry> layouts;
 
     // The scene's one layout keeper, made on first use.
     static ScreenLayout& Of(eng::Scene& scene);
     // Adds a layout and runs it once at once (so that a built screen is laid out from the start).
-    void Add(eng::Canvas& canvas, Layout layout);
+    // A screen that needs `minHeight` reference units is scaled down on a window too short for it
+    // (a very wide one), its texts kept at the floor.
+    void Add(eng::Canvas& canvas, Layout layout, float minHeight = 0);
 
     static ScreenShape ShapeOf(const eng::Scene& scene);
     // Sets every canvas's scaling and text floor for the window, then runs every layout.

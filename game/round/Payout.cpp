@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/launch/Launch.h"
+#include "game/services/AchievementGoals.h"
 #include "game/state/GameManager.h"
 #include "platform/core/Format.h"
 
@@ -80,11 +81,11 @@ void Launch::CollectingPanelDisplayResult() {
     std::string label;
     if (landing.kind == LandingKind::Perfect) {
         GameManager::perfectLandingsAllTime += 1;
-        CheckAchievement("PerfectLanding", GameManager::perfectLandingsAllTime, 20);
+        CheckAchievement("PerfectLanding", GameManager::perfectLandingsAllTime, goals::kPerfectLanding);
         label = "Perfect Landing:";
     } else {
         GameManager::crashLandingsAllTime += 1;
-        CheckAchievement("AnyLanding", GameManager::crashLandingsAllTime, 20);
+        CheckAchievement("AnyLanding", GameManager::crashLandingsAllTime, goals::kAnyLanding);
         label = landing.kind == LandingKind::Inverted ? "Inverted Landing:" : "Crash Landing:";
     }
     SetText(LabelOf(PerfectLandingGameObject), label);

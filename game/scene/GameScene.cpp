@@ -9,12 +9,14 @@
 #include "game/presentation/CameraFollow.h"
 #include "game/presentation/CanvasHelper.h"
 #include "game/presentation/FlightStatus.h"
+#include "game/presentation/MilestoneBanner.h"
 #include "game/presentation/Music.h"
 #include "game/presentation/ScreenLayout.h"
 #include "game/presentation/Sfx.h"
 #include "game/scene/HintArt.h"
 #include "game/scene/ItemTemplates.h"
 #include "game/scene/MenuScene.h"
+#include "game/scene/MilestoneArt.h"
 #include "game/scene/MouseArt.h"
 #include "game/scene/PauseScene.h"
 #include "game/scene/PayoutPanel.h"
@@ -22,6 +24,7 @@
 #include "game/scene/SkyScene.h"
 #include "game/scene/Tuning.h"
 #include "game/scene/UiKit.h"
+#include "game/world/MoonReached.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/PressArea.h"
 #include "platform/physics/Physics.h"
@@ -408,7 +411,11 @@ GameSceneRefs BuildGameScene(eng::Scene& scene, const std::function<void(float)>
 
     BuildSound(scene, launch, mouse);
 
+    MilestoneBanner& banner = BuildMilestoneBanner(scene);
+    if (eng::SceneObject* moon = scene.FindAnyByName("Moon"))
+        if (auto* reached = moon->Get<MoonReached>()) reached->banner = &banner;
     BuildFlightDisplays(scene, launch, camera);
+    banner.storyBox = launch.ChatBox;
     if (launch.collectButton) launch.collectButton->onClick = [&launch] { launch.TransistionToUpgradeScreen(); };
     report(0.4f);
 

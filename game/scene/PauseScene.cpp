@@ -2,6 +2,7 @@
 
 #include "game/launch/Launch.h"
 #include "game/presentation/PauseMenu.h"
+#include "game/presentation/ScreenLayout.h"
 #include "game/presentation/Settings.h"
 #include "game/scene/UiKit.h"
 #include "platform/ui/UI.h"
@@ -116,6 +117,11 @@ PauseMenu& BuildPauseAndSettings(eng::Scene& scene, Launch& launch) {
     auto& back = ui::ButtonWithLabel(*panel, "SettingsBackButton", kCentre, {0, -262}, {240, 66}, "Back", kGreen, 30);
     back.onClick = [&settings] { settings.Close(); };
     settingsDim.SetActive(false);
+
+    // The two panels stand in the middle of any screen; a landscape one too short for the settings
+    // panel scales the canvas down to fit it.
+    ScreenLayout::Of(scene).Add(
+        canvas, [](const ScreenShape&, Vec2) {}, kSettingsSize.y + 40);
 
     // The main menu opens the same panel.
     menu.menuCamera = launch.MainMenuCamera;

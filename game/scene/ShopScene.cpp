@@ -90,6 +90,8 @@ constexpr float kRowPitch = 142;    // card height plus a gap of 10
 constexpr float kGridCentreY = 10;  // above the canvas centre, as the buttons take more than the header
 constexpr float kWideHeaderH = 96, kWideButtonsH = 92, kGap = 10;
 constexpr float kSixColumnsWidth = 1700;
+// Three rows of cards need this much height; a shorter landscape screen scales the shop to it.
+constexpr float kWideMinHeight = 620;
 const Color kScreenBack = Color::Rgb(14, 22, 52);
 const Color kCardBack = Color::Rgb(34, 52, 104);
 const Color kGold = Color::Rgb(255, 215, 80);
@@ -275,12 +277,15 @@ void BuildUpgradeScreen(eng::Scene& scene, Launch& launch) {
     shop.home = &home.Object();
     shop.launch = &go.Object();
 
-    ScreenLayout::Of(scene).Add(canvas, [shop](const ScreenShape& shape, Vec2 size) {
-        if (shape.landscape)
-            LayOutWide(shop, size);
-        else
-            LayOutTall(shop);
-    });
+    ScreenLayout::Of(scene).Add(
+        canvas,
+        [shop](const ScreenShape& shape, Vec2 size) {
+            if (shape.landscape)
+                LayOutWide(shop, size);
+            else
+                LayOutTall(shop);
+        },
+        kWideMinHeight);
 
     camObj.SetActive(false);
 }

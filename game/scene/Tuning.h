@@ -67,6 +67,11 @@ inline constexpr float kSpeedLeftRight = 625;
 inline constexpr int kLandingTipFirstTimes = 3;
 inline constexpr int kLandingTipEvery = 5;
 
+// --- milestones ------------------------------------------------------------------------------------
+// A milestone's banner shows this long (a short read of a name), fading in and out at its ends.
+inline constexpr float kMilestoneSeconds = 3;
+inline constexpr float kMilestoneFadeSeconds = 0.25f;
+
 // --- camera and screen -------------------------------------------------------------------------
 // Half the view's height: 180 units tall. Close enough that the mouse (kMouseArtScale) is 63 px tall
 // on a landscape screen of 640 px; far enough that at the camera's lowest height (75) the ground

@@ -122,8 +122,7 @@ TEST(PayoutPanel, BuildsAHiddenReportInsideTheFlightCanvas) {
         rects[i++] = l.landingTipText->Object().Get<eng::RectTransform>()->LocalRect();
         for (i = 0; i < rects.size(); ++i) {
             const eng::Rect& r = rects[i];
-            EXPECT_TRUE(r.x >= box.x && r.y >= box.y && r.x + r.w <= box.x + box.w && r.y + r.h <= box.y + box.h)
-                << i;
+            EXPECT_TRUE(r.x >= box.x && r.y >= box.y && r.x + r.w <= box.x + box.w && r.y + r.h <= box.y + box.h) << i;
             for (std::size_t j = i + 1; j < rects.size(); ++j) EXPECT_FALSE(overlap(r, rects[j])) << i << " " << j;
         }
     }

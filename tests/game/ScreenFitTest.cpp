@@ -66,8 +66,8 @@ int ExpectTextsFit(const eng::SceneObject& root, const Size& size, const std::st
         EXPECT_TRUE(Inside(box, screen)) << what << " " << Show(box);
         if (const eng::SceneObject* frame = Frame(*o)) {
             const eng::Rect outer = frame->Get<eng::RectTransform>()->ScreenRect();
-            EXPECT_TRUE(Inside(l.ink, outer)) << what << ": lines " << Show(l.ink) << " outside " << frame->name << " "
-                                              << Show(outer);
+            EXPECT_TRUE(Inside(l.ink, outer))
+                << what << ": lines " << Show(l.ink) << " outside " << frame->name << " " << Show(outer);
         }
     }
     return checked;
