@@ -17,11 +17,11 @@ public:
     enum class Kind { Achievement, Moon };
 
     // Set in the scene.
-    eng::SceneObject* banner = nullptr;  // the panel, shown while a milestone shows
-    eng::Text* caption = nullptr;        // "Achievement unlocked" (or "Milestone") over the name
-    eng::Text* title = nullptr;          // the achievement's name, or the milestone's text
-    eng::SceneObject* medal = nullptr;   // beside an achievement
-    eng::SceneObject* moon = nullptr;    // beside the Moon
+    eng::SceneObject* banner = nullptr;    // the panel, shown while a milestone shows
+    eng::Text* caption = nullptr;          // "Achievement unlocked" (or "Milestone") over the name
+    eng::Text* title = nullptr;            // the achievement's name, or the milestone's text
+    eng::SceneObject* medal = nullptr;     // beside an achievement
+    eng::SceneObject* moon = nullptr;      // beside the Moon
     eng::SceneObject* storyBox = nullptr;  // the banner keeps below it while it is shown
     float showSeconds = 3;
     float fadeSeconds = 0.25f;

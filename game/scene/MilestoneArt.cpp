@@ -30,9 +30,8 @@ eng::SceneObject& Medal(eng::SceneObject& banner) {
     ui::Panel(medal, "RibbonRight", {0.5f, 0.5f}, {9, 24}, {14, 30}, Color::Rgb(50, 90, 200), 2);
     Disc(medal, "MedalRim", {0, -8}, 52, Color::Rgb(196, 140, 20));
     Disc(medal, "MedalFace", {0, -8}, 40, kGold);
-    eng::Text& star =
-        ui::Label(medal, "MedalStar", {0.5f, 0.5f}, {0, -8}, {40, 40}, 28, Color::Rgb(196, 140, 20),
-                  eng::TextAlign::Center, "\u2605");
+    eng::Text& star = ui::Label(medal, "MedalStar", {0.5f, 0.5f}, {0, -8}, {40, 40}, 28, Color::Rgb(196, 140, 20),
+                                eng::TextAlign::Center, "\u2605");
     star.bold = true;
     return medal;
 }
@@ -64,8 +63,8 @@ MilestoneBanner& BuildMilestoneBanner(eng::Scene& scene) {
     banner.banner = &panel;
     banner.medal = &Medal(panel);
     banner.moon = &Moon(panel);
-    eng::Text& caption = ui::Label(panel, "MilestoneCaption", {0.5f, 0.5f}, {}, {10, 10}, 20,
-                                   Color::Rgb(190, 205, 240), eng::TextAlign::Left, "");
+    eng::Text& caption = ui::Label(panel, "MilestoneCaption", {0.5f, 0.5f}, {}, {10, 10}, 20, Color::Rgb(190, 205, 240),
+                                   eng::TextAlign::Left, "");
     caption.Object().Get<eng::RectTransform>()->Stretch(96, 52, 18, 8);
     eng::Text& title =
         ui::Label(panel, "MilestoneName", {0.5f, 0.5f}, {}, {10, 10}, 30, kGold, eng::TextAlign::Left, "");

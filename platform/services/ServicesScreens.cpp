@@ -224,7 +224,9 @@ void ServicesScreens::LayOut() {
         const float firstY =
             wide ? panel.y * 0.5f - kWideHead - pitch * 0.5f : (achievements ? kFirstRowY : kFirstBlockY);
         for (int i = 0; i < count; ++i) {
-            const int column = i / perColumn, row = i % perColumn;
+            // The achievements read down each column, the boards across each row.
+            const int column = achievements ? i / perColumn : i % columns;
+            const int row = achievements ? i % perColumn : i / columns;
             const Vec2 centre{-panel.x * 0.5f + 12 + columnW * (static_cast<float>(column) + 0.5f),
                               firstY - pitch * static_cast<float>(row)};
             const Vec2 size{columnW - 12, pitch - (achievements ? 5.0f : 12.0f)};

@@ -294,6 +294,27 @@ TEST(PayoutRecord, LandingCountersReachTheirAchievementsAtTwenty) {
     }
 }
 
+TEST(PayoutLandingTip, TellsHowTheFactorIsEarnedTheFirstThreeTimesThenEveryFifth) {
+    Payout p;
+    Launch& l = p.h.launch();
+    ASSERT_NE(l.landingTipText, nullptr);
+    std::string shownAt;
+    for (int landing = 1; landing <= 15; ++landing) {
+        // Crashes, and every third one upside down: both missed the perfect factor.
+        p.Pay({landing % 3 == 0 ? 180.0f : 90.0f});
+        if (l.landingTipText->Object().ActiveSelf()) {
+            EXPECT_EQ(l.landingTipText->text, "Land upright for x2, upside down for x1.5");
+            shownAt += std::to_string(landing) + " ";
+        }
+    }
+    EXPECT_EQ(shownAt, "1 2 3 5 10 15 ");
+    p.Pay({0});
+    EXPECT_FALSE(l.landingTipText->Object().ActiveSelf()) << "a perfect landing needs no tip";
+    GameManager::crashLandingsAllTime = 19;
+    p.Pay({90});
+    EXPECT_TRUE(l.landingTipText->Object().ActiveSelf()) << "the twentieth";
+}
+
 TEST(PayoutRecord, DayTimeAndTimeInAirScore) {
     struct Case {
         double days;

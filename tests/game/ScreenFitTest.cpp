@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/presentation/ScreenLayout.h"
+#include "game/presentation/Story.h"
 #include "game/state/GameManager.h"
 #include "game/upgrades/ItemManager.h"
 #include "platform/services/LocalGameServices.h"
@@ -109,5 +110,110 @@ TEST(ShopScreen, EveryCardsTextsFitItsCardAtTheTopPricesAndLevels) {
             ExpectTextsFit(*h.scene().FindAnyByName("UpgradeHeader"), size, where);
             ExpectTextsFit(*h.scene().FindAnyByName("LaunchButton"), size, where);
         }
+    }
+}
+
+namespace {
+
+// The longest of each text the game writes, in every view, checked at each window shape.
+void FillLongest(GameHarness& h) {
+    Launch& l = h.launch();
+    l.currentTimeText->text = "27:46:40";
+    l.currentMoneyThisRoundText->text = "$99999.99";
+    l.currentHeightText->text = "99,999 ft";
+    l.currentSpeeedText->text = "9,999 ft/s";
+    l.gliderText->text = l.boostText->text = "5";
+    h.scene().FindAnyByName("hudDayText")->Get<eng::Text>()->text = "Day 1,234";
+    h.scene().FindAnyByName("hudCashText")->Get<eng::Text>()->text = "Cash $99999999.99";
+}
+
+void ExpectViewFits(eng::Scene& scene, const Size& size, const std::string& view, int atLeast) {
+    int checked = 0;
+    for (eng::Canvas* c : scene.Canvases())
+        if (c->IsShown()) checked += ExpectTextsFit(c->Object(), size, Name(size) + " " + view);
+    EXPECT_GE(checked, atLeast) << Name(size) << " " << view;
+}
+
+}  // namespace
+
+TEST(Screens, EveryTextFitsItsBoxAndReadsOnEveryScreen) {
+    for (const Size& size : kSizes) {
+        GameHarness h;
+        h.Build(GameHarness::View::Menu);
+        h.store().SetString("GameStarted", "True");
+        h.Frames(1);
+        Resize(h, size);
+        Launch& l = h.launch();
+        l.btnContinueGame->Object().SetActive(true);
+        ExpectViewFits(h.scene(), size, "menu", 8);
+
+        // The flight view with the story box showing its longest line, and a milestone banner
+        // with the longest achievement name.
+        l.ContinueGame();
+        h.Frames(2);
+        l.ChatBox->SetActive(true);
+        l.textComp->text = kOpeningStory[2];
+        FillLongest(h);
+        h.services().onUnlocked({"", "Any Landing You Can Walk Away From", ""});
+        h.Frames(2);
+        FillLongest(h);
+        ExpectViewFits(h.scene(), size, "flight", 14);
+        l.ChatBox->SetActive(false);
+
+        // The report after a long, rich flight and a crash, with its tip.
+        GameManager::moneyCollectedThisRound = 99999.99;
+        l.currentTime = 5000;
+        l.maxHeightReached = 16300;
+        GameManager::days = 1234;
+        h.mouse().transform().SetLocalRotation(90);
+        l.CollectingPanelDisplayResult();
+        h.Frames(200);
+        FillLongest(h);
+        ASSERT_TRUE(l.landingTipText->Object().ActiveInHierarchy());
+        ExpectViewFits(h.scene(), size, "report", 20);
+
+        // Paused, then the settings.
+        h.scene().SendAppFocus(false);
+        h.Frames(2);
+        ExpectViewFits(h.scene(), size, "pause", 5);
+        h.scene().FindAnyByName("SettingsButton")->Get<eng::Button>()->onClick();
+        h.Frames(2);
+        h.scene().FindAnyByName("ResetTutorialsButton")->Get<eng::Button>()->onClick();
+        h.Frames(1);
+        ExpectViewFits(h.scene(), size, "settings", 7);
+    }
+}
+
+TEST(Screens, TheEndAndTheServicesScreensFitToo) {
+    for (const Size& size : kSizes) {
+        GameHarness h;
+        h.Build();
+        h.Frames(2);
+        Resize(h, size);
+        Launch& l = h.launch();
+        // The ending: its longest line typed, the summary with the longest figures.
+        l.MainCam->SetActive(false);
+        l.GameCompleteCamera->SetActive(true);
+        l.ChatBoxEndGame->SetActive(true);
+        l.textCompEndGame->text = kEndingStory[2];
+        l.gameCompleteSummary->SetActive(true);
+        for (eng::Text* t : {l.totalDaysText, l.totalCoinsText, l.totalPlatformsText}) t->text = "1,234,567";
+        l.totalCashText->text = "$99999999.99";
+        l.totalFlightTimeText->text = "127:46:40";
+        h.Frames(1);
+        ExpectViewFits(h.scene(), size, "ending", 12);
+
+        // The services' screens with every row counted or unlocked and long recent scores.
+        for (int i = 0; i < 5; ++i) l.ReportScore(100000 + i, "MaxTimeInAir");
+        l.CheckAchievement("DayOne", 100, 100);
+        GameManager::coinsCollectedAllTime = 1234;
+        h.Frames(2);
+        l.ViewAchievements();
+        h.Frames(2);
+        ExpectViewFits(h.scene(), size, "achievements", 40);
+        h.services().CloseScreens();
+        l.ViewLeaderBoard();
+        h.Frames(2);
+        ExpectViewFits(h.scene(), size, "leaderboards", 15);
     }
 }
