@@ -4,10 +4,17 @@
 // of the game's operations. It is declared here once; each operation is defined in the folder of
 // the subsystem that owns it (state/SaveStore.cpp holds the save operations, launch/Slingshot.cpp
 // the band, and so on).
+//
+// The unusual spellings in field, operation and object names (currentSpeeedText, DestoryAllItems,
+// googles, TransistionToUpgradeScreen, touchStationaryLeway, ...) are kept on purpose: they are the
+// names the state dump, the scripts (`set launch.FIELD`, `click NAME`) and the saved games' store
+// keys have always used, and a rename would break what reads them. The same holds for the game
+// services' identifiers; those in game/services/ServiceIds.h are values chosen here.
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "game/scene/Tuning.h"
 #include "platform/audio/Audio.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
@@ -38,27 +45,29 @@ public:
     int eBoostThisRound = 0;
     int gliderThisRound = 0;
     double MaxResearchCount = 0;
+    // The payout's clock for the figure that is counting up.
+    float countDownTime = 0;
 
-    // --- tuning ----------------------------------------------------------------------------------
-    float maxDragDistance = 2;
+    // --- tuning (the values and their reasons are in game/scene/Tuning.h; scripts and tests may
+    // change them on a running controller) ------------------------------------------------------
+    float maxDragDistance = tuning::kMaxDragDistance;
     // Extra reach of the band per Height level bought (the record's heightMultiplier counts from 1).
-    float reachPerHeightLevel = 0;
-    float releaseTime = 0.15f;
-    float bandReductionForce = -400;
-    float speedLeftRight = 0;
-    float baseFuel = 50000;
-    float BaseFuelReduction = 300;
-    float touchStationaryLeway = 2;
-    float SWIPE_THRESHOLD = 80;
-    float minSwipeLength = 9;
+    float reachPerHeightLevel = tuning::kReachPerHeightLevel;
+    float releaseTime = tuning::kReleaseTime;
+    float bandReductionForce = tuning::kBandReductionForce;
+    float speedLeftRight = tuning::kSpeedLeftRight;
+    float baseFuel = tuning::kBaseFuel;
+    float BaseFuelReduction = tuning::kBaseFuelReduction;
+    float touchStationaryLeway = tuning::kTouchStationaryLeeway;
+    float SWIPE_THRESHOLD = tuning::kSwipeThreshold;
+    float minSwipeLength = tuning::kMinSwipeLength;
     bool detectSwipeOnlyAfterRelease = false;
-    float gliderTime = 5;
-    float letterPause = 0.2f;
-    float countDownTime = 1;
+    float gliderTime = tuning::kGliderTime;
+    float letterPause = tuning::kLetterPause;
     // The landing tip shows after the first this many landings that missed the perfect factor, and
     // then after every this-many-th.
-    int landingTipFirstTimes = 3;
-    int landingTipEvery = 5;
+    int landingTipFirstTimes = tuning::kLandingTipFirstTimes;
+    int landingTipEvery = tuning::kLandingTipEvery;
 
     // --- input tracking (pixels) -----------------------------------------------------------------
     eng::Vec2 screen;

@@ -1,5 +1,6 @@
 // The upgrade shop: prices, purchases, the card texts, press-and-hold buying, the screen's layout,
-// and a shop that survives a restart.
+// and a shop that survives a restart. One file, as the shop is one screen: every part drives the
+// same started game with its upgrade screen (ShopGame below).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -469,7 +470,7 @@ TEST(ShopHold, TwoFingersBuyWhatEachWouldAlone) {
 
 // --- the screen ----------------------------------------------------------------------------------------------
 
-TEST(ShopScreen, TwelveDistinctCardsFitThePhoneScreenWithoutOverlapping) {
+TEST(ShopScreen, TwelveDistinctCardsFitThePortraitScreenWithoutOverlapping) {
     ShopGame g;
     Launch& l = g.h.launch();
     ASSERT_EQ(l.items.size(), 12u);
