@@ -78,7 +78,6 @@ TEST(PayoutPanel, BuildsAHiddenReportInsideTheFlightCanvas) {
                  {"dayText", l.dayText},
                  {"timeText", l.timeText}};
     std::vector<eng::Rect> rects;
-    const eng::Rect box = panel->Get<eng::RectTransform>()->LocalRect();
     for (const Named& n : texts) {
         ASSERT_NE(n.field, nullptr) << n.name;
         EXPECT_EQ(n.field->Object().name, n.name);

@@ -105,7 +105,9 @@ TEST(ShopScreen, EveryCardsTextsFitItsCardAtTheTopPricesAndLevels) {
                 // Name, description, price and level text (none yet at level 0).
                 const int texts = top || item->max > 1 ? 4 : 3;
                 EXPECT_EQ(ExpectTextsFit(item->Object(), size, where), texts) << item->Object().name;
-                if (!top) EXPECT_NE(item->itemCostText->text, "Max");
+                if (!top) {
+                    EXPECT_NE(item->itemCostText->text, "Max");
+                }
             }
             ExpectTextsFit(*h.scene().FindAnyByName("UpgradeHeader"), size, where);
             ExpectTextsFit(*h.scene().FindAnyByName("LaunchButton"), size, where);
