@@ -40,7 +40,7 @@ constexpr float kLargePadForce = 1330;       // 266 units/s
 constexpr float kMediumPadForce = 1170;      // 234 units/s
 constexpr float kSmallPadForce = 1000;       // 200 units/s
 
-// --- sizes, world units (the mouse is drawn 17.8 tall on a body of 6.6 x 6.6) ------------------------------
+// --- sizes, world units (the mouse is drawn 18.9 tall on a body of 6.6 x 6.6) ------------------------------
 // Every coin is smaller than the mouse, so that he reads as the hero, and big enough to read at a
 // glance on a 101-unit-wide view and for a steered mouse to catch; the dearer, the bigger.
 constexpr float kBronzeRadius = 6;

@@ -25,10 +25,10 @@ inline constexpr float kPouchDamping = 0.9f;
 inline constexpr float kPostOffsetX = 24;
 inline constexpr float kPostTop = 62;
 
-// A press this close to the resting mouse's centre grabs it: about 1.5 times the drawn mouse's
-// height (17.8 units from the rocket's fin to the ears), so a press well above its head or beside
-// it takes. The circle holds the whole press box below.
-inline constexpr float kGrabRadius = 26.5f;
+// A press this close to the resting mouse's centre grabs it: 1.5 times the drawn mouse's height
+// (18.9 units from the rocket's fin to the ears), so a press well above its head or beside it
+// takes. The circle holds the whole press box below.
+inline constexpr float kGrabRadius = 28.4f;
 // A press that misses shows a ring around the mouse that grows and fades for this long.
 inline constexpr float kGrabPulseSeconds = 0.45f;
 // The first-screen drag hint: a hand pulls from the mouse to this offset and back, once a cycle.
@@ -37,11 +37,11 @@ inline constexpr float kDragHintCycle = 1.8f;
 
 // --- the mouse --------------------------------------------------------------------------------
 // The mouse is drawn this much larger than its art's own units (10.8 tall from the rocket's fin to
-// the ears), so that he reads as the hero: 17.8 units, which is 112 px tall at 640 x 1136, 63 px at
-// 1136 x 640 and 79 px at 480 x 800 with the camera below, and taller than every coin and the
+// the ears), so that he reads as the hero: 18.9 units, which is 119 px tall at 640 x 1136, 67 px at
+// 1136 x 640 and 84 px at 480 x 800 with the camera below, and taller than every coin and the
 // spaceman. His body cannot grow as much (kMouseBox): the ears, the tail and the rocket's fin
 // reach past it, as a cartoon's do.
-inline constexpr float kMouseArtScale = 1.65f;
+inline constexpr float kMouseArtScale = 1.75f;
 // Mass 5: every impulse (the launch's, a boost's 2000, a pad's) moves the mouse by a fifth of it.
 // A day-one launch impulse of -350 takes 70 units/s off the band's throw; a boost gives 400 units/s,
 // some 1600 ft of climb, so Mars takes a strong band and cheese as well as the boosts.
@@ -113,7 +113,7 @@ inline constexpr float kMilestoneSeconds = 3;
 inline constexpr float kMilestoneFadeSeconds = 0.25f;
 
 // --- camera and screen -------------------------------------------------------------------------
-// Half the view's height: 180 units tall. Close enough that the mouse (kMouseArtScale) is 63 px tall
+// Half the view's height: 180 units tall. Close enough that the mouse (kMouseArtScale) is 67 px tall
 // on a landscape screen of 640 px; far enough that at the camera's lowest height (75) the ground
 // still shows (15 units of it) and the whole drag fits, and that a falling mouse sees 94 units below
 // his pivot: the next 1.5 s of a fall from the top of his flight (55 units) and more.
