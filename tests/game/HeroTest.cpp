@@ -53,7 +53,8 @@ TEST(Hero, TheMouseIsDrawnTallOnEveryScreenAndTallerThanWhatHeCollects) {
     Launch& l = h.launch();
     for (const eng::SceneObject* item : {l.bronzeCoin, l.silverCoin, l.goldCoin, l.goldBag, l.spaceman}) {
         const eng::Bounds b = Drawn(*item);
-        EXPECT_LT(std::max(b.max.x - b.min.x, b.max.y - b.min.y), tall) << item->name << " is drawn as big as the mouse";
+        EXPECT_LT(std::max(b.max.x - b.min.x, b.max.y - b.min.y), tall)
+            << item->name << " is drawn as big as the mouse";
     }
 }
 
