@@ -184,8 +184,8 @@ void BuildHints(eng::Scene& /*scene*/, Launch& launch, eng::SceneObject& mainCam
     FuelWarning(mainUi, launch);
     eng::SceneObject& story = BuildStoryBox(mainUi, "ChatBox", "textComp", {0.5f, 1}, {}, launch.textComp);
     launch.ChatBox = &story;
-    // Portrait: across the screen under the flight figures; landscape: on the left under them, as
-    // tall as two lines of its text need less, leaving the right for the milestone banners.
+    // Portrait: across the screen under the flight figures; landscape: on the left under them and a
+    // little shorter, leaving the right for the milestone banners.
     ScreenLayout::Of(mainUi.GetScene()).Add(*mainUi.Get<eng::Canvas>(), [&story](const ScreenShape& shape, Vec2 size) {
         if (shape.landscape) {
             const Vec2 box{std::min(620.0f, size.x * 0.55f), kStoryBoxWideHeight};
