@@ -1,12 +1,15 @@
 # The README's commands. Everything the build and the tests need is installed by `make deps`.
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libbox2d-dev libsqlite3-dev \
-            libpng-dev fonts-dejavu-core googletest libgtest-dev libbenchmark-dev python3 locales
+PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libbox2d-dev libsqlite3-dev libx11-dev \
+            libpng-dev fonts-dejavu-core googletest libgtest-dev libbenchmark-dev python3 locales \
+            desktop-file-utils appstream xvfb xdotool
+# What building the Debian package needs besides: dpkg-shlibdeps and the file type reader CPack uses.
+PACKAGE_PACKAGES := dpkg-dev file
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= release
 PRESET ?= $(if $(CI),ci,$(BUILD_TYPE))
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps build run test bench balance reliability soak fuzz fuzz-deps format format-check layers clean
+.PHONY: all deps build run test package package-test install bench balance reliability soak fuzz fuzz-deps format format-check layers clean
 
 all: build
 
@@ -39,6 +42,20 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# The Debian package, build/PRESET/tobin-to-mars_VERSION_ARCH.deb (its dependencies read off the binary).
+package: build
+	$(call install_packages,$(PACKAGE_PACKAGES))
+	cmake --build $(BUILD_DIR) --target package
+
+# The package extracted into a scratch root and its game run from there (as CI does).
+package-test: package
+	bash tests/install/package.sh $$(ls -t $(BUILD_DIR)/tobin-to-mars_*.deb | head -1) .
+
+# Installs into PREFIX (default /usr/local) without a package.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
 bench: build
 	./$(BUILD_DIR)/tobin --bench
 
@@ -47,15 +64,16 @@ KILLS ?= 400
 reliability: build
 	python3 tests/reliability/killtest.py ./$(BUILD_DIR)/tobin --kills $(KILLS) --jobs $(JOBS)
 
-# libFuzzer over the script parser, the store's number texts and the load of a random store file,
-# each for FUZZ_SECONDS, with the address and undefined-behaviour sanitizers. Fails on any crash,
+# libFuzzer over the script parser, the store's number texts, the load of a random store file and
+# the replay of a random recording, each for FUZZ_SECONDS, with the address and undefined-behaviour
+# sanitizers. Fails on any crash,
 # hang (10 s for one input) or sanitizer report; the input that found it is kept in
 # build/fuzz/run/TARGET/findings/ and belongs in the unit tests as a regression case. (The fuzz preset
 # leaves out UBSan's "function" check: with coverage on, clang 14 cannot compile coroutines with it.)
 FUZZ_PACKAGES := cmake make pkg-config clang-14 libclang-rt-14-dev libsdl2-dev libsdl2-ttf-dev libbox2d-dev \
                  libsqlite3-dev libpng-dev fonts-dejavu-core
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := script_parser number_texts store_load
+FUZZ_TARGETS := script_parser number_texts store_load recording_load
 fuzz-deps:
 	$(call install_packages,$(FUZZ_PACKAGES))
 

@@ -26,6 +26,7 @@
 
 class ItemManager;
 class CameraFollow;
+struct RecordField;
 
 class Launch : public eng::Behaviour {
 public:
@@ -53,6 +54,8 @@ public:
     float maxDragDistance = tuning::kMaxDragDistance;
     // Extra reach of the band per Height level bought (the record's heightMultiplier counts from 1).
     float reachPerHeightLevel = tuning::kReachPerHeightLevel;
+    // How far a gamepad's stick may lean at rest and still count as centred (0..1 of its travel).
+    float padDeadZone = tuning::kPadDeadZone;
     float releaseTime = tuning::kReleaseTime;
     float bandReductionForce = tuning::kBandReductionForce;
     float speedLeftRight = tuning::kSpeedLeftRight;
@@ -222,6 +225,16 @@ public:
     void KeyboardThrust(float angle, bool& thrust);
     void KeyboardSwipes();
 
+    // --- the gamepad (launch/Gamepad.cpp) ----------------------------------------------------------------------
+    // A presses the mouse as a press on him does (the engine sends it to his press shape); while
+    // it holds him, this is where the stick (or the d-pad) pulls the band: 0..1 of the reach.
+    eng::Vec2 PadPull() const;
+    // -1, 0 or 1: the side the left stick or the d-pad steers to (both ways, or none: 0).
+    int PadSteer() const;
+    // Glide and boost: the right stick's up and down, or the left and right shoulder buttons.
+    bool PadGlide() const;
+    bool PadBoost() const;
+
     // --- swipes and boosts (launch/Swipes.cpp) -----------------------------------------------------------------
     // One touch of the frame, fed by the physics step; several touches share one start/end pair.
     void TrackTouchSwipe(const eng::Touch& touch);
@@ -247,6 +260,9 @@ public:
     static double StringToDouble(const std::string& target);
     void loadGame(bool hardLoad);
     void saveGame();
+    // Puts a number read from the store back to its initial value, with a log line, when it lies
+    // outside what a game can reach (see StoredRange).
+    void KeepStoredValueInRange(const RecordField& f) const;
 
     // --- hints (presentation/Tutorials.cpp) --------------------------------------------------------------------------
     eng::Routine ShowLeftRightTutorial();
@@ -325,6 +341,8 @@ public:
 
     // --- new game (state/ClearGame.cpp) ----------------------------------------------------------------------------
     void ClearGame();
+    // The record's and the items' part of it, in the store and in memory, as one transaction.
+    void ResetStoredGame();
 
     // --- landing (launch/Landing.cpp) ------------------------------------------------------------------------------
     void LandingTest();

@@ -12,6 +12,7 @@
 #include "game/scene/HintArt.h"
 #include "game/scene/Tuning.h"
 #include "game/scene/UiKit.h"
+#include "game/state/SaveKeptAsideNotice.h"
 #include "game/world/GameComplete.h"
 #include "game/world/MoonReached.h"
 #include "game/world/RadarScript.h"
@@ -172,7 +173,20 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
                                             Color::Rgb(60, 150, 80), 44);
     cont.onClick = [&launch] { launch.ContinueGame(); };
     launch.btnContinueGame = &cont;
+    cont.padDefault = true;          // a saved game waiting is what a returning player wants
     cont.Object().SetActive(false);  // offered only when a started game is saved
+
+    // Below the two buttons and above the slingshot (Tobin stays in sight): a saved game that
+    // could not be read was kept aside, and the player is told which file holds it.
+    eng::SceneObject& notice =
+        ui::Panel(safe, "SaveKeptAsidePanel", kCentre, {0, 2}, {560, 92}, {0.32f, 0.07f, 0.05f, 0.88f}, 18);
+    notice.Get<eng::Image>()->raycastTarget = false;
+    auto& watcher = safe.Add<SaveKeptAsideNotice>();
+    watcher.panel = &notice;
+    watcher.text =
+        &ui::Label(notice, "SaveKeptAsideText", kCentre, {0, 0}, {530, 92}, 23, {1, 1, 1, 1}, TextAlign::Center, "");
+    watcher.text->Object().Get<eng::RectTransform>()->Stretch(15, 2, 15, 2);  // whatever width the layout gives
+    notice.SetActive(false);
 
     // The sound button: one face shown at a time, the saved choice picks which.
     eng::Button& sound =
@@ -200,14 +214,21 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
 
     // The title keeps to the top and the small buttons to the bottom corners; on a landscape screen
     // the two big buttons move up under the title, above the corner buttons.
+    // The kept-aside notice stays clear of Tobin: under the buttons in portrait, to the left of the
+    // slingshot in landscape.
     eng::SceneObject* newObj = &newGame.Object();
     eng::SceneObject* contObj = &cont.Object();
+    eng::SceneObject* noticeObj = &notice;
     ScreenLayout::Of(scene).Add(
         *safe.transform().Parent()->Object().Get<eng::Canvas>(),
-        [newObj, contObj](const ScreenShape& shape, Vec2) {
+        [newObj, contObj, noticeObj](const ScreenShape& shape, Vec2) {
             const bool wide = shape.landscape;
             ui::Place(*newObj, kCentre, {0, wide ? 20.0f : 225.0f}, {380, 100});
             ui::Place(*contObj, kCentre, {0, wide ? -100.0f : 105.0f}, {380, 100});
+            if (wide)
+                ui::Place(*noticeObj, {0, 0.5f}, {20 + 210, -60}, {420, 92});
+            else
+                ui::Place(*noticeObj, kCentre, {0, 2}, {560, 92});
         },
         kMenuHeight);
 }
@@ -257,6 +278,7 @@ void BuildGameCompleteScreen(eng::Scene& scene, Launch& launch) {
     eng::Button& back = ui::ButtonWithLabel(panel, "SummaryButton", kCentre, {0, -250}, {340, 90}, "Main Menu",
                                             Color::Rgb(220, 90, 40), 38);
     back.onClick = [&launch] { launch.StartNewGameFromEnd(); };
+    back.padDefault = true;
     summary.back = &back.Object();
     launch.gameCompleteSummary = &panel;
     panel.SetActive(false);

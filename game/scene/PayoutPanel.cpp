@@ -177,6 +177,7 @@ void BuildPayoutPanel(eng::Scene& scene, Launch& launch, eng::SceneObject& mainU
     eng::Button& collect =
         ui::ButtonWithLabel(panel, "collectButton", kTop, {}, {280, 64}, "Collect", Color::Rgb(60, 170, 80), 34);
     collect.interactable = false;
+    collect.padDefault = true;
     launch.collectButton = &collect;
     r.collect = &collect.Object();
 

@@ -13,6 +13,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
 #include "platform/render/Camera.h"
+#include "platform/replay/Recorder.h"
+#include "platform/replay/RunEvents.h"
 #include "platform/scene/SceneDirector.h"
 #include "platform/ui/UI.h"
 
@@ -70,8 +72,8 @@ ScriptRunner::ScriptRunner(SceneDirector& director, InputCollector& input) : dir
 
 Scene& ScriptRunner::CurrentScene() const { return director_ ? director_->Current() : *scene_; }
 
-void ScriptRunner::AddCommand(const std::string& name, Check check, Action run) {
-    host_.push_back({name, Host{std::move(check), std::move(run)}});
+void ScriptRunner::AddCommand(const std::string& name, Check check, Action run, bool recorded) {
+    host_.push_back({name, Host{std::move(check), std::move(run), recorded}});
 }
 
 std::optional<double> ScriptRunner::Number(const std::string& s) {
@@ -140,6 +142,18 @@ std::string ScriptRunner::CheckLine(const ScriptLine& l) const {
         if (a.size() != 1) return count(1);
         if (!KeyFromName(a[0]))
             return "'" + c + "' needs a key: left, right, up, down, space, return, escape, p or f11";
+        return "";
+    }
+    if (c == "pad-button") {
+        if (a.size() != 2 || !PadButtonFromName(a[0]) || (a[1] != "down" && a[1] != "up"))
+            return "'pad-button' needs a button (a, b, x, y, back, start, left-shoulder, right-shoulder, dpad-up, "
+                   "dpad-down, dpad-left or dpad-right) and down or up";
+        return "";
+    }
+    if (c == "pad-axis") {
+        const std::optional<double> v = a.size() == 2 ? Number(a[1]) : std::nullopt;
+        if (a.size() != 2 || !PadAxisFromName(a[0]) || !v || *v < -1 || *v > 1)
+            return "'pad-axis' needs an axis (left-x, left-y, right-x or right-y) and a value from -1 to 1";
         return "";
     }
     if (c == "click" || c == "screenshot" || c == "dump") return count(1);
@@ -248,44 +262,23 @@ Vec2 ScriptRunner::Position(const std::vector<std::string>& a, std::size_t at) c
     return cam ? cam->WorldToScreen(p) : p;
 }
 
-// The object a click on `name` means: of the shown objects with that name, the first on a canvas
-// that is drawn (the menu and the shop may each have a button of the same name), else the first.
-static SceneObject* ClickTarget(Scene& scene, const std::string& name) {
-    for (auto& o : scene.Objects()) {
-        if (o->name != name || !o->ActiveInHierarchy() || o->IsMarkedForDestroy()) continue;
-        bool drawn = true;
-        for (Transform* t = &o->transform(); t && drawn; t = t->Parent())
-            if (auto* canvas = t->Object().Get<Canvas>()) drawn = canvas->IsShown();
-        if (drawn) return o.get();
-    }
-    return scene.Find(name);
-}
-
 void ScriptRunner::RunFrames(long long n) {
     for (long long i = 0; i < n && !quit_; ++i) {
-        if (director_) director_->Update();
+        if (director_ && director_->Update() && recorder) recorder->SceneSwitch();
         Scene& scene = CurrentScene();
         InputState state = input_.NextFrame();
         for (const std::string& name : pendingClicks_) {
-            if (SceneObject* o = ClickTarget(scene, name)) {
-                scene.QueueClick(*o);
-            } else {
-                Log::Write("click: no shown object named '" + name + "'");
-            }
+            ClickNamed(scene, name);
+            if (recorder) recorder->Click(name);
         }
         pendingClicks_.clear();
         for (const auto& [name, value] : pendingSliders_) {
-            SceneObject* o = scene.Find(name);
-            Slider* slider = o ? o->Get<Slider>() : nullptr;
-            if (!slider || !slider->interactable) {
-                Log::Write("set-slider: no shown slider named '" + name + "'");
-                continue;
-            }
-            slider->SetValue(value);
-            if (slider->onValueChanged) slider->onValueChanged(slider->value);
+            SetSliderNamed(scene, name, value);
+            if (recorder) recorder->Slider(name, value);
         }
         pendingSliders_.clear();
         scene.RunFrame(Scene::kFixedStep, state);
+        if (recorder) recorder->Frame(Scene::kFixedStep, scene.LastFrameSteps(), state);
         if (afterFrame) afterFrame();
     }
 }
@@ -313,22 +306,28 @@ void ScriptRunner::Execute(const ScriptLine& l) {
         input_.KeyDown(*KeyFromName(a[0]));
     } else if (c == "key-up") {
         input_.KeyUp(*KeyFromName(a[0]));
+    } else if (c == "pad-button") {
+        if (a[1] == "down")
+            input_.PadButtonDown(*PadButtonFromName(a[0]));
+        else
+            input_.PadButtonUp(*PadButtonFromName(a[0]));
+    } else if (c == "pad-axis") {
+        input_.PadAxisMove(*PadAxisFromName(a[0]), static_cast<float>(*Number(a[1])));
     } else if (c == "click") {
         pendingClicks_.push_back(a[0]);
     } else if (c == "set-slider") {
         pendingSliders_.emplace_back(a[0], static_cast<float>(*Number(a[1])));
-    } else if (c == "focus-lost") {
-        CurrentScene().SendAppFocus(false);
-    } else if (c == "focus-gained") {
-        CurrentScene().SendAppFocus(true);
-    } else if (c == "pause") {
-        CurrentScene().SendAppPaused(true);
-    } else if (c == "resume") {
-        CurrentScene().SendAppPaused(false);
+    } else if (c == "focus-lost" || c == "focus-gained") {
+        CurrentScene().SendAppFocus(c == "focus-gained");
+        if (recorder) recorder->Focus(c == "focus-gained");
+    } else if (c == "pause" || c == "resume") {
+        CurrentScene().SendAppPaused(c == "pause");
+        if (recorder) recorder->AppPaused(c == "pause");
     } else if (c == "resize") {
         int w = static_cast<int>(*WholeNumber(a[0])), h = static_cast<int>(*WholeNumber(a[1]));
         if (director_) director_->SetScreenSize(w, h);
         CurrentScene().SetScreenSize(w, h);
+        if (recorder) recorder->Resize(w, h);
     } else if (c == "screenshot") {
         if (onScreenshot) onScreenshot(a[0]);
     } else if (c == "dump") {
@@ -337,9 +336,32 @@ void ScriptRunner::Execute(const ScriptLine& l) {
         if (onQuit) onQuit();
         quit_ = true;
     } else {
-        for (auto& [name, host] : host_)
-            if (name == c && host.run) host.run(a);
+        for (auto& [name, host] : host_) {
+            if (name != c || !host.run) continue;
+            host.run(a);
+            if (recorder && host.recorded) {
+                std::vector<std::string> words{c};
+                words.insert(words.end(), a.begin(), a.end());
+                recorder->Command(words);
+            }
+        }
     }
+}
+
+std::string ScriptRunner::CheckRecordedCommand(const std::vector<std::string>& words) const {
+    if (words.empty()) return "an empty command";
+    for (auto& [name, host] : host_) {
+        if (name != words[0] || !host.recorded) continue;
+        const std::vector<std::string> args(words.begin() + 1, words.end());
+        return host.check ? host.check(args) : "";
+    }
+    return "no game command '" + words[0] + "'";
+}
+
+void ScriptRunner::RunRecordedCommand(const std::vector<std::string>& words) {
+    if (!CheckRecordedCommand(words).empty()) return;
+    for (auto& [name, host] : host_)
+        if (name == words[0] && host.recorded && host.run) host.run({words.begin() + 1, words.end()});
 }
 
 int ScriptRunner::Run() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/WholeFile.h"
 #include "platform/render/sdl/SdlRenderer.h"
 
 namespace eng {
@@ -74,13 +75,12 @@ std::uint32_t OffscreenRenderer::PixelRGBA(int x, int yFromBottom) const {
 
 namespace {
 
+// The encoder writes into memory; the file is written whole afterwards (see WriteWholeFile).
 struct PngWriter {
-    std::FILE* file = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
     ~PngWriter() {
         if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
-        if (file) std::fclose(file);
     }
 };
 
@@ -89,63 +89,89 @@ void PngError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 void PngWarning(png_structp, png_const_charp) {}
+void PngAppend(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void PngFlush(png_structp) {}
 
-}  // namespace
-
-bool OffscreenRenderer::SavePng(const std::string& path) const {
-    SDL_Surface* s = impl_->surface;
-    if (!s) {
-        Log::Write("png: no image to write to " + path);
-        return false;
-    }
-    // The rows in file order (top first), as RGBA bytes; made before libpng may jump.
-    std::vector<png_byte> rgba(static_cast<std::size_t>(s->w) * s->h * 4);
-    for (int y = 0; y < s->h; ++y) {
-        const auto* src =
-            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
-        png_byte* dst = &rgba[static_cast<std::size_t>(y) * s->w * 4];
-        for (int x = 0; x < s->w; ++x) {
-            std::uint32_t p = src[x];
-            dst[x * 4 + 0] = static_cast<png_byte>(p >> 16);
-            dst[x * 4 + 1] = static_cast<png_byte>(p >> 8);
-            dst[x * 4 + 2] = static_cast<png_byte>(p);
-            dst[x * 4 + 3] = static_cast<png_byte>(p >> 24);
-        }
-    }
-    std::vector<png_bytep> rows(s->h);
-    for (int y = 0; y < s->h; ++y) rows[y] = &rgba[static_cast<std::size_t>(y) * s->w * 4];
-
+bool EncodePng(const RgbaImage& image, std::string& out) {
+    // Made before libpng may jump.
+    std::vector<png_bytep> rows(image.height);
+    for (int y = 0; y < image.height; ++y)
+        rows[y] = const_cast<png_bytep>(&image.pixels[static_cast<std::size_t>(y) * image.width * 4]);
     PngWriter w;
-    w.file = std::fopen(path.c_str(), "wb");
-    if (!w.file) {
-        Log::Write("png: cannot open " + path + " for writing");
-        return false;
-    }
     w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-    if (!w.png) {
-        Log::Write("png: cannot start the encoder");
-        return false;
-    }
+    if (!w.png) return false;
     w.info = png_create_info_struct(w.png);
-    if (!w.info) {
-        Log::Write("png: cannot start the encoder");
-        return false;
-    }
-    if (setjmp(png_jmpbuf(w.png))) {
-        Log::Write("png: writing " + path + " failed");
-        return false;
-    }
-    png_init_io(w.png, w.file);
-    png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(s->w), static_cast<png_uint_32>(s->h), 8,
+    if (!w.info) return false;
+    if (setjmp(png_jmpbuf(w.png))) return false;
+    png_set_write_fn(w.png, &out, PngAppend, PngFlush);
+    png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(w.png, w.info);
     png_write_image(w.png, rows.data());
     png_write_end(w.png, nullptr);
-    if (std::fflush(w.file) != 0 || std::ferror(w.file)) {
-        Log::Write("png: writing " + path + " failed");
+    return true;
+}
+
+}  // namespace
+
+RgbaImage OffscreenRenderer::Pixels() const {
+    RgbaImage image;
+    SDL_Surface* s = impl_->surface;
+    if (!s) return image;
+    image.width = s->w;
+    image.height = s->h;
+    image.pixels.resize(static_cast<std::size_t>(s->w) * s->h * 4);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* src =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+        std::uint8_t* dst = &image.pixels[static_cast<std::size_t>(y) * s->w * 4];
+        for (int x = 0; x < s->w; ++x) {
+            std::uint32_t p = src[x];
+            dst[x * 4 + 0] = static_cast<std::uint8_t>(p >> 16);
+            dst[x * 4 + 1] = static_cast<std::uint8_t>(p >> 8);
+            dst[x * 4 + 2] = static_cast<std::uint8_t>(p);
+            dst[x * 4 + 3] = static_cast<std::uint8_t>(p >> 24);
+        }
+    }
+    return image;
+}
+
+bool OffscreenRenderer::SavePng(const std::string& path) const {
+    std::string error;
+    if (SavePng(path, error)) return true;
+    Log::Write("png: cannot write " + path + ": " + error);
+    return false;
+}
+
+bool OffscreenRenderer::SavePng(const std::string& path, std::string& error) const {
+    if (!impl_->surface) {
+        error = "there is no image";
         return false;
     }
-    return true;
+    return WritePng(path, Pixels(), error);
+}
+
+bool WritePng(const std::string& path, const RgbaImage& image) {
+    std::string error;
+    if (WritePng(path, image, error)) return true;
+    Log::Write("png: cannot write " + path + ": " + error);
+    return false;
+}
+
+bool WritePng(const std::string& path, const RgbaImage& image, std::string& error) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+        error = "there is no image";
+        return false;
+    }
+    std::string bytes;
+    if (!EncodePng(image, bytes)) {
+        error = "cannot encode the image";
+        return false;
+    }
+    return WriteWholeFile(path, bytes, error);
 }
 
 }  // namespace eng

@@ -4,11 +4,23 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/Render.h"
 #include "platform/scene/Scene.h"
 
 namespace eng {
+
+// An image in memory: RGBA, 8 bits a channel, rows from the top down (as files and window icons
+// hold them).
+struct RgbaImage {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
+};
+// Written whole or not at all (see WriteWholeFile). False, with a log line, when the file cannot be
+// written; the second form gives the system's reason to the caller instead.
+bool WritePng(const std::string& path, const RgbaImage& image);
+bool WritePng(const std::string& path, const RgbaImage& image, std::string& error);
 
 class OffscreenRenderer {
 public:
@@ -35,8 +47,11 @@ public:
     // same whatever the number. The default suits the machine.
     void SetDrawThreads(int threads);
 
-    // RGBA, 8 bits a channel. False, with a log line, when the file cannot be written.
+    // RGBA, 8 bits a channel, as WritePng writes it (the second form with the reason).
     bool SavePng(const std::string& path) const;
+    bool SavePng(const std::string& path, std::string& error) const;
+    // The last frame drawn (empty when there is no image).
+    RgbaImage Pixels() const;
     // 0xRRGGBBAA of one pixel, the origin at the bottom left as in screen coordinates; 0 outside.
     std::uint32_t PixelRGBA(int x, int yFromBottom) const;
 

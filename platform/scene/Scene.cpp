@@ -14,6 +14,7 @@
 #include "platform/render/RenderIndex.h"
 #include "platform/scene/IdleAnimation.h"
 #include "platform/services/GameServices.h"
+#include "platform/ui/PadFocus.h"
 #include "platform/ui/UI.h"
 
 namespace eng {
@@ -215,7 +216,8 @@ SceneObject* SceneObject::FindChild(const std::string& childName) const {
 Scene::Scene()
     : physics_(std::make_unique<PhysicsWorld>()),
       idle_(std::make_unique<IdleAnimationSet>()),
-      renderIndex_(std::make_unique<RenderIndex>()) {
+      renderIndex_(std::make_unique<RenderIndex>()),
+      padFocus_(std::make_unique<PadFocus>()) {
     RoutineScheduler::SetCurrent(&routines_);
     // Triggers moved by an idle animation are brought up to date before the physics looks at them.
     physics_->SetBeforeTriggerLookup([this](Vec2 min, Vec2 max) { idle_->CatchUpIn(min, max); });
@@ -372,6 +374,7 @@ void Scene::DestroyMarked() {
         }
         if (interp_) interp_->Forget(*o);
         if (pressedObject_ == o) pressedObject_ = nullptr;
+        padFocus_->Forget(*o);
         std::erase_if(uiPresses_, [o](const UiPress& p) { return p.object == o; });
     }
     sweeping_ = false;
@@ -464,6 +467,7 @@ void Scene::RunFrame(double frameSeconds, const InputState& input) {
     ++frame_;
     Log::SetFrame(frame_);
     input_ = input;
+    lastFrameSteps_ = 0;
     if (paused_) {
         RunPausedFrame();
         return;
@@ -497,6 +501,7 @@ void Scene::RunFrame(double frameSeconds, const InputState& input) {
     }
     if (accumulator_ < 0) accumulator_ = 0;
     deltaTime_ = dt;
+    lastFrameSteps_ = stepsThisFrame;
 
     // Start hooks of everything shown and not yet started (objects made this frame included).
     bool anyStarted = false;

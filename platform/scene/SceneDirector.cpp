@@ -117,9 +117,22 @@ bool SceneDirector::Update() {
         reportsShown_ = reports_.size();
         load_->shown_ = reports_.back() * kBuiltProgress;
     }
-    if (!built_) return false;
+    if (!built_ || held_) return false;
     std::unique_ptr<Scene> scene = std::move(next_);
     lock.unlock();
+    return TakeOver(std::move(scene));
+}
+
+bool SceneDirector::TakeOverNow() {
+    if (!load_ || load_->IsDone()) return false;
+    std::unique_lock<std::mutex> lock(mutex_);
+    reported_.wait(lock, [this] { return built_; });
+    std::unique_ptr<Scene> scene = std::move(next_);
+    lock.unlock();
+    return TakeOver(std::move(scene));
+}
+
+bool SceneDirector::TakeOver(std::unique_ptr<Scene> scene) {
     Join();
     if (!scene) {
         // The game cannot go on without the scene; the failure is in the log. Keep the loading

@@ -6,9 +6,11 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
+#include "platform/core/WholeFile.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraTransition.h"
 #include "platform/store/Prefs.h"
+#include "platform/ui/PadFocus.h"
 #include "platform/ui/UI.h"
 
 namespace eng {
@@ -54,6 +56,15 @@ void DumpUi(JsonWriter& w, Scene& scene) {
     std::map<std::string, int> seen;
     for (Canvas* canvas : scene.Canvases())
         if (canvas->IsShown()) DumpUiElements(w, canvas->Object(), seen);
+    w.EndObject();
+    // The gamepad's focus: the element it rests on and whether its ring shows.
+    const PadFocus& focus = scene.Focus();
+    w.Key("focus").BeginObject();
+    if (const SceneObject* f = focus.Focused())
+        w.Field("object", f->name);
+    else
+        w.Key("object").Null();
+    w.Field("ring", focus.Ring() != nullptr);
     w.EndObject();
 }
 
@@ -153,7 +164,7 @@ void DumpEnd(JsonWriter& w, Scene& scene) {
     w.EndObject();
 }
 
-void DumpStore(JsonWriter& w, const KeyValueStore& store) {
+void DumpStore(JsonWriter& w, KeyValueStore& store) {
     w.BeginObject();
     for (const auto& e : store.All()) {
         w.Key(e.key);
@@ -165,16 +176,8 @@ void DumpStore(JsonWriter& w, const KeyValueStore& store) {
     w.EndObject();
 }
 
-bool WriteTextFile(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        Log::Write("cannot write '" + path + "'");
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) Log::Write("writing '" + path + "' failed");
-    return ok;
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+    return WriteWholeFile(path, text, error);
 }
 
 }  // namespace eng

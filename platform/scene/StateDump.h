@@ -13,11 +13,13 @@ namespace eng {
 void DumpBegin(JsonWriter& w, const Scene& scene);
 // Writes "cameras", "texts", "ui", "store" and "log", and closes the object.
 void DumpEnd(JsonWriter& w, Scene& scene);
-// Writes "ui": the shown elements of the shown canvases, {"rect": [x, y, w, h], "usable": bool}.
+// Writes "ui": the shown elements of the shown canvases, {"rect": [x, y, w, h], "usable": bool}; and
+// "focus": the gamepad's {"object": name or null, "ring": bool}.
 void DumpUi(JsonWriter& w, Scene& scene);
 // Writes the store's keys as one object: whole numbers as numbers, the rest as texts.
-void DumpStore(JsonWriter& w, const KeyValueStore& store);
-// Writes `text` to `path`; false with a log line on failure.
-bool WriteTextFile(const std::string& path, const std::string& text);
+void DumpStore(JsonWriter& w, KeyValueStore& store);
+// Writes `text` to `path` whole or not at all (see WriteWholeFile); false with the system's reason
+// in `error` on failure.
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error);
 
 }  // namespace eng

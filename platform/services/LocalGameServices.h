@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
 
     // The clock of unlock and score times (Unix seconds); tests fix it.
     void SetClock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
+    // A recorded run hears what each sign-in found; a replay hands back what the recorded run found,
+    // and sign-in then reads no file (it keeps its writes in memory).
+    std::function<void(const ServicesSignIn&)> onSignIn;
+    std::function<std::optional<ServicesSignIn>()> signInFromRecording;
 
     void Initialize(const ServicesClientConfig& config) override;
     void SetDebugLog(bool on) override { debugLog_ = on; }
@@ -60,7 +65,7 @@ public:
     // Transactions the writer has committed (for tests of the batching).
     int CommittedWrites() const;
     // Waits until the writer has committed everything queued so far (tests and shutdown).
-    void Flush();
+    void Flush() override;
 
 private:
     friend class ServicesScreens;
@@ -77,6 +82,7 @@ private:
     };
 
     void SignIn();
+    void SignInAsRecorded();
     bool OpenFile(std::string& reason);
     void LoadFromFile();
     void StartWriter();

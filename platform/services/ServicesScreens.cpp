@@ -106,6 +106,7 @@ SceneObject& CloseButton(SceneObject& panel, ServicesScreens& screens) {
     auto& b = o.Add<Button>();
     b.targetGraphic = img;
     b.onClick = [&screens] { screens.Close(); };
+    b.padDefault = b.padBack = true;
     SceneObject& label = o.GetScene().Create("CloseServicesButtonLabel", &o);
     label.Add<RectTransform>().Stretch(8, 2, 8, 2);
     Text& t = label.Add<Text>();

@@ -10,9 +10,14 @@
 #include "platform/core/Log.h"
 #include "platform/render/Interpolation.h"
 #include "platform/render/sdl/SdlRenderer.h"
+#include "platform/replay/Recorder.h"
+#include "platform/replay/Replayer.h"
+#include "platform/replay/RunEvents.h"
 #include "platform/scene/SceneDirector.h"
 #include "platform/services/GameServices.h"
 #include "platform/window/Fullscreen.h"
+#include "platform/window/Gamepads.h"
+#include "platform/window/OutsideEnds.h"
 
 namespace eng {
 namespace {
@@ -52,6 +57,10 @@ struct Screen {
         return canvas;
     }
 
+    // A replay keeps the recorded screen size (the window is asked to take it) and the window does
+    // not set it.
+    bool followWindow = true;
+
     void Refresh(SceneDirector& director, SdlRenderer* drawer) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window, &ww, &wh);
@@ -67,7 +76,7 @@ struct Screen {
         pointToPixelX = ww > 0 ? static_cast<float>(pixelW) / static_cast<float>(ww) : 1.0f;
         pointToPixelY = wh > 0 ? static_cast<float>(pixelH) / static_cast<float>(wh) : 1.0f;
         // A resized window is a change of the screen's resolution, which the game's canvases watch.
-        director.SetScreenSize(pixelW, pixelH);
+        if (followWindow) director.SetScreenSize(pixelW, pixelH);
     }
 
     void Present() {
@@ -186,6 +195,30 @@ private:
     double deadline_ = 0;
 };
 
+// Keeps a replay at the recorded run's pace: a frame is shown once the recorded time steps up to it
+// have passed since the replay began, so that a frame drawn late is caught up by the next ones. A
+// long stall (the game scene loading, which the recorded run did while it drew) is not rushed after.
+class ReplayPacer {
+public:
+    void Wait(double dt) {
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        const auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
+        const double t = now();
+        if (start_ == 0) start_ = t;
+        played_ += dt;
+        const double late = t - (start_ + played_);
+        if (late > kLongestCatchUp) start_ += late;
+        constexpr double kSpin = 0.002;  // seconds left to spin rather than sleep, as the pacer does
+        for (double left = start_ + played_ - t; left > 0; left = start_ + played_ - now()) {
+            if (left > kSpin) SDL_Delay(static_cast<Uint32>((left - kSpin) * 1000.0));
+        }
+    }
+
+private:
+    static constexpr double kLongestCatchUp = 0.25;  // seconds
+    double start_ = 0, played_ = 0;
+};
+
 // The SDL side of a run: start-up and shut-down of the display, in one place, so that every early
 // return leaves SDL as it found it.
 struct Display {
@@ -200,7 +233,9 @@ struct Display {
         Audio::CloseDevice();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
+        outside_ends::BeforeSdlQuit();
         SDL_Quit();
+        outside_ends::Uninstall();
     }
 
     // False (with a log line) when there is no screen to show the game on.
@@ -209,6 +244,7 @@ struct Display {
         // or a tap would press twice.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        NameTheApp(options);
         // Audio is started on its own, so that a machine without sound still shows the game.
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             Fail("cannot start the display (no screen? try SDL_VIDEODRIVER or the headless mode)");
@@ -221,6 +257,7 @@ struct Display {
             Fail("cannot open a window");
             return false;
         }
+        SetIcon(options.icon);
         Uint32 flags = SDL_RENDERER_ACCELERATED;
         if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
         renderer = SDL_CreateRenderer(window, -1, flags);
@@ -236,6 +273,30 @@ struct Display {
             return false;
         }
         return true;
+    }
+
+    // Before the video starts: the window's class (X11) and app id (Wayland) are read when it opens.
+    // A name the player set in the environment wins.
+    static void NameTheApp(const WindowOptions& options) {
+        if (options.appId.empty()) return;
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", options.appId.c_str(), 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.appId.c_str(), 0);
+        SDL_SetHint(SDL_HINT_APP_NAME, options.appId.c_str());
+        // The sound server lists the game by its title.
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, options.title.c_str());
+    }
+
+    void SetIcon(const RgbaImage& icon) {
+        if (icon.width <= 0 || icon.pixels.size() != static_cast<std::size_t>(icon.width) * icon.height * 4) return;
+        // SDL only reads the pixels: the surface borrows them for the call.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.pixels.data()), icon.width,
+                                                            icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!s) {
+            Fail("cannot make the window's icon");
+            return;
+        }
+        SDL_SetWindowIcon(window, s);
+        SDL_FreeSurface(s);
     }
 
     // With no screen SDL may fall back to a driver that shows nothing; a player would see a game
@@ -263,34 +324,88 @@ public:
         : director_(director), display_(display), options_(options), beforeFrame_(beforeFrame) {
         screen_.window = display.window;
         screen_.renderer = display.renderer;
+        screen_.followWindow = options.replay == nullptr;
         drawer_ = MakeDrawer();
-        screen_.Refresh(director_, drawer_.get());
+        Refresh();
+        pads_.Start();
     }
     WindowLoop(const WindowLoop&) = delete;
     WindowLoop& operator=(const WindowLoop&) = delete;
     ~WindowLoop() { WaitForAudio(); }
 
     void Run() {
+        // A display that goes away and a hang-up end the run as a close does. When the connection
+        // itself is lost the loop cannot go on even to its end: the game saves in the handler.
+        outside_ends::Install(display_.window, [this] { SaveBeforeALostEnd(); });
         while (true) {
             CollectInput();
-            if (quit_) break;
-            if (background_) continue;
-            if (!Step()) break;
+            if (quit_ || outside_ends::CloseAsked()) break;
+            if (options_.replay) {
+                if (!options_.replay->PlayFrame()) break;
+                FollowReplayedSize();
+            } else {
+                if (background_) continue;
+                if (!Step()) break;
+            }
             Present();
             if (options_.maxFrames > 0 && ++frames_ >= options_.maxFrames) break;
         }
         timing_.Report();
         // However the run ends, the game gets its pause, where it saves (once: in the background
-        // it has had it already, and nothing has run since).
-        if (!background_) scene().SendAppPaused(true);
+        // it has had it already, and nothing has run since). A replay's ending is in its recording.
+        if (!background_ && !options_.replay) {
+            scene().SendAppPaused(true);
+            if (recorder()) recorder()->AppPaused(true);
+        }
         if (background_) Audio::SetPaused(audioWasPaused_);
         WaitForAudio();
     }
 
 private:
+    void SaveBeforeALostEnd() {
+        if (options_.replay) return;  // a replay keeps nothing
+        if (!background_) scene().SendAppPaused(true);
+        // Reports still queued for their file would be lost with the process; so would the end of
+        // the run's recording.
+        GameServices::Client().Flush();
+        if (recorder()) {
+            if (!background_) recorder()->AppPaused(true);
+            recorder()->Close();
+        }
+    }
+
     std::unique_ptr<SdlRenderer> MakeDrawer() {
         return display_.renderer ? std::make_unique<SdlRenderer>(display_.renderer)
                                  : std::make_unique<SdlRenderer>(screen_.Target());
+    }
+
+    replay::Recorder* recorder() const { return options_.recorder; }
+
+    void Refresh() {
+        screen_.Refresh(director_, drawer_.get());
+        if (recorder()) recorder()->Resize(screen_.pixelW, screen_.pixelH);
+    }
+
+    // Asks the window for the size the recorded screen had, once for each size.
+    void FollowReplayedSize() {
+        const int w = scene().ScreenWidth(), h = scene().ScreenHeight();
+        if (w == askedW_ && h == askedH_) return;
+        askedW_ = w;
+        askedH_ = h;
+        const int pw = static_cast<int>(static_cast<float>(w) / screen_.pointToPixelX + 0.5f);
+        const int ph = static_cast<int>(static_cast<float>(h) / screen_.pointToPixelY + 0.5f);
+        SDL_SetWindowSize(screen_.window, pw, ph);
+    }
+
+    // While a recording plays, the player's input does not reach the game: Escape or closing the
+    // window ends the replay.
+    void HandleReplayEvent(const SDL_Event& ev) {
+        if (ev.type == SDL_QUIT || (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE)) quit_ = true;
+        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Refresh();
+        if (ev.type == SDL_RENDER_DEVICE_RESET) {
+            drawer_ = MakeDrawer();
+            Refresh();
+        }
     }
 
     // Input: every waiting event becomes input for the next frame, or a change of the window.
@@ -299,17 +414,31 @@ private:
         // come back, without spinning.
         if (background_) SDL_WaitEventTimeout(nullptr, 100);
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) HandleEvent(ev);
+        while (SDL_PollEvent(&ev)) {
+            if (options_.replay)
+                HandleReplayEvent(ev);
+            else
+                HandleEvent(ev);
+        }
     }
 
     void HandleEvent(const SDL_Event& ev) {
+        // A pad's Start, like Escape, first closes an open game-services screen.
+        if (Gamepads::IsStartPress(ev) && GameServices::Client().CloseScreens()) {
+            if (recorder()) recorder()->CloseScreens();
+            return;
+        }
+        if (pads_.Handle(ev, input_)) return;
         switch (ev.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_KEYDOWN: {
                 // Escape (and a phone's back key) first closes an open game-services screen;
                 // otherwise it reaches the game, whose pause menu listens for it.
                 auto k = KeyOf(ev.key.keysym.sym);
-                if (k == Key::Escape && GameServices::Client().CloseScreens()) break;
+                if (k == Key::Escape && GameServices::Client().CloseScreens()) {
+                    if (recorder()) recorder()->CloseScreens();
+                    break;
+                }
                 if (k) input_.KeyDown(*k);
                 break;
             }
@@ -345,7 +474,7 @@ private:
             case SDL_RENDER_DEVICE_RESET:
                 // The device's textures are gone: start the text cache afresh.
                 drawer_ = MakeDrawer();
-                screen_.Refresh(director_, drawer_.get());
+                Refresh();
                 break;
             default: break;
         }
@@ -353,13 +482,18 @@ private:
 
     void HandleWindowEvent(const SDL_WindowEvent& ev) {
         switch (ev.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: screen_.Refresh(director_, drawer_.get()); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: Refresh(); break;
             // Keys let go while another window has the keyboard send no key-up here.
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 input_.ReleaseKeys();
+                input_.ReleasePad();  // SDL sends no pad events to a window in the background
                 scene().SendAppFocus(false);
+                if (recorder()) recorder()->Focus(false);
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: scene().SendAppFocus(true); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                scene().SendAppFocus(true);
+                if (recorder()) recorder()->Focus(true);
+                break;
             case SDL_WINDOWEVENT_MINIMIZED: EnterBackground(); break;
             case SDL_WINDOWEVENT_RESTORED: LeaveBackground(); break;
             default: break;
@@ -369,16 +503,15 @@ private:
     void EnterBackground() {
         if (background_) return;
         background_ = true;
-        audioWasPaused_ = Audio::Paused();
-        scene().SendAppPaused(true);
-        Audio::SetPaused(true);
+        eng::EnterBackground(scene(), audioWasPaused_);
+        if (recorder()) recorder()->Background(true);
     }
 
     void LeaveBackground() {
         if (!background_) return;
         background_ = false;
-        Audio::SetPaused(audioWasPaused_);
-        scene().SendAppPaused(false);
+        eng::LeaveBackground(scene(), audioWasPaused_);
+        if (recorder()) recorder()->Background(false);
         last_ = 0;  // the time away is not a frame
     }
 
@@ -389,8 +522,10 @@ private:
         last_ = frameStart_;
         if (beforeFrame_ && !beforeFrame_(input_)) return false;
         // A scene that has finished loading takes over before the frame.
-        director_.Update();
-        scene().RunFrame(dt, input_.NextFrame());
+        if (director_.Update() && recorder()) recorder()->SceneSwitch();
+        const InputState input = input_.NextFrame();
+        scene().RunFrame(dt, input);
+        if (recorder()) recorder()->Frame(dt, scene().LastFrameSteps(), input);
         ApplyFullscreen();
         return true;
     }
@@ -403,6 +538,7 @@ private:
         if (SDL_SetWindowFullscreen(screen_.window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
             Fail("cannot switch fullscreen");
             Fullscreen::Set(fullscreen_);
+            if (recorder()) recorder()->Fullscreen(fullscreen_);
             return;
         }
         fullscreen_ = want;
@@ -435,6 +571,11 @@ private:
         if (&shown != shownScene_) timing_.Restart(kSettleFrames);
         shownScene_ = &shown;
         timing_.Shown(shown.DisplayTime(), between->Moving() > 0 && !shown.Paused());
+        // A replay goes at the pace of the recorded frames.
+        if (options_.replay) {
+            replayPacer_.Wait(options_.replay->LastDt());
+            return;
+        }
         if (display_.vsyncOn) return;
         int fps = shown.TargetFrameRate() > 0 ? shown.TargetFrameRate() : kDefaultFrameRate;
         pacer_.Wait(1.0 / fps);
@@ -456,6 +597,7 @@ private:
     Screen screen_;
     std::unique_ptr<SdlRenderer> drawer_;
     InputCollector input_;
+    Gamepads pads_;
     Uint64 last_ = 0;
     Uint64 frameStart_ = 0;
     bool background_ = false;
@@ -463,15 +605,19 @@ private:
     bool audioOpened_ = false;
     SDL_Thread* audioOpening_ = nullptr;  // waited for when the loop ends, before the device closes
     FramePacer pacer_;
+    ReplayPacer replayPacer_;
     FrameTiming timing_;
     static constexpr int kSettleFrames = 30;  // half a second for what a press sets off
     const Scene* shownScene_ = nullptr;
     bool quit_ = false;
     bool fullscreen_ = false;
     int frames_ = 0;
+    int askedW_ = 0, askedH_ = 0;
 };
 
 }  // namespace
+
+std::uint64_t FrameClockFrequency() { return SDL_GetPerformanceFrequency(); }
 
 int RunWindow(SceneDirector& director, const WindowOptions& options,
               const std::function<bool(InputCollector&)>& beforeFrame) {

@@ -14,15 +14,17 @@
 namespace eng {
 namespace {
 
-// Where the fonts may be: the usual Linux places first, then next to the binary, then other
-// systems' sans fonts, so that a machine without DejaVu still shows its numbers.
+// Where the fonts may be: the font packages' own places first (Debian's fonts-dejavu-core, then other
+// systems'), then beside the install ("@" is the binary's folder: bin/../share/tobin-to-mars/fonts/
+// is where a bundle that brings its own font keeps it), then other sans fonts, so that a machine
+// without DejaVu still shows its numbers. Nothing is looked for where the sources were built.
 const char* const kRegularFonts[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/TTF/DejaVuSans.ttf",
     "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans.ttf",
     "/usr/local/share/fonts/DejaVuSans.ttf",
-    "@fonts/DejaVuSans.ttf",
+    "@../share/tobin-to-mars/fonts/DejaVuSans.ttf",
     "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
     "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
     "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
@@ -37,7 +39,7 @@ const char* const kBoldFonts[] = {
     "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans-Bold.ttf",
     "/usr/local/share/fonts/DejaVuSans-Bold.ttf",
-    "@fonts/DejaVuSans-Bold.ttf",
+    "@../share/tobin-to-mars/fonts/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
     "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
     "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",

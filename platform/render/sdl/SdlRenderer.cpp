@@ -15,6 +15,7 @@
 #include "platform/render/raster/BandWorkers.h"
 #include "platform/render/raster/DrawList.h"
 #include "platform/render/sdl/SdlFonts.h"
+#include "platform/ui/PadFocus.h"
 
 namespace eng {
 namespace {
@@ -364,6 +365,7 @@ void SdlRenderer::DrawScene(Scene& scene) {
     for (Camera* cam : cameras_)
         if (cam->mask.on) DrawMasked(scene, *cam);
     DrawCanvases(scene, nullptr);
+    DrawPadFocus(scene);
     Flush();
     camera_ = nullptr;
     if (surface_) {
@@ -506,6 +508,17 @@ void SdlRenderer::DrawCanvases(Scene& scene, const Camera* cam) {
         eng::Rect whole{0, 0, size.x, size.y};
         DrawUiTree(c->Object(), whole, whole, c->ScaleFactor(), true);
     }
+    Flush();
+}
+
+void SdlRenderer::DrawPadFocus(Scene& scene) {
+    SceneObject* o = scene.Focus().Ring();
+    auto* rt = o ? o->Get<RectTransform>() : nullptr;
+    Canvas* canvas = rt ? rt->GetCanvas() : nullptr;
+    // A click in the frame may have switched the element's screen away since the focus was chosen.
+    if (!rt || !o->ActiveInHierarchy() || (canvas && !canvas->IsShown())) return;
+    MapPixels(nullptr);
+    DrawFocusRing(*this, rt->ScreenRect(), canvas ? canvas->ScaleFactor() : 1.0f);
     Flush();
 }
 
