@@ -9,7 +9,8 @@ BUILD_TYPE ?= release
 PRESET ?= $(if $(CI),ci,$(BUILD_TYPE))
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps build run test package package-test install bench balance reliability soak fuzz fuzz-deps format format-check layers clean
+.PHONY: all deps build run test package package-test install bench balance reliability soak fuzz fuzz-deps format format-check layers clean \
+        web-deps web web-test
 
 all: build
 
@@ -108,6 +109,24 @@ format-check:
 # nothing of game/; SDL headers only in the backend folders and window/ (tools/check_layers.sh).
 layers:
 	bash tools/check_layers.sh
+
+# The web page in build/web: Emscripten (Debian's), with SDL2, FreeType, SDL2_ttf and Box2D built from
+# Debian's source packages into build/web-deps (once; kept for later runs). Debian's Emscripten runs
+# its tools with node, which finds Debian's JavaScript modules on NODE_PATH.
+WEB_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web-deps:
+	bash web/deps.sh
+
+web: web-deps
+	JOBS=$(JOBS) bash web/build-libs.sh
+	$(WEB_ENV) emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release \
+	  -DTOBIN_WEB_PREFIX=$(CURDIR)/build/web-deps/prefix >/dev/null
+	$(WEB_ENV) cmake --build build/web-build -j $(JOBS)
+	@echo "web: the page is in build/web; serve it with: python3 -m http.server 8000 --bind 127.0.0.1 -d build/web"
+
+# The page in Debian's chromium, headless at 640 x 1136 (tests/web/webtest.mjs).
+web-test: web
+	node tests/web/webtest.mjs build/web build/web-test
 
 clean:
 	rm -rf build

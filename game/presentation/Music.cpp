@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/presentation/Sfx.h"
+#include "platform/core/Tasks.h"
 
 namespace {
 
@@ -326,9 +327,7 @@ Score CompleteGameScore() {
 
 const GameMusic& Music() {
     static const GameMusic music = [] {
-        auto render = [](Score (*score)()) {
-            return std::async(std::launch::async, [score] { return eng::synth::Render(score().song); });
-        };
+        auto render = [](Score (*score)()) { return eng::Async([score] { return eng::synth::Render(score().song); }); };
         auto waiting = render(LaunchWaitingScore);
         auto inAir = render(InAirScore);
         auto complete = render(CompleteScore);
@@ -339,7 +338,7 @@ const GameMusic& Music() {
 }
 
 void PrepareSound() {
-    auto effects = std::async(std::launch::async, [] { sfx::Clip(sfx::Effect::Click); });
+    auto effects = eng::Async([] { sfx::Clip(sfx::Effect::Click); });
     Music();
     effects.get();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Runs one scene at a time and replaces it by another, at once or after loading it on a thread of
-// its own while the running scene goes on (a loading screen reads the load's progress).
+// its own while the running scene goes on (a loading screen reads the load's progress). Where there
+// are no threads (a web page), an asynchronous load is built in the Update after the frame that asked
+// for it: the loading screen shows, then waits for the build.
 //
 // A builder makes a scene's objects. When loaded asynchronously it runs off the game thread, so it
 // must only touch the scene it is given (and the shared random generator, which nothing else uses
@@ -79,6 +81,9 @@ public:
 private:
     std::unique_ptr<Scene> Build(const std::string& name, const Progress& progress);
     void Install(std::unique_ptr<Scene> scene);
+    // Builds `name` and hands it to Update (on the load's thread, or where there are no threads, on
+    // the game thread in Update itself).
+    void BuildNext(const std::string& name);
     // With the built scene taken from under the lock: puts it in place, or keeps the loading screen
     // when the build failed. True when the scene changed.
     bool TakeOver(std::unique_ptr<Scene> scene);
@@ -100,6 +105,7 @@ private:
     std::size_t reportsShown_ = 0;
     bool built_ = false;
     std::unique_ptr<Scene> next_;
+    std::string deferred_;  // without threads: the scene the next Update builds
 };
 
 }  // namespace eng

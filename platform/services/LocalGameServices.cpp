@@ -1,6 +1,8 @@
 #include "platform/services/LocalGameServices.h"
 
+#ifndef __EMSCRIPTEN__
 #include <sqlite3.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -10,9 +12,12 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/ServicesScreens.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/store/SqliteFile.h"
+#endif
 
 namespace eng {
+#ifndef __EMSCRIPTEN__  // the web page keeps these in the browser (web/LocalServicesStorage.cpp)
 namespace {
 
 // The writer commits at most this often; reports in between wait in the queue.
@@ -45,6 +50,7 @@ bool Run(sqlite3* db, sqlite3_stmt* s, std::string& error) {
 }
 
 }  // namespace
+#endif
 
 LocalGameServices::LocalGameServices(ServicesConsole console, std::string path, bool refuseSignIn)
     : console_(std::move(console)), path_(std::move(path)), refuseSignIn_(refuseSignIn) {
@@ -173,6 +179,7 @@ void LocalGameServices::ScreensGone(ServicesScreens* screens) {
     if (screens_ == screens) screens_ = nullptr;
 }
 
+#ifndef __EMSCRIPTEN__
 int LocalGameServices::CommittedWrites() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return committed_;
@@ -187,6 +194,7 @@ void LocalGameServices::Flush() {
     flush_ = false;
 }
 
+#endif
 // --- sign-in and the file --------------------------------------------------------------------------
 
 void LocalGameServices::SignIn() {
@@ -235,6 +243,7 @@ void LocalGameServices::SignInAsRecorded() {
     if (debugLog_) Log::Write("services: signed in as the local player");
 }
 
+#ifndef __EMSCRIPTEN__
 bool LocalGameServices::OpenFile(std::string& reason) {
     if (path_.empty()) {
         if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
@@ -306,14 +315,17 @@ void LocalGameServices::LoadFromFile() {
     sqlite3_finalize(s);
 }
 
+#endif
 // --- the writer ----------------------------------------------------------------------------------------
 
+#ifndef __EMSCRIPTEN__
 void LocalGameServices::Queue(Write w) {
     std::lock_guard<std::mutex> lock(mutex_);
     outbox_.push_back(std::move(w));
     wake_.notify_one();
 }
 
+#endif
 void LocalGameServices::Finish(const ServicesCompletion& done, bool ok) { due_.push_back({done, ok}); }
 
 const LeaderboardDefinition* LocalGameServices::Board(const std::string& id) const {
@@ -322,6 +334,7 @@ const LeaderboardDefinition* LocalGameServices::Board(const std::string& id) con
     return nullptr;
 }
 
+#ifndef __EMSCRIPTEN__
 void LocalGameServices::StartWriter() {
     if (writer_.joinable()) return;
     writer_ = std::thread([this] { WriterLoop(); });
@@ -419,4 +432,5 @@ bool LocalGameServices::CommitBatch(const std::vector<Write>& batch) {
     return ok;
 }
 
+#endif
 }  // namespace eng

@@ -11,7 +11,9 @@
 //
 // The main thread only changes the copy in memory and pushes a record onto a queue. A writer thread
 // owns the file and commits what has queued up in one transaction, at most once a second, so no
-// report ever waits for the disk. The destructor writes what is still queued.
+// report ever waits for the disk. The destructor writes what is still queued. (The file and the
+// writer are in LocalServicesFile.cpp; the web page keeps the same in the browser's storage, written
+// at once with each report, in platform/services/web/.)
 #include <condition_variable>
 #include <functional>
 #include <map>

@@ -56,27 +56,6 @@ std::string FreeAsideName(const std::string& path, std::string& error) {
     return aside;
 }
 
-std::string ErrorText(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
-
-// Runs one statement of fixed text, handing each row to `onRow`. Returns SQLITE_OK or the error.
-int Query(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& onRow) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (onRow) onRow(stmt);
-    }
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-std::string ColumnText(sqlite3_stmt* stmt, int column) {
-    const unsigned char* text = sqlite3_column_text(stmt, column);
-    if (!text) return {};
-    return std::string(reinterpret_cast<const char*>(text),
-                       static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
-}
-
 // What stands at `path` before SQLite is let near it. SQLite would follow a link (and create a
 // dangling link's target), block on a pipe, and take a file of a few bytes for an empty database
 // and write over it.
@@ -319,6 +298,26 @@ std::string SetAside(const std::string& path, std::string& error, std::string_vi
         if (ec) Log::Write(std::string(logPrefix) + "could not move " + Printable(side) + " aside: " + ec.message());
     }
     return aside;
+}
+
+std::string ErrorText(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
+
+int Query(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& onRow) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (onRow) onRow(stmt);
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    if (!text) return {};
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
 }
 
 }  // namespace eng::sqlite_file

@@ -8,10 +8,12 @@
 // A file that fails is "broken": its owner sets it aside (SetAside) and starts a fresh one. A
 // passing condition (locked, no permission, out of memory) is "failed": a player's file must never
 // be set aside for one.
+#include <functional>
 #include <string>
 #include <string_view>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace eng::sqlite_file {
 
@@ -47,6 +49,13 @@ bool SaysBroken(int rc);
 
 // Keys and file names may hold newlines and control bytes; a log line must stay one line.
 std::string Printable(std::string_view text);
+
+// SQLite's message for a failed call on `db` (its code's text when there is no connection).
+std::string ErrorText(sqlite3* db, int rc);
+// Runs one statement of fixed text, handing each row to `onRow`. Returns SQLITE_OK or the error.
+int Query(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& onRow);
+// A text column as it is stored (embedded zero bytes kept); "" for NULL.
+std::string ColumnText(sqlite3_stmt* stmt, int column);
 
 // The files SQLite may keep beside a database; they belong to it and move with it.
 inline constexpr const char* kSideFiles[] = {"-journal", "-wal", "-shm"};

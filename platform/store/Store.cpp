@@ -16,7 +16,10 @@ namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
+using sqlite_file::ColumnText;
+using sqlite_file::ErrorText;
 using sqlite_file::Printable;
+using sqlite_file::Query;
 using sqlite_file::SaysBroken;
 
 // How long a read or write waits for another copy of the game that is holding the file. Long enough
@@ -33,27 +36,6 @@ bool Exists(const fs::path& path) {
 bool IsPlainFile(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(fs::symlink_status(path, ec));
-}
-
-std::string ErrorText(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
-
-// Runs one statement of fixed text, handing each row to `onRow`. Returns SQLITE_OK or the error.
-int Query(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& onRow) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (onRow) onRow(stmt);
-    }
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-std::string ColumnText(sqlite3_stmt* stmt, int column) {
-    const unsigned char* text = sqlite3_column_text(stmt, column);
-    if (!text) return {};
-    return std::string(reinterpret_cast<const char*>(text),
-                       static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
 }
 
 bool BindText(sqlite3_stmt* stmt, int index, const std::string& text) {

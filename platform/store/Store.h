@@ -7,6 +7,10 @@
 // otherwise ignored, because the game does not check its writes.
 //
 // Not thread-safe: the game reads and writes it from the main loop only.
+//
+// In the web page the same store lives in the browser's local storage instead
+// (platform/store/web/WebStore.cpp): `path` names the storage item, which holds every key and text
+// as one JSON text, and each commit replaces that text whole.
 #include <functional>
 #include <memory>
 #include <string>
@@ -136,6 +140,10 @@ private:
     bool damaged_ = false;      // a statement found the file damaged; set aside once no batch is open
     std::string damage_;        // SQLite's words for it
     std::string keptAside_;
+#ifdef __EMSCRIPTEN__
+    struct WebState;
+    std::unique_ptr<WebState> web_;
+#endif
 };
 
 }  // namespace eng

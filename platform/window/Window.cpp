@@ -1,6 +1,9 @@
 #include "platform/window/Window.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdio>
 #include <memory>
@@ -337,19 +340,29 @@ public:
         // A display that goes away and a hang-up end the run as a close does. When the connection
         // itself is lost the loop cannot go on even to its end: the game saves in the handler.
         outside_ends::Install(display_.window, [this] { SaveBeforeALostEnd(); });
-        while (true) {
-            CollectInput();
-            if (quit_ || outside_ends::CloseAsked()) break;
-            if (options_.replay) {
-                if (!options_.replay->PlayFrame()) break;
-                FollowReplayedSize();
-            } else {
-                if (background_) continue;
-                if (!Step()) break;
-            }
-            Present();
-            if (options_.maxFrames > 0 && ++frames_ >= options_.maxFrames) break;
+        while (Frame()) {
         }
+        Finish();
+    }
+
+    // One pass of the loop: input, then (unless the game is in the background) one step and one
+    // presented frame. False when the run ends.
+    bool Frame() {
+        CollectInput();
+        if (quit_ || outside_ends::CloseAsked()) return false;
+        if (options_.replay) {
+            if (!options_.replay->PlayFrame()) return false;
+            FollowReplayedSize();
+        } else {
+            if (background_) return true;
+            if (!Step()) return false;
+        }
+        Present();
+        return options_.maxFrames <= 0 || ++frames_ < options_.maxFrames;
+    }
+
+    // The end of a run, however it ends.
+    void Finish() {
         timing_.Report();
         // However the run ends, the game gets its pause, where it saves (once: in the background
         // it has had it already, and nothing has run since). A replay's ending is in its recording.
@@ -411,8 +424,10 @@ private:
     // Input: every waiting event becomes input for the next frame, or a change of the window.
     void CollectInput() {
         // In the background nothing runs (the game has paused and saved): wait for the window to
-        // come back, without spinning.
+        // come back, without spinning. (A browser calls no frame while its page is hidden.)
+#ifndef __EMSCRIPTEN__
         if (background_) SDL_WaitEventTimeout(nullptr, 100);
+#endif
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             if (options_.replay)
@@ -435,6 +450,7 @@ private:
                 // Escape (and a phone's back key) first closes an open game-services screen;
                 // otherwise it reaches the game, whose pause menu listens for it.
                 auto k = KeyOf(ev.key.keysym.sym);
+                pressed_ = true;
                 if (k == Key::Escape && GameServices::Client().CloseScreens()) {
                     if (recorder()) recorder()->CloseScreens();
                     break;
@@ -452,6 +468,7 @@ private:
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
                     input_.PointerDown(screen_.FromPoints(ev.button.x, ev.button.y));
+                pressed_ = true;
                 timing_.Restart(kSettleFrames);
                 break;
             case SDL_MOUSEBUTTONUP:
@@ -460,6 +477,7 @@ private:
                 timing_.Restart(kSettleFrames);
                 break;
             case SDL_FINGERDOWN:
+                pressed_ = true;
                 input_.TouchBegin(TouchId(ev.tfinger.fingerId), screen_.FromFraction(ev.tfinger.x, ev.tfinger.y));
                 break;
             case SDL_FINGERMOTION:
@@ -556,7 +574,7 @@ private:
         drawer_->DrawScene(shown);
         between->Restore();
         screen_.Present();
-        if (!audioOpened_) {
+        if (!audioOpened_ && AudioMayStart()) {
             // On a thread of its own (an SDL thread, whose own state SDL frees): the frames go on
             // while it looks. A failure is logged inside; the game then runs silent.
             audioOpening_ = SDL_CreateThread(
@@ -571,6 +589,9 @@ private:
         if (&shown != shownScene_) timing_.Restart(kSettleFrames);
         shownScene_ = &shown;
         timing_.Shown(shown.DisplayTime(), between->Moving() > 0 && !shown.Paused());
+#ifdef __EMSCRIPTEN__
+        return;  // the browser calls each frame at the display's refresh
+#endif
         // A replay goes at the pace of the recorded frames.
         if (options_.replay) {
             replayPacer_.Wait(options_.replay->LastDt());
@@ -582,6 +603,39 @@ private:
     }
 
     static double Frequency() { return static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+    // A browser lets a page make sound only after the player has pressed something on it; so the
+    // device opens after the first press there. A desktop opens it once the first frame is shown.
+    bool AudioMayStart() const {
+#ifdef __EMSCRIPTEN__
+        return pressed_;
+#else
+        return true;
+#endif
+    }
+
+#ifdef __EMSCRIPTEN__
+public:
+    // A page that is hidden gets no more frames, and may be closed while hidden: the game must save
+    // and pause while the browser's event is still being handled, not in a frame that may never
+    // come. SDL calls this for every event as it is queued.
+    static int WatchPage(void* self, SDL_Event* ev) {
+        auto& loop = *static_cast<WindowLoop*>(self);
+        if (ev->type == SDL_WINDOWEVENT && ev->window.event == SDL_WINDOWEVENT_HIDDEN) {
+            loop.input_.ReleaseKeys();
+            loop.scene().SendAppFocus(false);
+            loop.EnterBackground();
+        } else if (ev->type == SDL_WINDOWEVENT && ev->window.event == SDL_WINDOWEVENT_SHOWN) {
+            loop.LeaveBackground();
+        } else if (ev->type == SDL_APP_TERMINATING) {
+            // The page is being closed or reloaded without having been hidden first.
+            loop.EnterBackground();
+        }
+        return 1;
+    }
+
+private:
+#endif
 
     void WaitForAudio() {
         if (audioOpening_) SDL_WaitThread(audioOpening_, nullptr);
@@ -610,6 +664,7 @@ private:
     static constexpr int kSettleFrames = 30;  // half a second for what a press sets off
     const Scene* shownScene_ = nullptr;
     bool quit_ = false;
+    bool pressed_ = false;  // the player has pressed a key, a button or the screen
     bool fullscreen_ = false;
     int frames_ = 0;
     int askedW_ = 0, askedH_ = 0;
@@ -619,6 +674,61 @@ private:
 
 std::uint64_t FrameClockFrequency() { return SDL_GetPerformanceFrequency(); }
 
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+// A run in a browser outlives the call that starts it: the browser calls its frames.
+struct BrowserRun {
+    WindowOptions options;
+    std::function<bool(InputCollector&)> beforeFrame;
+    Display display;
+    std::unique_ptr<WindowLoop> loop;
+};
+std::unique_ptr<BrowserRun> g_browserRun;
+
+// Each frame's start and end (performance.now(), ms) go to the page's `tobinFrames` (the last
+// 7200, two minutes at 60 Hz), so that a test or a player's console can see how the frames went;
+// `tobinFirstFrame` is when the first frame was shown.
+void BrowserFrame() {
+    if (!g_browserRun) return;
+    const double start = emscripten_get_now();
+    const bool goOn = g_browserRun->loop->Frame();
+    // clang-format off
+    EM_ASM({
+        var frames = Module["tobinFrames"] || (Module["tobinFrames"] = []);
+        if (frames.length >= 7200) frames.splice(0, 1200);
+        frames.push([$0, performance.now()]);
+        if (Module["tobinFirstFrame"] === undefined) Module["tobinFirstFrame"] = performance.now();
+    }, start);
+    // clang-format on
+    if (goOn) return;
+    g_browserRun->loop->Finish();
+    emscripten_cancel_main_loop();
+}
+
+}  // namespace
+
+// In a browser the page's frames are the browser's to call (at its display's refresh, and none while
+// the page is hidden): this starts the run and returns at once. The director must outlive the page.
+int RunWindow(SceneDirector& director, const WindowOptions& options,
+              const std::function<bool(InputCollector&)>& beforeFrame) {
+    g_browserRun = std::make_unique<BrowserRun>();
+    BrowserRun& run = *g_browserRun;
+    run.options = options;
+    run.beforeFrame = beforeFrame;
+    if (!run.display.Open(run.options)) {
+        g_browserRun.reset();
+        return 2;
+    }
+    run.loop = std::make_unique<WindowLoop>(director, run.display, run.options, run.beforeFrame);
+    SDL_AddEventWatch(&WindowLoop::WatchPage, run.loop.get());
+    emscripten_set_main_loop(BrowserFrame, 0, 0);
+    return 0;
+}
+
+#else
+
 int RunWindow(SceneDirector& director, const WindowOptions& options,
               const std::function<bool(InputCollector&)>& beforeFrame) {
     Display display;
@@ -627,10 +737,14 @@ int RunWindow(SceneDirector& director, const WindowOptions& options,
     return 0;
 }
 
+#endif
+
 }  // namespace eng
 
+#ifndef __EMSCRIPTEN__
 namespace eng {
 
+// (Not in a browser, where the run would outlive this call's director.)
 int RunWindow(Scene& scene, const WindowOptions& options, const std::function<bool(InputCollector&)>& beforeFrame) {
     SceneDirector director;
     director.Adopt(scene);
@@ -638,3 +752,4 @@ int RunWindow(Scene& scene, const WindowOptions& options, const std::function<bo
 }
 
 }  // namespace eng
+#endif

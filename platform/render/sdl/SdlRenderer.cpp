@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/core/Tasks.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/RenderIndex.h"
@@ -126,6 +127,7 @@ struct SdlRenderer::Surface {
     std::vector<CachedText> retired;
 
     static int DefaultDrawHelpers() {
+        if constexpr (!kHasThreads) return 0;  // a web page draws on its one thread
         const unsigned cores = std::thread::hardware_concurrency();
         return std::clamp(static_cast<int>(cores) - 1, 0, kMaxDrawHelpers);
     }
@@ -387,7 +389,11 @@ void SdlRenderer::DrawSurface() {
     if (s.list.UsesLayer()) {
         const std::size_t size = static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_);
         if (s.layerSize != size) {
+#ifdef __cpp_lib_smart_ptr_for_overwrite
             s.layer = std::make_unique_for_overwrite<std::uint32_t[]>(size);
+#else
+            s.layer.reset(new std::uint32_t[size]);  // the same, in the web build's older C++ library
+#endif
             s.layerSize = size;
         }
         s.layerRows.Resize(h_);
