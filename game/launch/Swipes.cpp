@@ -1,6 +1,7 @@
 // Swipes and the two one-shot powers: a swipe up opens the glider, a swipe down fires an e-boost.
 // The physics step feeds the detector, and only in its flight branch.
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "game/launch/Launch.h"
@@ -8,6 +9,7 @@
 #include "game/scene/Tuning.h"
 #include "game/services/AchievementGoals.h"
 #include "game/state/GameManager.h"
+#include "platform/core/Math.h"
 
 namespace {
 // A pointer stroke counts as vertical when its direction's x lies inside this: within 30 degrees
@@ -20,8 +22,9 @@ void Show(eng::SceneObject* o, bool on) {
 }  // namespace
 
 void Launch::TrackTouchSwipe(const eng::Touch& touch) {
-    if (touch.phase == eng::TouchPhase::Began) {
-        // The stroke starts where the finger went down, even if it moved on within the same frame.
+    if (touch.phase == eng::TouchPhase::Began || touch.wentDown) {
+        // The stroke starts where the finger went down, even if it moved on (or lifted) within the
+        // same frame.
         fingerUp = touch.startPosition;
         fingerDown = touch.position;
     }
@@ -94,6 +97,7 @@ void Launch::OnSwipeDown() {
     if (rb) {
         rb->SetVelocity({0, 0});
         rb->AddImpulse({0, tuning::kEboostImpulse});
+        velocitySetAtStep = GetScene().StepCount();
     }
     GetTransform().SetRotation(0);
     eBoostThisRound -= 1;
@@ -103,6 +107,8 @@ void Launch::OnSwipeDown() {
     StartRoutine(TurnOffEboost());
     CheckAchievement("Ignition", GameManager::boostUsedAllTime, goals::kIgnition);
 }
+
+int Launch::RoundCharges(double owned) { return eng::WholeIn<int>(owned, 0, std::numeric_limits<int>::max()); }
 
 // Horizontal swipes trigger nothing.
 void Launch::OnSwipeLeft() {}
@@ -124,6 +130,7 @@ eng::Routine Launch::GliderOn() {
             rb->SetVelocity({std::fabs(vx * 0.5f), 0});
         else
             rb->SetVelocity({0, 0});
+        velocitySetAtStep = GetScene().StepCount();
         rb->SetGravityScale(tuning::kGliderGravityScale);
     }
     co_await eng::Seconds(gliderTime);

@@ -148,6 +148,21 @@ TEST(Screens, EveryTextFitsItsBoxAndReadsOnEveryScreen) {
         Launch& l = h.launch();
         l.btnContinueGame->Object().SetActive(true);
         ExpectViewFits(h.scene(), size, "menu", 8);
+        // With a saved game, New Game asks first, over the two buttons.
+        l.btnNewGame->onClick();
+        h.Frames(1);
+        eng::SceneObject* ask = h.scene().FindAnyByName("NewGameQuestion");
+        ASSERT_NE(ask, nullptr);
+        if (ask->ActiveInHierarchy()) {
+            ExpectViewFits(h.scene(), size, "new-game question", 9);
+            const eng::Rect panel = ask->Get<eng::RectTransform>()->ScreenRect();
+            for (const char* covered : {"btnNewGame", "btnContinueGame"}) {
+                const eng::Rect r = h.scene().FindAnyByName(covered)->Get<eng::RectTransform>()->ScreenRect();
+                EXPECT_TRUE(Inside(r, panel, 1)) << Name(size) << " the question covers " << covered;
+            }
+            h.scene().FindAnyByName("NewGameBackButton")->Get<eng::Button>()->onClick();
+            h.Frames(1);
+        }
 
         // The flight view with the story box showing its longest line, and a milestone banner
         // with the longest achievement name.
