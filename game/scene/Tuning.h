@@ -28,9 +28,9 @@ inline constexpr float kPostOffsetX = 24;
 inline constexpr float kPostTop = 62;
 
 // A press this close to the resting mouse's centre grabs it: 1.5 times the drawn mouse's height
-// (10.8 units from the rocket's fin to the ears, as its press box below measures it), so a press
-// well above its head or beside it takes. The circle holds the whole press box.
-inline constexpr float kGrabRadius = 16.5f;
+// (18.9 units from the rocket's fin to the ears), so a press well above its head or beside it
+// takes. The circle holds the whole press box below.
+inline constexpr float kGrabRadius = 28.4f;
 // A press that misses shows a ring around the mouse that grows and fades for this long.
 inline constexpr float kGrabPulseSeconds = 0.45f;
 // The first-screen drag hint: a hand pulls from the mouse to this offset and back, once a cycle.
@@ -42,6 +42,12 @@ inline constexpr float kDragHintCycle = 1.8f;
 inline constexpr float kPadDeadZone = 0.2f;
 
 // --- the mouse --------------------------------------------------------------------------------
+// The mouse is drawn this much larger than its art's own units (10.8 tall from the rocket's fin to
+// the ears), so that he reads as the hero: 18.9 units, which is 119 px tall at 640 x 1136, 67 px at
+// 1136 x 640 and 84 px at 480 x 800 with the camera below, and taller than every coin and the
+// spaceman. His body cannot grow as much (kMouseBox): the ears, the tail and the rocket's fin
+// reach past it, as a cartoon's do.
+inline constexpr float kMouseArtScale = 1.75f;
 // Mass 5: every impulse (the launch's, a boost's 2000, a pad's) moves the mouse by a fifth of it.
 // A day-one launch impulse of -350 takes 70 units/s off the band's throw; a boost gives 400 units/s,
 // some 1600 ft of climb, so Mars takes a strong band and cheese as well as the boosts.
@@ -53,9 +59,11 @@ inline constexpr float kMouseGravityScale = 5;
 // less the 0.16 a resting contact may sink, so the pivot rests 2.9 above the ground standing or
 // lying, and even balanced on a corner 3.9: under the 4 units at which the flight rules switch to
 // the ground. A mouse that touches the ground is on the ground to the rules too, and no nose-down
-// turn, lean or swipe acts on it while it settles (a taller box, balanced on a corner above 4, was
-// held there by the nose-down turn). The same sink at one corner and not the other tilts a face
-// 4.88 wide by at most 1.9 degrees: a mouse resting upright stays inside the 2 of a perfect landing.
+// turn, lean or swipe acts on it while it settles (a larger box, balanced on a corner above 4, was
+// held there by the nose-down turn: with a 6.6 square, as large as the rule lets a box stand, one
+// landing in twenty took over 2 s). It holds the middle of the drawn torso. The same sink at one
+// corner and not the other tilts a face 4.88 wide by at most 1.9 degrees: a mouse resting upright
+// stays inside the 2 of a perfect landing.
 inline constexpr eng::Vec2 kMouseBox{4.88f, 4.88f};
 inline constexpr float kPhysicsSkin = 0.32f;                             // Box2D's polygon radius, 0.01 m, in units
 inline constexpr float kRestingSink = 0.16f;                             // Box2D's linear slop, 0.005 m, in units
@@ -91,9 +99,10 @@ inline constexpr float kTumbleDamping = 8;
 inline constexpr float kMaxGroundHop = 10;
 // Where a press grabs the mouse, in its local units: everything drawn of it in the pouch, from the
 // tail's tip (-6.7) to the rocket's fin (4.2) across and from the fin (-4.6) to the ears' tops (6.2)
-// up, with 1.5 more all round for a finger that lands on the edge. The body above stays small.
-inline constexpr eng::Vec2 kMousePressMin{-6.7f - 1.5f, -4.6f - 1.5f};
-inline constexpr eng::Vec2 kMousePressMax{4.2f + 1.5f, 6.2f + 1.5f};
+// up in the art's own units, drawn kMouseArtScale larger, with 2.5 more all round for a finger that
+// lands on the edge. The body above stays smaller.
+inline constexpr eng::Vec2 kMousePressMin{-6.7f * kMouseArtScale - 2.5f, -4.6f * kMouseArtScale - 2.5f};
+inline constexpr eng::Vec2 kMousePressMax{4.2f * kMouseArtScale + 2.5f, 6.2f * kMouseArtScale + 2.5f};
 // Sideways force of one rocket pack (mass x units/s^2): 125 units/s^2, about 2.5 g, on a mass of 5.
 inline constexpr float kSpeedLeftRight = 625;
 
@@ -135,11 +144,37 @@ inline constexpr double kEboostLock = 2;
 // Seconds between two typed characters of Tobin's story.
 inline constexpr float kLetterPause = 0.2f;
 
+// --- the flight report -------------------------------------------------------------------------
+// After a crash or an upside-down landing the report tells how the landing factor is earned: the
+// first three times, then every fifth time, so that it teaches without nagging.
+inline constexpr int kLandingTipFirstTimes = 3;
+inline constexpr int kLandingTipEvery = 5;
+
+// --- milestones ------------------------------------------------------------------------------------
+// A milestone's banner shows this long (a short read of a name), fading in and out at its ends.
+inline constexpr float kMilestoneSeconds = 3;
+inline constexpr float kMilestoneFadeSeconds = 0.25f;
+
 // --- camera and screen -------------------------------------------------------------------------
-// Half the view's height: 200 units tall, so the ground and the whole drag fit the portrait screen.
-inline constexpr float kCameraSize = 100;
+// Half the view's height: 180 units tall. Close enough that the mouse (kMouseArtScale) is 67 px tall
+// on a landscape screen of 640 px; far enough that at the camera's lowest height (75) the ground
+// still shows (15 units of it) and the whole drag fits, and that a falling mouse sees 94 units below
+// his pivot: the next 1.5 s of a fall from the top of his flight (55 units) and more.
+inline constexpr float kCameraSize = 90;
 inline constexpr int kDefaultScreenW = 640;
 inline constexpr int kDefaultScreenH = 1136;
+
+// --- screens and texts -------------------------------------------------------------------------
+// In a window wider than tall the canvases scale by width and height alike: a canvas then holds
+// as many reference units as the 640 x 1136 reference (1136 x 640 at 1136 x 640 pixels), so a
+// text's reference size is about its size in pixels there.
+inline constexpr float kLandscapeMatch = 0.5f;
+// No text a player reads is drawn smaller than this (pixels), on screens whose shorter side is at
+// least kSmallScreenSide; smaller screens allow a little less. A text too big for its box shrinks
+// down to the floor, then wraps.
+inline constexpr float kTextFloorPx = 14;
+inline constexpr float kSmallScreenTextFloorPx = 12;
+inline constexpr float kSmallScreenSide = 640;
 
 // --- the ground --------------------------------------------------------------------------------
 // The ground's top is y = 0, wide enough for the whole wrapped world (x = +-4300).

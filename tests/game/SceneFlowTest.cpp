@@ -284,7 +284,7 @@ TEST_F(Goals, TheRadarMeasuresToTheSurfaceOfMars) {
     l.radarGameObject->SetActive(true);
     const eng::Vec3 mars = h.scene().FindAnyByName("Mars")->transform().Position();
     const float bottom = mars.y - 900;
-    const float halfHeight = tuning::kMouseBox.y * 0.5f, halfWidth = tuning::kMouseBox.x * 0.5f;  // the mouse's box
+    const float halfHeight = tuning::kMouseBox.y * 0.5f, halfWidth = tuning::kMouseBox.x * 0.5f;  // his body
     const struct {
         float y, rotation;
         const char* text;
@@ -504,10 +504,9 @@ TEST(CanvasHelper, TheMainUiScalesByTheScreensShapeAndOnlyOneCanvasWatches) {
     h.Frames(1);
     EXPECT_TRUE(CanvasHelper::isLandscape);
     EXPECT_EQ(main->scaleMode, eng::ScaleMode::MatchWidthOrHeight);
-    for (eng::Canvas* c : h.scene().Canvases()) {
-        if (c == main) continue;
-        EXPECT_EQ(c->scaleMode, eng::ScaleMode::Expand) << c->Object().name;
-    }
+    // The game's other screens follow the window's shape the same way, each laid out for it.
+    for (eng::Canvas* c : h.scene().Canvases())
+        EXPECT_EQ(c->scaleMode, eng::ScaleMode::MatchWidthOrHeight) << c->Object().name;
 
     int heard = 0;
     CanvasHelper::onResolutionChange.push_back([&] { ++heard; });
@@ -516,6 +515,7 @@ TEST(CanvasHelper, TheMainUiScalesByTheScreensShapeAndOnlyOneCanvasWatches) {
     CanvasHelper::onResolutionChange.clear();
     EXPECT_FALSE(CanvasHelper::isLandscape);
     EXPECT_EQ(main->scaleMode, eng::ScaleMode::Expand);
+    for (eng::Canvas* c : h.scene().Canvases()) EXPECT_EQ(c->scaleMode, eng::ScaleMode::Expand) << c->Object().name;
     EXPECT_EQ(heard, 1) << "one change, handled once however many canvases there are";
 
     // The "SafeArea" children cover the whole window.
