@@ -43,10 +43,10 @@ struct ShopItem {
 // the first levels are every early day's buy, the last ones late-game goals.
 constexpr ShopItem kBand{"BandItem", "Band", "Stronger band, higher launch", 8, 9, &ItemManager::bandMultiplier,
                          1,          2.41f};
-// Height: the band stretches further back a level, ten levels of $15 to $1,800: the slow, cheap climb
+// Height: the band stretches further back a level, ten levels of $10 to $1,800: the slow, cheap climb
 // of the early days, always something to buy while the rest is dear.
 constexpr ShopItem kHeight{
-    "HeightItem", "Height", "Longer pull, higher launch", 15, 10, &ItemManager::heightMultiplier, 1, 1.7f};
+    "HeightItem", "Height", "Longer pull, higher launch", 10, 10, &ItemManager::heightMultiplier, 1, 1.78f};
 // Magnet: 60 units of pull radius a level, up to 300 at level 5. The pull is slow (half the
 // distance inside the radius, per second), so a smaller radius lets a passing mouse by; 60 already
 // draws in a coin a mouse would have missed on most flights. $40 to $5,000.
