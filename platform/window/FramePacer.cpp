@@ -106,7 +106,9 @@ void FramePacer::Next(bool shown, double period, bool vsynced) {
 std::string FramePacer::Report() const {
     std::vector<float> v = lateMs_;
     std::sort(v.begin(), v.end());
-    auto at = [&](double q) { return v.empty() ? 0.0f : v[std::min(v.size() - 1, static_cast<std::size_t>(q * v.size()))]; };
+    auto at = [&](double q) {
+        return v.empty() ? 0.0f : v[std::min(v.size() - 1, static_cast<std::size_t>(q * v.size()))];
+    };
     char line[200];
     std::snprintf(line, sizeof line,
                   "pacer: %zu waits, returned late by %.3f ms (median), %.3f ms (p99), %.3f ms (worst of the last "

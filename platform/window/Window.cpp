@@ -23,6 +23,10 @@ namespace {
 // made for.
 constexpr int kDefaultFrameRate = 60;
 
+// When the program started (near enough: before main, as this file's statics are made), for the
+// log line that says how long the first frame took to show.
+const Uint64 kStartTicks = SDL_GetPerformanceCounter();
+
 // The log writes to stderr as well: one line says what went wrong and SDL's reason.
 void Fail(const std::string& what) { Log::Write(what + ": " + SDL_GetError()); }
 
@@ -537,6 +541,13 @@ private:
             if (!drawn) drawer_->Redraw();
             screen_.Present();
             mustShow_ = false;
+            if (!firstShown_) {
+                firstShown_ = true;
+                char line[96];
+                std::snprintf(line, sizeof line, "window: the first frame shown %.0f ms after start",
+                              static_cast<double>(SDL_GetPerformanceCounter() - kStartTicks) * 1000.0 / Frequency());
+                Log::Write(line);
+            }
         }
         if (!audioOpened_) {
             // On a thread of its own (an SDL thread, whose own state SDL frees): the frames go on
@@ -588,7 +599,8 @@ private:
     SDL_Thread* audioOpening_ = nullptr;  // waited for when the loop ends, before the device closes
     FramePacer pacer_{WaitForInput};
     FrameTiming timing_;
-    bool mustShow_ = true;                    // the screen needs a frame even if nothing changed
+    bool mustShow_ = true;  // the screen needs a frame even if nothing changed
+    bool firstShown_ = false;
     static constexpr int kSettleFrames = 30;  // half a second for what a press sets off
     const Scene* shownScene_ = nullptr;
     bool quit_ = false;
