@@ -6,7 +6,7 @@ BUILD_TYPE ?= release
 PRESET ?= $(if $(CI),ci,$(BUILD_TYPE))
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps build run test bench balance reliability soak fuzz fuzz-deps format format-check clean
+.PHONY: all deps build run test bench balance reliability soak fuzz fuzz-deps format format-check layers clean
 
 all: build
 
@@ -85,6 +85,11 @@ format-check:
 	$(call install_packages,clang-format)
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 	@echo "format-check: every source file follows .clang-format"
+
+# The layers keep their includes apart: game/ sees no SDL, Box2D, SQLite or libpng; platform/ sees
+# nothing of game/; SDL headers only in the backend folders and window/ (tools/check_layers.sh).
+layers:
+	bash tools/check_layers.sh
 
 clean:
 	rm -rf build

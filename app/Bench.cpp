@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -271,111 +273,149 @@ ScalingTable RunScaling(const std::vector<int>& multipliers, int frames, double 
     return t;
 }
 
+namespace {
+
+// What the parts measure, kept for the report that comes after them.
+struct BenchRun {
+    int width, height, itemMultiplier;
+    std::optional<FlightTimes> paced, big;  // the flight paced, and on the large screen
+    int BigWidth() const { return width * 2; }
+    int BigHeight() const { return height * 2; }
+};
+
+std::string LargeLabel(const BenchRun& run) {
+    char label[64];
+    std::snprintf(label, sizeof label, "at %dx%d: update + draw", run.BigWidth(), run.BigHeight());
+    return label;
+}
+
+// The flight through the whole sky.
+void FlightPart(BenchRun& run) {
+    double startMs = 0, headlessMs = 0;
+    FlightTimes hot;
+    {
+        BenchGame g(run.width, run.height, run.itemMultiplier);
+        startMs = g.StartMs();
+        hot = Fly(g, kFlightFrames, 0, true);
+    }
+    {
+        BenchGame g(run.width, run.height, run.itemMultiplier);
+        auto t0 = Clock::now();
+        Fly(g, kFlightFrames, 0, false);
+        headlessMs = Ms(Clock::now() - t0);  // the flight and the ending after it, 40 s of game time
+    }
+    {
+        BenchGame g(run.width, run.height, run.itemMultiplier);
+        run.paced = Fly(g, kFlightFrames, kPacedGapMs, true);
+    }
+    PrintHeader("The flight through the whole sky (a strong band: through the field and the stars into Mars)");
+    PrintRow("hot: update", Percentiles(hot.flight.update));
+    PrintRow("hot: update + draw", Percentiles(hot.flight.withDraw));
+    PrintRow("paced: update", Percentiles(run.paced->flight.update));
+    PrintRow("paced: update + draw", Percentiles(run.paced->flight.withDraw));
+    std::printf("The scene built with its field and its first two frames: %.2f ms\n", startMs);
+    std::printf("Headless speed: a 40 s flight at %.0fx real time\n",
+                kFlightFrames * eng::Scene::kFixedStep * 1000.0 / headlessMs);
+}
+
+// The same flight on a screen twice as wide and tall.
+void LargePart(BenchRun& run) {
+    BenchGame g(run.BigWidth(), run.BigHeight(), run.itemMultiplier);
+    run.big = Fly(g, kFlightFrames, kPacedGapMs, true);  // the whole flight, so that it reaches Mars
+    PrintHeader("The flight on a large screen, paced");
+    PrintRow(LargeLabel(run).c_str(), Percentiles(run.big->flight.withDraw));
+}
+
+// What came after the flights of the parts above.
+void ReachingMarsReport(BenchRun& run) {
+    if (!run.paced && !run.big) return;
+    PrintHeader("Reaching Mars: the wipe to the end of the game and the typed story, paced");
+    if (run.paced) PrintRow("update + draw", Percentiles(run.paced->after.withDraw));
+    if (run.big) PrintRow(LargeLabel(run).c_str(), Percentiles(run.big->after.withDraw));
+}
+
+// A day: landing, payout, purchase and the day change.
+void DayPart(BenchRun& run) {
+    const std::string storePath = TempStorePath();
+    DayTimes day = PlayDay(run.width, run.height, kPacedGapMs, true, storePath);
+    PrintHeader("A day with the shop, paced (the purchase writes to a store file)");
+    if (!day.complete) std::printf("  (the day did not reach the next launch: the shop's buttons were not found)\n");
+    PrintRow("flight: update + draw", Percentiles(day.flight.withDraw));
+    PrintRow("landing: update + draw", Percentiles(day.landing.withDraw));
+    PrintRow("payout and shop: update + draw", Percentiles(day.payout.withDraw));
+    PrintRow("purchase: update + draw", Percentiles(day.purchase.withDraw));
+    PrintRow("day change: update + draw", Percentiles(day.dayChange.withDraw));
+    DayTimes fastDay = PlayDay(run.width, run.height, 0, false, storePath + "-2");
+    std::filesystem::remove_all(std::filesystem::path(storePath).parent_path());
+    std::printf("Headless speed: a day with the shop (%.0f s) at %.0fx real time\n", fastDay.seconds,
+                fastDay.seconds * 1000.0 / std::max(fastDay.wallMs, 1e-6));
+}
+
+// Generation and rearrangement, each with the physics step that follows.
+void FieldPart(BenchRun& run) {
+    double rearrangeMs = 0, generationMs = 1e9;
+    std::size_t items = 0;
+    {
+        BenchGame g(run.width, run.height, run.itemMultiplier);
+        items = g.Items();
+        for (int i = 0; i < 3; ++i) generationMs = std::min(generationMs, g.Regenerate());
+        for (int i = 0; i < 5; ++i) {
+            auto t0 = Clock::now();
+            g.launch().RearrangeItems();
+            g.Frame();
+            rearrangeMs = std::max(rearrangeMs, Ms(Clock::now() - t0));
+        }
+    }
+    std::printf(
+        "\nItem field (%zu items): generation and the next step %.2f ms (best of 3); rearrangement and "
+        "the next step %.2f ms (worst of 5)\n",
+        items, generationMs, rearrangeMs);
+}
+
+// Cost follows what is near: the sky multiplied, the copies far above the flight.
+void ScalingPart(BenchRun& run) {
+    ScalingTable scaling = RunScaling({1, 2, 4, 10}, 60 * 10, kPacedGapMs, run.width, run.height);
+    std::printf("\nScaling: the first 10 s of the flight, paced, update only\n  %-10s %8s  %8s  %8s\n", "items", "",
+                "median", "p99");
+    for (const ScalingRow& r : scaling.rows)
+        std::printf("  %2dx %6zu %8s  %8.3f  %8.3f\n", r.multiplier, r.items, "", r.update.median, r.update.p99);
+    std::printf("  10x over 1x: median %.2f, p99 %.2f\n", scaling.medianRatio, scaling.p99Ratio);
+}
+
+// The benchmark's parts in the order they run. A part without a name is a report on what the
+// parts before it measured; it always runs, and prints nothing when they did not run.
+struct BenchPart {
+    const char* name;
+    void (*run)(BenchRun&);
+};
+constexpr BenchPart kParts[] = {
+    {"flight", FlightPart}, {"large", LargePart}, {nullptr, ReachingMarsReport},
+    {"day", DayPart},       {"field", FieldPart}, {"scaling", ScalingPart},
+};
+
+}  // namespace
+
 bool IsBenchPart(const std::string& part) {
-    return part == "flight" || part == "large" || part == "day" || part == "field" || part == "scaling";
+    return std::any_of(std::begin(kParts), std::end(kParts),
+                       [&](const BenchPart& p) { return p.name && part == p.name; });
+}
+
+std::string BenchPartNames() {
+    std::vector<std::string> names;
+    for (const BenchPart& p : kParts)
+        if (p.name) names.push_back(p.name);
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return out;
 }
 
 int RunBench(int width, int height, int itemMultiplier, const std::string& part) {
-    auto want = [&](const char* name) { return part.empty() || part == name; };
     std::printf("Tobin to Mars benchmark: the real game scene, offscreen renderer, %dx%d", width, height);
     if (itemMultiplier > 1) std::printf(", %dx the items", itemMultiplier);
     std::printf("\nhot: frames back to back; paced: %.0f ms between frames, as at 60 Hz\n", kPacedGapMs);
-
-    // The flight through the whole sky.
-    FlightTimes paced, big;
-    const int bw = width * 2, bh = height * 2;
-    if (want("flight")) {
-        double startMs = 0, headlessMs = 0;
-        FlightTimes hot;
-        {
-            BenchGame g(width, height, itemMultiplier);
-            startMs = g.StartMs();
-            hot = Fly(g, kFlightFrames, 0, true);
-        }
-        {
-            BenchGame g(width, height, itemMultiplier);
-            auto t0 = Clock::now();
-            Fly(g, kFlightFrames, 0, false);
-            headlessMs = Ms(Clock::now() - t0);  // the flight and the ending after it, 40 s of game time
-        }
-        {
-            BenchGame g(width, height, itemMultiplier);
-            paced = Fly(g, kFlightFrames, kPacedGapMs, true);
-        }
-        PrintHeader("The flight through the whole sky (a strong band: through the field and the stars into Mars)");
-        PrintRow("hot: update", Percentiles(hot.flight.update));
-        PrintRow("hot: update + draw", Percentiles(hot.flight.withDraw));
-        PrintRow("paced: update", Percentiles(paced.flight.update));
-        PrintRow("paced: update + draw", Percentiles(paced.flight.withDraw));
-        std::printf("The scene built with its field and its first two frames: %.2f ms\n", startMs);
-        std::printf("Headless speed: a 40 s flight at %.0fx real time\n",
-                    kFlightFrames * eng::Scene::kFixedStep * 1000.0 / headlessMs);
-    }
-    if (want("large")) {
-        BenchGame g(bw, bh, itemMultiplier);
-        big = Fly(g, kFlightFrames, kPacedGapMs, true);  // the whole flight, so that it reaches Mars
-        PrintHeader("The flight on a large screen, paced");
-        char label[64];
-        std::snprintf(label, sizeof label, "at %dx%d: update + draw", bw, bh);
-        PrintRow(label, Percentiles(big.flight.withDraw));
-    }
-    if (want("flight") || want("large")) {
-        PrintHeader("Reaching Mars: the wipe to the end of the game and the typed story, paced");
-        if (want("flight")) PrintRow("update + draw", Percentiles(paced.after.withDraw));
-        if (want("large")) {
-            char label[64];
-            std::snprintf(label, sizeof label, "at %dx%d: update + draw", bw, bh);
-            PrintRow(label, Percentiles(big.after.withDraw));
-        }
-    }
-
-    // A day: landing, payout, purchase and the day change.
-    if (want("day")) {
-        const std::string storePath = TempStorePath();
-        DayTimes day = PlayDay(width, height, kPacedGapMs, true, storePath);
-        PrintHeader("A day with the shop, paced (the purchase writes to a store file)");
-        if (!day.complete)
-            std::printf("  (the day did not reach the next launch: the shop's buttons were not found)\n");
-        PrintRow("flight: update + draw", Percentiles(day.flight.withDraw));
-        PrintRow("landing: update + draw", Percentiles(day.landing.withDraw));
-        PrintRow("payout and shop: update + draw", Percentiles(day.payout.withDraw));
-        PrintRow("purchase: update + draw", Percentiles(day.purchase.withDraw));
-        PrintRow("day change: update + draw", Percentiles(day.dayChange.withDraw));
-        DayTimes fastDay = PlayDay(width, height, 0, false, storePath + "-2");
-        std::filesystem::remove_all(std::filesystem::path(storePath).parent_path());
-        std::printf("Headless speed: a day with the shop (%.0f s) at %.0fx real time\n", fastDay.seconds,
-                    fastDay.seconds * 1000.0 / std::max(fastDay.wallMs, 1e-6));
-    }
-
-    // Generation and rearrangement, each with the physics step that follows.
-    if (want("field")) {
-        double rearrangeMs = 0, generationMs = 1e9;
-        std::size_t items = 0;
-        {
-            BenchGame g(width, height, itemMultiplier);
-            items = g.Items();
-            for (int i = 0; i < 3; ++i) generationMs = std::min(generationMs, g.Regenerate());
-            for (int i = 0; i < 5; ++i) {
-                auto t0 = Clock::now();
-                g.launch().RearrangeItems();
-                g.Frame();
-                rearrangeMs = std::max(rearrangeMs, Ms(Clock::now() - t0));
-            }
-        }
-        std::printf(
-            "\nItem field (%zu items): generation and the next step %.2f ms (best of 3); rearrangement and "
-            "the next step %.2f ms (worst of 5)\n",
-            items, generationMs, rearrangeMs);
-    }
-
-    // Cost follows what is near: the sky multiplied, the copies far above the flight.
-    if (want("scaling")) {
-        ScalingTable scaling = RunScaling({1, 2, 4, 10}, 60 * 10, kPacedGapMs, width, height);
-        std::printf("\nScaling: the first 10 s of the flight, paced, update only\n  %-10s %8s  %8s  %8s\n", "items", "",
-                    "median", "p99");
-        for (const ScalingRow& r : scaling.rows)
-            std::printf("  %2dx %6zu %8s  %8.3f  %8.3f\n", r.multiplier, r.items, "", r.update.median, r.update.p99);
-        std::printf("  10x over 1x: median %.2f, p99 %.2f\n", scaling.medianRatio, scaling.p99Ratio);
-    }
+    BenchRun run{width, height, itemMultiplier, {}, {}};
+    for (const BenchPart& p : kParts)
+        if (!p.name || part.empty() || part == p.name) p.run(run);
     return 0;
 }

@@ -33,3 +33,5 @@ ScalingTable RunScaling(const std::vector<int>& multipliers, int frames, double 
 // (flight, large, day, field or scaling) runs only that part, empty runs them all.
 int RunBench(int width, int height, int itemMultiplier = 1, const std::string& part = {});
 bool IsBenchPart(const std::string& part);
+// The parts' names, as a message lists them: "flight, large, day, field or scaling".
+std::string BenchPartNames();

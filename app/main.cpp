@@ -141,7 +141,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             o.benchItems = static_cast<int>(*n);
         } else if (a == "--bench-part") {
             if (!value(v) || !IsBenchPart(v))
-                return Fail("--bench-part needs flight, large, day, field or scaling, not '" + v + "'");
+                return Fail("--bench-part needs " + BenchPartNames() + ", not '" + v + "'");
             o.benchPart = v;
         } else if (a == "--headless") {
             o.headless = true;

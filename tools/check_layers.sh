@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layers' include rules, checked on every file in git:
-#  - game/ includes no SDL, Box2D, SQLite or libpng header, and nothing from app/ or tools/;
+#  - game/ includes no SDL, Box2D, SQLite or libpng header (nor a backend's header that names their
+#    types), and nothing from app/ or tools/;
 #  - platform/ includes nothing from game/ or app/;
 #  - an SDL header appears only in a backend folder (platform/*/sdl/) and in platform/window/.
 # A file outside those that must include SDL is named in ALLOWED_SDL with the reason in the file.
@@ -16,6 +17,9 @@ for f in $sources; do
   case "$f" in
     game/*)
       echo "$includes" | grep -Eq '[<"](SDL|SDL2/|box2d/|sqlite3|png)' && report "$f includes an engine library header"
+      # The engine's own headers that name those libraries' types.
+      echo "$includes" | grep -Eq '"platform/([a-z]+/)*sdl/|"platform/physics/Box2dBridge\.h"' &&
+        report "$f includes a backend's header"
       echo "$includes" | grep -Eq '"(app|tools)/' && report "$f includes app/ or tools/"
       ;;
     platform/*)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/scene/Tuning.h"
 #include "platform/audio/Audio.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
@@ -37,23 +38,25 @@ public:
     int eBoostThisRound = 0;
     int gliderThisRound = 0;
     double MaxResearchCount = 0;
+    // The payout's clock for the figure that is counting up.
+    float countDownTime = 0;
 
-    // --- tuning ----------------------------------------------------------------------------------
-    float maxDragDistance = 2;
+    // --- tuning (the values and their reasons are in game/scene/Tuning.h; scripts and tests may
+    // change them on a running controller) ------------------------------------------------------
+    float maxDragDistance = tuning::kMaxDragDistance;
     // Extra reach of the band per Height level bought (the record's heightMultiplier counts from 1).
-    float reachPerHeightLevel = 0;
-    float releaseTime = 0.15f;
-    float bandReductionForce = -400;
-    float speedLeftRight = 0;
-    float baseFuel = 50000;
-    float BaseFuelReduction = 300;
-    float touchStationaryLeway = 2;
-    float SWIPE_THRESHOLD = 80;
-    float minSwipeLength = 9;
+    float reachPerHeightLevel = tuning::kReachPerHeightLevel;
+    float releaseTime = tuning::kReleaseTime;
+    float bandReductionForce = tuning::kBandReductionForce;
+    float speedLeftRight = tuning::kSpeedLeftRight;
+    float baseFuel = tuning::kBaseFuel;
+    float BaseFuelReduction = tuning::kBaseFuelReduction;
+    float touchStationaryLeway = tuning::kTouchStationaryLeeway;
+    float SWIPE_THRESHOLD = tuning::kSwipeThreshold;
+    float minSwipeLength = tuning::kMinSwipeLength;
     bool detectSwipeOnlyAfterRelease = false;
-    float gliderTime = 5;
-    float letterPause = 0.2f;
-    float countDownTime = 1;
+    float gliderTime = tuning::kGliderTime;
+    float letterPause = tuning::kLetterPause;
 
     // --- input tracking (pixels) -----------------------------------------------------------------
     eng::Vec2 screen;

@@ -5,15 +5,10 @@
 
 #include "game/launch/Launch.h"
 #include "game/presentation/Sfx.h"
+#include "game/scene/Tuning.h"
 #include "game/state/GameManager.h"
 
 namespace {
-// The mouse's gravity scale in flight, and under an open glider.
-constexpr float kFlyingGravityScale = 5;
-constexpr float kGliderGravityScale = 1;
-// The e-boost's kick, straight up, and how long it blocks the next one.
-constexpr float kEboostImpulse = 2000;
-constexpr double kEboostLock = 2;
 // A pointer stroke counts as vertical when its direction's x lies inside this: within 30 degrees
 // of straight up or down (sin 30 = 0.5).
 constexpr float kPointerAxisLimit = 0.5f;
@@ -89,7 +84,7 @@ void Launch::OnSwipeDown() {
     if (eBoostThisRound < 1 || usingEboost) return;
     if (GliderOut()) {
         // The glider folds away; its routine still runs to its end and then clears "NoHands".
-        if (rb) rb->SetGravityScale(kFlyingGravityScale);
+        if (rb) rb->SetGravityScale(tuning::kMouseGravityScale);
         Show(glider, false);
         Show(rocket, true);
     }
@@ -97,7 +92,7 @@ void Launch::OnSwipeDown() {
     sfx::Play(sfx::Effect::EBoost);
     if (rb) {
         rb->SetVelocity({0, 0});
-        rb->AddImpulse({0, kEboostImpulse});
+        rb->AddImpulse({0, tuning::kEboostImpulse});
     }
     GetTransform().SetRotation(0);
     eBoostThisRound -= 1;
@@ -128,16 +123,16 @@ eng::Routine Launch::GliderOn() {
             rb->SetVelocity({std::fabs(vx * 0.5f), 0});
         else
             rb->SetVelocity({0, 0});
-        rb->SetGravityScale(kGliderGravityScale);
+        rb->SetGravityScale(tuning::kGliderGravityScale);
     }
     co_await eng::Seconds(gliderTime);
-    if (rb) rb->SetGravityScale(kFlyingGravityScale);
+    if (rb) rb->SetGravityScale(tuning::kMouseGravityScale);
     Show(glider, false);
     Show(rocket, true);
     if (mouseAnimator) mouseAnimator->SetBool("NoHands", false);
 }
 
 eng::Routine Launch::TurnOffEboost() {
-    co_await eng::Seconds(kEboostLock);
+    co_await eng::Seconds(tuning::kEboostLock);
     usingEboost = false;
 }

@@ -3,13 +3,11 @@
 #include "game/launch/Launch.h"
 #include "game/presentation/CameraFollow.h"
 #include "game/presentation/Story.h"
+#include "game/scene/Tuning.h"
 #include "game/state/GameManager.h"
 #include "platform/core/Format.h"
 
 namespace {
-// The mouse's gravity scale in flight; a deployed glider lowers it.
-constexpr float kFlyingGravityScale = 5;
-
 void Show(eng::SceneObject* o, bool on) {
     if (o) o->SetActive(on);
 }
@@ -92,7 +90,7 @@ void Launch::ResetScene() {
         mouseAnimator->SetBool("NoFeet", false);
     }
     usingEboost = false;
-    if (rb) rb->SetGravityScale(kFlyingGravityScale);
+    if (rb) rb->SetGravityScale(tuning::kMouseGravityScale);
     Show(glider, false);
     Show(rocket, true);
 }

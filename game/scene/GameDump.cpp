@@ -118,13 +118,8 @@ void DumpLoading(eng::JsonWriter& w, eng::Scene& scene) {
     }
 }
 
-}  // namespace
-
-std::string DumpGameState(eng::Scene& scene, Launch* running) {
-    eng::JsonWriter w;
-    eng::DumpBegin(w, scene);
-    DumpLoading(w, scene);
-
+// Every field of the record.
+void DumpRecord(eng::JsonWriter& w) {
     w.Key("record").BeginObject();
     for (const FieldRef& f : AllRecordFields()) {
         if (f.number)
@@ -133,12 +128,10 @@ std::string DumpGameState(eng::Scene& scene, Launch* running) {
             w.Field(f.name, *f.flag);
     }
     w.EndObject();
+}
 
-    if (!running) {
-        eng::DumpEnd(w, scene);
-        return w.Str();
-    }
-    Launch& launch = *running;
+// The round's flags and flight figures, and the swipe's points.
+void DumpLaunch(eng::JsonWriter& w, const Launch& launch) {
     w.Key("launch").BeginObject();
     w.Field("notLaunched", launch.notLaunched)
         .Field("startedLaunch", launch.startedLaunch)
@@ -156,7 +149,10 @@ std::string DumpGameState(eng::Scene& scene, Launch* running) {
     w.Key("firstClickPos").Vec({launch.firstClickPos.x, launch.firstClickPos.y});
     w.Key("secondClickPos").Vec({launch.secondClickPos.x, launch.secondClickPos.y});
     w.EndObject();
+}
 
+// The mouse's body and its animation flags.
+void DumpMouse(eng::JsonWriter& w, Launch& launch) {
     w.Key("mouse").BeginObject();
     eng::Vec3 p = launch.GetTransform().Position();
     eng::Vec2 v = launch.rb ? launch.rb->Velocity() : eng::Vec2{};
@@ -170,34 +166,54 @@ std::string DumpGameState(eng::Scene& scene, Launch* running) {
         w.Field(flag, launch.mouseAnimator ? launch.mouseAnimator->GetBool(flag) : false);
     w.EndObject();
     w.EndObject();
+}
 
-    DumpObjects(w, launch);
+// The pause menu's settings, once the pause canvas is built.
+void DumpSettings(eng::JsonWriter& w, eng::Scene& scene) {
+    eng::SceneObject* o = scene.FindAnyByName("PauseCanvas");
+    if (!o || !o->Get<Settings>()) return;
+    const Settings& s = *o->Get<Settings>();
+    w.Key("settings").BeginObject();
+    w.Field("music", s.musicVolume).Field("effects", s.effectsVolume).Field("fullscreen", s.fullscreen);
+    w.EndObject();
+}
 
-    w.Field("paused", scene.Paused());
-    if (eng::SceneObject* o = scene.FindAnyByName("PauseCanvas"); o && o->Get<Settings>()) {
-        const Settings& s = *o->Get<Settings>();
-        w.Key("settings").BeginObject();
-        w.Field("music", s.musicVolume).Field("effects", s.effectsVolume).Field("fullscreen", s.fullscreen);
-        w.EndObject();
+// The flight report's plot: the flight's points, its bounces and its pickups.
+void DumpReport(eng::JsonWriter& w, eng::Scene& scene) {
+    eng::SceneObject* o = scene.FindAnyByName("FlightPlot");
+    if (!o || !o->Get<FlightPlot>()) return;
+    const FlightPlot& plot = *o->Get<FlightPlot>();
+    auto points = [&](const char* key, const std::vector<eng::Vec2>& pts) {
+        w.Key(key).BeginArray();
+        for (eng::Vec2 pt : pts) w.Vec({pt.x, pt.y});
+        w.EndArray();
+    };
+    w.Key("report").BeginObject();
+    points("plot", plot.points);
+    points("bounces", plot.bounces);
+    points("pickups", plot.pickups);
+    w.EndObject();
+}
+
+}  // namespace
+
+std::string DumpGameState(eng::Scene& scene, Launch* running) {
+    eng::JsonWriter w;
+    eng::DumpBegin(w, scene);
+    DumpLoading(w, scene);
+    DumpRecord(w);
+    if (running) {
+        Launch& launch = *running;
+        DumpLaunch(w, launch);
+        DumpMouse(w, launch);
+        DumpObjects(w, launch);
+        w.Field("paused", scene.Paused());
+        DumpSettings(w, scene);
+        DumpReport(w, scene);
+        DumpItems(w, launch);
+        DumpShop(w, launch);
+        eng::DumpServices(w, scene);
     }
-
-    if (eng::SceneObject* o = scene.FindAnyByName("FlightPlot"); o && o->Get<FlightPlot>()) {
-        const FlightPlot& plot = *o->Get<FlightPlot>();
-        auto points = [&](const char* key, const std::vector<eng::Vec2>& pts) {
-            w.Key(key).BeginArray();
-            for (eng::Vec2 pt : pts) w.Vec({pt.x, pt.y});
-            w.EndArray();
-        };
-        w.Key("report").BeginObject();
-        points("plot", plot.points);
-        points("bounces", plot.bounces);
-        points("pickups", plot.pickups);
-        w.EndObject();
-    }
-
-    DumpItems(w, launch);
-    DumpShop(w, launch);
-    eng::DumpServices(w, scene);
     eng::DumpEnd(w, scene);
     return w.Str();
 }

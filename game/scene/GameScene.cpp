@@ -314,9 +314,6 @@ GameSceneRefs BuildGameScene(eng::Scene& scene, const std::function<void(float)>
     refs.mouse = &mouse;
     auto& launch = mouse.Add<Launch>();
     refs.launch = &launch;
-    launch.maxDragDistance = tuning::kMaxDragDistance;
-    launch.reachPerHeightLevel = tuning::kReachPerHeightLevel;
-    launch.speedLeftRight = tuning::kSpeedLeftRight;
     launch.MainCam = &camObj;
 
     BuildSlingshot(scene, launch, mouse);

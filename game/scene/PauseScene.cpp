@@ -60,19 +60,8 @@ eng::Slider& VolumeSlider(eng::SceneObject& panel, const std::string& name, floa
     return s;
 }
 
-}  // namespace
-
-PauseMenu& BuildPauseAndSettings(eng::Scene& scene, Launch& launch) {
-    eng::SceneObject& root = scene.Create("PauseCanvas");
-    auto& canvas = root.Add<eng::Canvas>();
-    canvas.sortOrder = kSortOrder;
-    root.Add<eng::RectTransform>();
-    auto& menu = root.Add<PauseMenu>();
-    auto& settings = root.Add<Settings>();
-    menu.launch = &launch;
-    menu.settings = &settings;
-
-    // --- the pause overlay ---------------------------------------------------------------------
+// The pause overlay: resume, sound, settings and quit to menu. Hidden until the game pauses.
+void BuildPauseOverlay(eng::SceneObject& root, PauseMenu& menu) {
     eng::SceneObject* panel = nullptr;
     eng::SceneObject& overlay = Backdrop(root, "PauseOverlay", "PausePanel", kPauseSize, panel);
     menu.overlay = &overlay;
@@ -91,8 +80,11 @@ PauseMenu& BuildPauseAndSettings(eng::Scene& scene, Launch& launch) {
     menu.pausePanel = panel->Get<eng::RectTransform>();
     menu.shortPanelHeight = kPauseShortHeight;
     overlay.SetActive(false);
+}
 
-    // --- the settings panel --------------------------------------------------------------------
+// The settings panel: the two volumes, fullscreen and the tutorials' reset. Hidden until opened.
+void BuildSettingsPanel(eng::SceneObject& root, Settings& settings) {
+    eng::SceneObject* panel = nullptr;
     eng::SceneObject& settingsDim = Backdrop(root, "SettingsPanel", "SettingsFrame", kSettingsSize, panel);
     settings.panel = &settingsDim;
     Title(*panel, "SettingsTitle", 250, "Settings");
@@ -116,6 +108,21 @@ PauseMenu& BuildPauseAndSettings(eng::Scene& scene, Launch& launch) {
     auto& back = ui::ButtonWithLabel(*panel, "SettingsBackButton", kCentre, {0, -262}, {240, 66}, "Back", kGreen, 30);
     back.onClick = [&settings] { settings.Close(); };
     settingsDim.SetActive(false);
+}
+
+}  // namespace
+
+PauseMenu& BuildPauseAndSettings(eng::Scene& scene, Launch& launch) {
+    eng::SceneObject& root = scene.Create("PauseCanvas");
+    auto& canvas = root.Add<eng::Canvas>();
+    canvas.sortOrder = kSortOrder;
+    root.Add<eng::RectTransform>();
+    auto& menu = root.Add<PauseMenu>();
+    auto& settings = root.Add<Settings>();
+    menu.launch = &launch;
+    menu.settings = &settings;
+    BuildPauseOverlay(root, menu);
+    BuildSettingsPanel(root, settings);
 
     // The main menu opens the same panel.
     menu.menuCamera = launch.MainMenuCamera;

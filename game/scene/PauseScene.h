@@ -1,5 +1,5 @@
 #pragma once
-// The pause overlay and the settings panel, on a canvas of their own above every other.
+// The pause overlay and the settings panel, two screens on one canvas of their own above every other.
 #include "platform/scene/Scene.h"
 
 class Launch;

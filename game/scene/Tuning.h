@@ -37,10 +37,12 @@ inline constexpr float kDragHintCycle = 1.8f;
 
 // --- the mouse --------------------------------------------------------------------------------
 // Mass 5: every impulse (the launch's, a boost's 2000, a pad's) moves the mouse by a fifth of it.
-// A day-one launch impulse of -200 takes 40 units/s off the band's throw; a boost gives 400 units/s,
+// A day-one launch impulse of -350 takes 70 units/s off the band's throw; a boost gives 400 units/s,
 // some 1600 ft of climb, so Mars takes a strong band and cheese as well as the boosts.
 inline constexpr float kMouseMass = 5;
-inline constexpr float kMouseGravityScale = 5;  // the flying value; a glider lowers it
+// The mouse's gravity scale in flight: -49 units/s^2, about 1.5 g in feet. Set when the mouse is
+// made, at every new day and whenever a glider folds away.
+inline constexpr float kMouseGravityScale = 5;
 // The body's box: standing, the pivot rests 3.6 above the ground, lying 3.0 (half the box plus the
 // physics skin of 0.32); both below the 4 units at which the flight rules switch to the ground.
 inline constexpr eng::Vec2 kMouseBox{5.4f, 6.6f};
@@ -51,6 +53,44 @@ inline constexpr eng::Vec2 kMousePressMin{-6.7f - 1.5f, -4.6f - 1.5f};
 inline constexpr eng::Vec2 kMousePressMax{4.2f + 1.5f, 6.2f + 1.5f};
 // Sideways force of one rocket pack (mass x units/s^2): 125 units/s^2, about 2.5 g, on a mass of 5.
 inline constexpr float kSpeedLeftRight = 625;
+
+// --- the launch ---------------------------------------------------------------------------------
+// The band pulls for this long after the release before the launch impulse (see kBandFrequency).
+inline constexpr float kReleaseTime = 0.15f;
+// Part of every launch impulse, beside the band's and the cheese's: on day one (band 0, cheese 50)
+// the impulse is -350, a throw the first band and cheese levels soon outgrow.
+inline constexpr float kBandReductionForce = -400;
+
+// --- fuel ----------------------------------------------------------------------------------------
+// The tank before any Fuel Tank level (each adds its own amount), and what one rocket pack burns
+// in each physics step it fires, times the pack's reduction (1, less with every pack level bought):
+// 50000 / 300 is 167 steps, 2.8 s of one pack on day one.
+inline constexpr float kBaseFuel = 50000;
+inline constexpr float kBaseFuelReduction = 300;
+
+// --- touches and swipes -------------------------------------------------------------------------
+// A finger that moves still steers while its position, in fractions of the screen, lies within
+// this distance of the bottom-left corner: 2 holds the whole screen (1.41 at most), so a finger
+// steers wherever it slides.
+inline constexpr float kTouchStationaryLeeway = 2;
+// A finger's stroke is a swipe once it runs this many pixels up or down, more than sideways (half
+// as far on a landscape screen, which is shorter).
+inline constexpr float kSwipeThreshold = 80;
+// A pointer's stroke, from where the button went down to where it went up, shorter than this many
+// pixels is a press, not a swipe.
+inline constexpr float kMinSwipeLength = 9;
+
+// --- the glider and the e-boost ------------------------------------------------------------------
+// An open glider: gravity at a fifth of the flying value, for five seconds.
+inline constexpr float kGliderGravityScale = 1;
+inline constexpr float kGliderTime = 5;
+// The e-boost's kick, straight up (400 units/s on the mass of 5), and how long it blocks the next.
+inline constexpr float kEboostImpulse = 2000;
+inline constexpr double kEboostLock = 2;
+
+// --- dialogue -------------------------------------------------------------------------------------
+// Seconds between two typed characters of Tobin's story.
+inline constexpr float kLetterPause = 0.2f;
 
 // --- camera and screen -------------------------------------------------------------------------
 // Half the view's height: 200 units tall, so the ground and the whole drag fit on a phone screen.

@@ -1,5 +1,7 @@
 #pragma once
-// Rigid bodies, collision shapes, triggers and the spring joint, over Box2D.
+// Rigid bodies, collision shapes, triggers and the spring joint, over Box2D: one header for the
+// physics layer's face, its parts defined in World.cpp, Bodies.cpp, Colliders.cpp and Joints.cpp
+// (what they share of Box2D in Box2dBridge.h, which nothing outside platform/physics/ includes).
 //
 // The game measures its world in feet and flies at up to 2000 ft/s; Box2D is built for bodies of
 // 0.1-10 metres moving at most 2 metres per step. Every value crossing into Box2D is divided by

@@ -114,80 +114,83 @@ void Scene::EndPressesOnHiddenUi() {
     }
 }
 
-void Scene::DispatchPointer() {
-    auto worldPress = [&](Vec2 screen) -> SceneObject* {
-        auto cams = ActiveCameras();
-        for (auto it = cams.rbegin(); it != cams.rend(); ++it) {
-            Vec2 w = (*it)->ScreenToWorld(screen).xy();
-            // A press shape says where its object is meant to be grabbed, so it comes first.
-            for (PressArea* area : pressAreas_)
-                if (area->Object().ActiveInHierarchy() && area->Contains(w)) return &area->Object();
-            auto hits = physics_->CollidersAt(w);
-            // Solid shapes before triggers: the mouse over a coin is the mouse.
-            std::stable_sort(hits.begin(), hits.end(),
-                             [](Collider* a, Collider* b) { return !a->isTrigger && b->isTrigger; });
-            for (Collider* c : hits)
-                if (c->Object().ActiveInHierarchy()) return &c->Object();
-        }
-        return nullptr;
-    };
-    auto pressOf = [&](Presser by) {
-        return std::find_if(uiPresses_.begin(), uiPresses_.end(), [&](const UiPress& p) { return p.by == by; });
-    };
-    // A press is tested where it went down, whatever moved after it in the same frame.
-    auto begin = [&](Presser by, Vec2 p) {
-        if (auto old = pressOf(by); old != uiPresses_.end()) {
-            // The same finger cannot go down twice; a press whose end was lost simply leaves.
-            SceneObject* o = old->object;
-            uiPresses_.erase(old);
-            Notify(o, [](Behaviour& b) { b.UiPointerExit(); });
-        }
-        if (SceneObject* ui = UiHit(*this, p)) {
-            uiPresses_.push_back({by, ui});
-            Notify(ui, [](Behaviour& b) { b.UiPointerDown(); });
-            if (auto* s = DraggableSlider(ui)) s->DragTo(p.x);
-            return;
-        }
-        // While paused the world takes no presses: only the menus are live.
-        if (!pressedObject_ && !paused_) {
-            if (SceneObject* hit = worldPress(p)) {
-                pressedObject_ = hit;
-                pressedBy_ = by;
-                Notify(hit, [](Behaviour& b) { b.PointerPressed(); });
-            }
-        }
-    };
-    auto move = [&](Presser by, Vec2 p) {
-        auto press = pressOf(by);
-        if (press == uiPresses_.end()) return;
-        // A slider follows its press wherever it goes.
-        if (auto* s = DraggableSlider(press->object)) {
-            s->DragTo(p.x);
-            return;
-        }
-        auto* rt = press->object->Get<RectTransform>();
-        if (rt && !rt->ScreenRect().Contains(p)) {
-            SceneObject* left = press->object;
-            uiPresses_.erase(press);  // a press that leaves is not a click any more
-            Notify(left, [](Behaviour& b) { b.UiPointerExit(); });
-        }
-    };
-    auto end = [&](Presser by, Vec2 p) {
-        if (auto press = pressOf(by); press != uiPresses_.end()) {
-            SceneObject* o = press->object;
-            uiPresses_.erase(press);
-            Notify(o, [](Behaviour& b) { b.UiPointerUp(); });
-            auto* rt = o->Get<RectTransform>();
-            if (Clickable(*o) && rt && rt->ScreenRect().Contains(p)) SendClick(*o);
-            if (by.touch) Notify(o, [](Behaviour& b) { b.UiPointerExit(); });
-        }
-        if (pressedObject_ && pressedBy_ == by && !paused_) {
-            SceneObject* o = pressedObject_;
-            pressedObject_ = nullptr;
-            if (Clickable(*o)) Notify(o, [](Behaviour& b) { b.PointerReleased(); });
-        }
-    };
+SceneObject* Scene::WorldPressAt(Vec2 screen) {
+    auto cams = ActiveCameras();
+    for (auto it = cams.rbegin(); it != cams.rend(); ++it) {
+        Vec2 w = (*it)->ScreenToWorld(screen).xy();
+        // A press shape says where its object is meant to be grabbed, so it comes first.
+        for (PressArea* area : pressAreas_)
+            if (area->Object().ActiveInHierarchy() && area->Contains(w)) return &area->Object();
+        auto hits = physics_->CollidersAt(w);
+        // Solid shapes before triggers: the mouse over a coin is the mouse.
+        std::stable_sort(hits.begin(), hits.end(),
+                         [](Collider* a, Collider* b) { return !a->isTrigger && b->isTrigger; });
+        for (Collider* c : hits)
+            if (c->Object().ActiveInHierarchy()) return &c->Object();
+    }
+    return nullptr;
+}
 
+std::vector<Scene::UiPress>::iterator Scene::UiPressOf(Presser by) {
+    return std::find_if(uiPresses_.begin(), uiPresses_.end(), [&](const UiPress& p) { return p.by == by; });
+}
+
+void Scene::BeginPress(Presser by, Vec2 p) {
+    if (auto old = UiPressOf(by); old != uiPresses_.end()) {
+        // The same finger cannot go down twice; a press whose end was lost simply leaves.
+        SceneObject* o = old->object;
+        uiPresses_.erase(old);
+        Notify(o, [](Behaviour& b) { b.UiPointerExit(); });
+    }
+    if (SceneObject* ui = UiHit(*this, p)) {
+        uiPresses_.push_back({by, ui});
+        Notify(ui, [](Behaviour& b) { b.UiPointerDown(); });
+        if (auto* s = DraggableSlider(ui)) s->DragTo(p.x);
+        return;
+    }
+    // While paused the world takes no presses: only the menus are live.
+    if (!pressedObject_ && !paused_) {
+        if (SceneObject* hit = WorldPressAt(p)) {
+            pressedObject_ = hit;
+            pressedBy_ = by;
+            Notify(hit, [](Behaviour& b) { b.PointerPressed(); });
+        }
+    }
+}
+
+void Scene::MovePress(Presser by, Vec2 p) {
+    auto press = UiPressOf(by);
+    if (press == uiPresses_.end()) return;
+    // A slider follows its press wherever it goes.
+    if (auto* s = DraggableSlider(press->object)) {
+        s->DragTo(p.x);
+        return;
+    }
+    auto* rt = press->object->Get<RectTransform>();
+    if (rt && !rt->ScreenRect().Contains(p)) {
+        SceneObject* left = press->object;
+        uiPresses_.erase(press);  // a press that leaves is not a click any more
+        Notify(left, [](Behaviour& b) { b.UiPointerExit(); });
+    }
+}
+
+void Scene::EndPress(Presser by, Vec2 p) {
+    if (auto press = UiPressOf(by); press != uiPresses_.end()) {
+        SceneObject* o = press->object;
+        uiPresses_.erase(press);
+        Notify(o, [](Behaviour& b) { b.UiPointerUp(); });
+        auto* rt = o->Get<RectTransform>();
+        if (Clickable(*o) && rt && rt->ScreenRect().Contains(p)) SendClick(*o);
+        if (by.touch) Notify(o, [](Behaviour& b) { b.UiPointerExit(); });
+    }
+    if (pressedObject_ && pressedBy_ == by && !paused_) {
+        SceneObject* o = pressedObject_;
+        pressedObject_ = nullptr;
+        if (Clickable(*o)) Notify(o, [](Behaviour& b) { b.PointerReleased(); });
+    }
+}
+
+void Scene::DispatchPointer() {
     std::vector<SceneObject*> clicks;
     clicks.swap(queuedClicks_);
     for (SceneObject* o : clicks) ClickUi(*o);
@@ -195,19 +198,19 @@ void Scene::DispatchPointer() {
 
     const InputState& in = input_;
     const Presser pointer{false, 0};
-    if (in.pointerWentDown) begin(pointer, in.pointerDownPosition);
-    if (in.pointerHeld || in.pointerWentDown) move(pointer, in.pointer);
-    if (in.pointerWentUp) end(pointer, in.pointer);
+    if (in.pointerWentDown) BeginPress(pointer, in.pointerDownPosition);
+    if (in.pointerHeld || in.pointerWentDown) MovePress(pointer, in.pointer);
+    if (in.pointerWentUp) EndPress(pointer, in.pointer);
     for (const Touch& t : in.touches) {
         const Presser finger{true, t.id};
         switch (t.phase) {
             case TouchPhase::Began:
-                begin(finger, t.startPosition);
-                move(finger, t.position);
+                BeginPress(finger, t.startPosition);
+                MovePress(finger, t.position);
                 break;
-            case TouchPhase::Moved: move(finger, t.position); break;
+            case TouchPhase::Moved: MovePress(finger, t.position); break;
             case TouchPhase::Ended:
-            case TouchPhase::Canceled: end(finger, t.position); break;
+            case TouchPhase::Canceled: EndPress(finger, t.position); break;
             default: break;
         }
     }
@@ -223,7 +226,7 @@ void Scene::DispatchPointer() {
         } else {
             for (const Touch& t : in.touches) stillDown = stillDown || t.id == pressedBy_.id;
         }
-        if (!stillDown) end(pressedBy_, pressedBy_.touch ? Vec2{} : in.pointer);
+        if (!stillDown) EndPress(pressedBy_, pressedBy_.touch ? Vec2{} : in.pointer);
     }
 }
 

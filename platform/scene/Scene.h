@@ -374,7 +374,28 @@ private:
     void Register(Component& c);
     void Unregister(Component& c);
     void RunCreated(SceneObject& object);
+    // Who pressed: the pointer, or one finger by its touch id.
+    struct Presser {
+        bool touch = false;
+        int id = 0;
+        bool operator==(const Presser&) const = default;
+    };
+    // Each presser's press on a UI element, until it ends or leaves the element: every press hears
+    // its own up, click and exit, however many fingers are down.
+    struct UiPress {
+        Presser by;
+        SceneObject* object;
+    };
     void DispatchPointer();
+    // One presser's press, as it goes down (tested where it went down, whatever moved after it in
+    // the same frame), moves and ends.
+    void BeginPress(Presser by, Vec2 screen);
+    void MovePress(Presser by, Vec2 screen);
+    void EndPress(Presser by, Vec2 screen);
+    std::vector<UiPress>::iterator UiPressOf(Presser by);
+    // The object in the world a press at this screen point takes, through the cameras that are on,
+    // topmost first; nullptr when none.
+    SceneObject* WorldPressAt(Vec2 screen);
     void EndPressesOnHiddenUi();
     void RunPausedFrame();
     void DispatchTriggers();
@@ -417,18 +438,6 @@ private:
     bool paused_ = false;
     int instantiating_ = 0;
     std::vector<SceneObject*> pendingCreated_;
-    // Who pressed: the pointer, or one finger by its touch id.
-    struct Presser {
-        bool touch = false;
-        int id = 0;
-        bool operator==(const Presser&) const = default;
-    };
-    // Each presser's press on a UI element, until it ends or leaves the element: every press hears
-    // its own up, click and exit, however many fingers are down.
-    struct UiPress {
-        Presser by;
-        SceneObject* object;
-    };
     std::vector<UiPress> uiPresses_;
     // The one press on a shape in the world (the mouse on the band), for its release.
     SceneObject* pressedObject_ = nullptr;

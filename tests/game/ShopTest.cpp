@@ -1,5 +1,6 @@
 // The upgrade shop: prices, purchases, the card texts, press-and-hold buying, the screen's layout,
-// and a shop that survives a restart.
+// and a shop that survives a restart. One file, as the shop is one screen: every part drives the
+// same started game with its upgrade screen (ShopGame below).
 #include <gtest/gtest.h>
 
 #include <algorithm>

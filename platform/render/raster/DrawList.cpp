@@ -40,9 +40,9 @@ void DrawList::AddEverywhere(Command c) {
     for (auto& bin : bins_) bin.push_back(index);
 }
 
-void DrawList::Clear(SDL_Color c) { AddEverywhere({Kind::Clear, c, 0, 0}); }
+void DrawList::Clear(raster::Rgba c) { AddEverywhere({Kind::Clear, c, 0, 0}); }
 
-void DrawList::FillRect(float x0, float y0, float x1, float y1, SDL_Color c) {
+void DrawList::FillRect(float x0, float y0, float x1, float y1, raster::Rgba c) {
     int r0, r1;
     if (c.a == 0 || !Rows(y0, y1, r0, r1)) return;
     const auto first = static_cast<std::uint32_t>(points_.size());
@@ -51,7 +51,7 @@ void DrawList::FillRect(float x0, float y0, float x1, float y1, SDL_Color c) {
     Add({Kind::Rect, c, first, 2}, r0, r1);
 }
 
-void DrawList::ConvexPolygon(const SDL_FPoint* p, std::size_t n, SDL_Color c) {
+void DrawList::ConvexPolygon(const raster::Point* p, std::size_t n, raster::Rgba c) {
     if (n < 3 || c.a == 0) return;
     float minY = p[0].y, maxY = p[0].y;
     for (std::size_t i = 1; i < n; ++i) {
@@ -77,7 +77,7 @@ void DrawList::Triangle(const raster::Vertex& a, const raster::Vertex& b, const 
     Add({Kind::Triangle, a.c, first, 3}, r0, r1);
 }
 
-void DrawList::Coverage(const std::uint8_t* mask, int mw, int mh, int left, int top, SDL_Color c) {
+void DrawList::Coverage(const std::uint8_t* mask, int mw, int mh, int left, int top, raster::Rgba c) {
     const int r0 = std::max(0, top), r1 = std::min(h_, top + mh);
     if (r0 >= r1 || left >= w_ || left + mw <= 0) return;
     const auto index = static_cast<std::uint32_t>(texts_.size());
@@ -105,7 +105,7 @@ void DrawList::DrawBand(int band, const raster::Frame& screen, const raster::Fra
         switch (c.kind) {
             case Kind::Clear: r.Clear(c.color); break;
             case Kind::Rect: {
-                const SDL_FPoint* p = &points_[c.first];
+                const raster::Point* p = &points_[c.first];
                 r.FillRect(p[0].x, p[0].y, p[1].x, p[1].y, c.color);
                 break;
             }

@@ -2,8 +2,6 @@
 // A frame's drawing, in pixels, written down while the scene is walked and drawn afterwards, band
 // by band: each band of rows takes only the shapes that reach it, in the order they were given, so
 // bands can be drawn on several threads at once and still give exactly the pixels of one pass.
-#include <SDL.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,12 +18,12 @@ public:
     // A new frame `w` x `h` pixels, cut into bands of `bandRows` rows.
     void Begin(int w, int h, int bandRows);
 
-    void Clear(SDL_Color c);
-    void FillRect(float x0, float y0, float x1, float y1, SDL_Color c);
-    void ConvexPolygon(const SDL_FPoint* p, std::size_t n, SDL_Color c);
+    void Clear(raster::Rgba c);
+    void FillRect(float x0, float y0, float x1, float y1, raster::Rgba c);
+    void ConvexPolygon(const raster::Point* p, std::size_t n, raster::Rgba c);
     void Triangle(const raster::Vertex& a, const raster::Vertex& b, const raster::Vertex& c);
     // The mask must stay as it is until the frame has been drawn.
-    void Coverage(const std::uint8_t* mask, int mw, int mh, int left, int top, SDL_Color c);
+    void Coverage(const std::uint8_t* mask, int mw, int mh, int left, int top, raster::Rgba c);
     // What follows goes into the layer (starting black), until EndLayer lays it over the frame
     // through the circle of `mask`.
     void BeginLayer();
@@ -41,7 +39,7 @@ private:
     enum class Kind : std::uint8_t { Clear, Rect, Polygon, Triangle, Text, BeginLayer, EndLayer };
     struct Command {
         Kind kind;
-        SDL_Color color;
+        raster::Rgba color;
         std::uint32_t first, count;  // in points_, vertices_, texts_ or masks_
     };
     struct TextDraw {
@@ -58,7 +56,7 @@ private:
     int w_ = 0, h_ = 0, bandRows_ = 1;
     bool usesLayer_ = false;
     std::vector<Command> commands_;
-    std::vector<SDL_FPoint> points_;  // polygons' corners; a rectangle's two corners
+    std::vector<raster::Point> points_;  // polygons' corners; a rectangle's two corners
     std::vector<raster::Vertex> vertices_;
     std::vector<TextDraw> texts_;
     std::vector<CircleMask> masks_;

@@ -65,7 +65,7 @@ void Band::Forget() {
     std::fill(rs.pending.begin() + y0_, rs.pending.begin() + y1_, std::uint8_t{0});
 }
 
-void Band::Clear(SDL_Color c) {
+void Band::Clear(Rgba c) {
     RowStates& rs = *f_.rows;
     std::fill(rs.flat.begin() + y0_, rs.flat.begin() + y1_, std::uint8_t{1});
     std::fill(rs.pending.begin() + y0_, rs.pending.begin() + y1_, std::uint8_t{1});
@@ -109,7 +109,7 @@ bool Band::RowsOf(float top, float bottom, int& y0, int& y1) const {
     return RowSpan(top, bottom, f_.h, y0_, y1_, y0, y1);
 }
 
-void Band::Span(int y, int x0, int x1, SDL_Color c) {
+void Band::Span(int y, int x0, int x1, Rgba c) {
     RowStates& rs = *f_.rows;
     std::uint32_t* row = f_.Row(y);
     const bool whole = x0 == 0 && x1 == f_.w;
@@ -178,7 +178,7 @@ void Band::Span(int y, int x0, int x1, SDL_Color c) {
     for (; x < x1; ++x) row[x] = Blend(row[x], srb, sag, ia);
 }
 
-void Band::FillRect(float x0, float y0, float x1, float y1, SDL_Color c) {
+void Band::FillRect(float x0, float y0, float x1, float y1, Rgba c) {
     if (c.a == 0) return;
     int ix0 = std::max(0, Edge(ClampX(x0))), ix1 = std::min(f_.w, Edge(ClampX(x1)));
     // A rectangle wholly off the left or right edge gives a span that ends before it starts.
@@ -188,7 +188,7 @@ void Band::FillRect(float x0, float y0, float x1, float y1, SDL_Color c) {
     for (int y = iy0; y < iy1; ++y) Span(y, ix0, ix1, c);
 }
 
-void Band::ConvexPolygon(const SDL_FPoint* p, std::size_t n, SDL_Color c) {
+void Band::ConvexPolygon(const Point* p, std::size_t n, Rgba c) {
     if (n < 3 || c.a == 0) return;
     float minY = p[0].y, maxY = p[0].y, minX = p[0].x, maxX = p[0].x;
     for (std::size_t i = 1; i < n; ++i) {
@@ -205,7 +205,7 @@ void Band::ConvexPolygon(const SDL_FPoint* p, std::size_t n, SDL_Color c) {
     std::fill(left + y0, left + y1, std::numeric_limits<float>::infinity());
     std::fill(right + y0, right + y1, -std::numeric_limits<float>::infinity());
     for (std::size_t i = 0; i < n; ++i) {
-        SDL_FPoint a = p[i], b = p[(i + 1) % n];
+        Point a = p[i], b = p[(i + 1) % n];
         if (a.y == b.y) continue;
         if (a.y > b.y) std::swap(a, b);
         int ey0 = std::max(y0, Edge(ClampY(a.y))), ey1 = std::min(y1, Edge(ClampY(b.y)));
@@ -276,8 +276,10 @@ void Band::ShadedSpan(int y, int x0, int x1, float yc, const float* base, const 
     if (std::fabs(dx[0]) * n < 0.5f && std::fabs(dx[1]) * n < 0.5f && std::fabs(dx[2]) * n < 0.5f &&
         std::fabs(dx[3]) * n < 0.5f) {
         float mid = n * 0.5f;
-        SDL_Color c{static_cast<Uint8>(Quantise(v[0] + dx[0] * mid)), static_cast<Uint8>(Quantise(v[1] + dx[1] * mid)),
-                    static_cast<Uint8>(Quantise(v[2] + dx[2] * mid)), static_cast<Uint8>(Quantise(v[3] + dx[3] * mid))};
+        Rgba c{static_cast<std::uint8_t>(Quantise(v[0] + dx[0] * mid)),
+               static_cast<std::uint8_t>(Quantise(v[1] + dx[1] * mid)),
+               static_cast<std::uint8_t>(Quantise(v[2] + dx[2] * mid)),
+               static_cast<std::uint8_t>(Quantise(v[3] + dx[3] * mid))};
         if (c.a) Span(y, x0, x1, c);
         return;
     }
@@ -296,7 +298,7 @@ void Band::ShadedSpan(int y, int x0, int x1, float yc, const float* base, const 
     }
 }
 
-void Band::Coverage(const std::uint8_t* mask, int mw, int mh, int left, int top, SDL_Color c) {
+void Band::Coverage(const std::uint8_t* mask, int mw, int mh, int left, int top, Rgba c) {
     int x0 = std::max(0, left), x1 = std::min(f_.w, left + mw);
     int y0 = std::max(y0_, top), y1 = std::min(y1_, top + mh);
     if (x0 >= x1 || y0 >= y1) return;

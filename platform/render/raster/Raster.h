@@ -10,8 +10,6 @@
 // Every pixel's value depends only on the shapes drawn over it, in order, never on its neighbours:
 // a band draws exactly the pixels the whole frame would give its rows. That is what lets bands be
 // drawn side by side on several threads with the very same result.
-#include <SDL.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -39,9 +37,19 @@ struct Frame {
     std::uint32_t* Row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * pitch; }
 };
 
+// A colour in 8-bit channels, alpha 255 opaque.
+struct Rgba {
+    std::uint8_t r, g, b, a;
+};
+
+// A point in pixels of the frame, x to the right and y down from its top left corner.
+struct Point {
+    float x, y;
+};
+
 struct Vertex {
     float x, y;
-    SDL_Color c;
+    Rgba c;
 };
 
 // The rows of a frame `h` rows tall whose pixel centres lie between `top` and `bottom`, within
@@ -59,17 +67,17 @@ public:
 
     // Nothing is known of the rows yet (a new frame, or a frame written from outside).
     void Forget();
-    void Clear(SDL_Color c);
+    void Clear(Rgba c);
     // Every row holds its pixels. `streamed`: nothing reads them again in this frame, so they are
     // written past the caches.
     void Finish(bool streamed);
 
-    void FillRect(float x0, float y0, float x1, float y1, SDL_Color c);
-    void ConvexPolygon(const SDL_FPoint* p, std::size_t n, SDL_Color c);
+    void FillRect(float x0, float y0, float x1, float y1, Rgba c);
+    void ConvexPolygon(const Point* p, std::size_t n, Rgba c);
     void Triangle(Vertex a, Vertex b, Vertex c);
     // Text: a coverage mask (one byte a pixel, `mw` wide) tinted with one colour, its top left at
     // the pixel (left, top).
-    void Coverage(const std::uint8_t* mask, int mw, int mh, int left, int top, SDL_Color c);
+    void Coverage(const std::uint8_t* mask, int mw, int mh, int left, int top, Rgba c);
     // Lays `layer` (the same size as the target) over the target through the circle of `mask`.
     void BlendLayer(const Frame& layer, const CircleMask& mask);
 
@@ -89,12 +97,12 @@ public:
         srb = ((r << 16) | b) * a;
         sag = ((255u << 16) | g) * a;
     }
-    static std::uint32_t Opaque(SDL_Color c) {
+    static std::uint32_t Opaque(Rgba c) {
         return 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
     }
 
 private:
-    void Span(int y, int x0, int x1, SDL_Color c);
+    void Span(int y, int x0, int x1, Rgba c);
     void ShadedSpan(int y, int x0, int x1, float yc, const float* base, const float* dx, const float* dy);
     void Materialise(int y, bool streamed);
     // The row is about to be written pixel by pixel.

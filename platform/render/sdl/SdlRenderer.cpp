@@ -1,6 +1,6 @@
 // One file for both ways of drawing (a renderer, a surface): they share the walk over the cameras,
 // layers and canvases, the mapping to pixels and the text cache. The surface's rasteriser itself
-// lives in platform/render/.
+// lives in platform/render/raster/.
 #include "platform/render/sdl/SdlRenderer.h"
 
 #include <algorithm>
@@ -34,6 +34,9 @@ constexpr int kMinBandRows = 32;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); }
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+// The rasteriser's own types, which name nothing of SDL.
+raster::Rgba ToRaster(SDL_Color c) { return {c.r, c.g, c.b, c.a}; }
+raster::Point ToRaster(SDL_FPoint p) { return {p.x, p.y}; }
 
 // Where the fonts may be: the usual Linux places first, then next to the binary, then other
 // systems' sans fonts, so that a machine without DejaVu still shows its numbers.
@@ -267,7 +270,7 @@ void SdlRenderer::Triangle(Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc)
     SDL_FPoint pa = ToPixel(a), pb = ToPixel(b), pc = ToPixel(c);
     MarkAll(pa, pb, pc, sa, sb, sc);
     if (surface_) {
-        surface_->list.Triangle({pa.x, pa.y, sa}, {pb.x, pb.y, sb}, {pc.x, pc.y, sc});
+        surface_->list.Triangle({pa.x, pa.y, ToRaster(sa)}, {pb.x, pb.y, ToRaster(sb)}, {pc.x, pc.y, ToRaster(sc)});
         return;
     }
     // SDL's software renderer blends a see-through triangle through a temporary surface of its
@@ -290,18 +293,18 @@ void SdlRenderer::ConvexPolygon(const Vec2* points, std::size_t count, Color col
     SDL_Color c = ToSdl(color);
     if (c.a == 0) return;
     polygon_.clear();
-    for (std::size_t i = 0; i < count; ++i) polygon_.push_back(ToPixel(points[i]));
-    Mark(polygon_.data(), polygon_.size() * sizeof(SDL_FPoint));
+    for (std::size_t i = 0; i < count; ++i) polygon_.push_back(ToRaster(ToPixel(points[i])));
+    Mark(polygon_.data(), polygon_.size() * sizeof(polygon_[0]));
     MarkAll(c);
     stats_.triangles += static_cast<int>(count - 2);
-    surface_->list.ConvexPolygon(polygon_.data(), count, c);
+    surface_->list.ConvexPolygon(polygon_.data(), count, ToRaster(c));
 }
 
 void SdlRenderer::FillPixelRect(float x0, float y0, float x1, float y1, SDL_Color c) {
     if (c.a == 0) return;
     MarkAll(x0, y0, x1, y1, c);
     if (surface_) {
-        surface_->list.FillRect(x0, y0, x1, y1, c);
+        surface_->list.FillRect(x0, y0, x1, y1, ToRaster(c));
         return;
     }
     bool opaque = c.a == 255;
@@ -330,7 +333,7 @@ void SdlRenderer::Clear(SDL_Color c) {
     const int clearMark = 0x436c7220;
     MarkAll(clearMark, c);
     if (surface_) {
-        surface_->list.Clear(c);
+        surface_->list.Clear(ToRaster(c));
         return;
     }
     Flush();
@@ -485,7 +488,7 @@ void SdlRenderer::DrawText(const std::string& text, Vec2 pos, float height, Colo
     int y = static_cast<int>(std::lround(base.y)) - t->ascent;
     MarkAll(t->serial, x, y, c);
     if (surface_) {
-        surface_->list.Coverage(t->coverage.data(), t->w, t->h, x, y, c);
+        surface_->list.Coverage(t->coverage.data(), t->w, t->h, x, y, ToRaster(c));
         return;
     }
     // Text is a texture: what is queued so far goes first, so that layering stays as written.

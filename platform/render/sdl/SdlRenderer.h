@@ -7,7 +7,7 @@
 //  - onto an SDL_Renderer (a GPU one in the window): triangles are batched into SDL_RenderGeometry
 //    calls, text is a cached texture;
 //  - into a 32-bit surface (offscreen images, the window without a GPU): the frame is written down
-//    in pixels, then our own scanline rasteriser (platform/render/) draws it in bands of rows on
+//    in pixels, then our own scanline rasteriser (platform/render/raster/) draws it in bands of rows on
 //    several threads. SDL's software triangle path is far too slow for the game's frame (a
 //    full-screen gradient alone takes ~8 ms there, under 1 ms here).
 #include <SDL.h>
@@ -23,6 +23,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Render.h"
 #include "platform/render/RenderIndex.h"
+#include "platform/render/raster/Raster.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UI.h"
 
@@ -161,7 +162,7 @@ private:
     // Renderer mode: the wipe's grid of cells, blended over the screen.
     std::vector<SDL_Vertex> layerVertices_;
     // Surface mode: a polygon's corners in pixels.
-    std::vector<SDL_FPoint> polygon_;
+    std::vector<raster::Point> polygon_;
 
     // Reused from frame to frame.
     std::vector<Camera*> cameras_;
