@@ -17,8 +17,9 @@ namespace {
 
 // The lateness of this many of the last waits is kept for the report.
 constexpr std::size_t kKeptWaits = 4096;
-// How much of a new sleep's lateness goes into the estimate (it falls slowly, rises at once).
-constexpr double kLateDecay = 0.02;
+// How much of a new sleep's lateness goes into the estimate: it rises quickly and falls slowly, so
+// that it sits near the lateness of the latest sleeps but one in ten or so.
+constexpr double kLateRise = 0.25, kLateFall = 0.02;
 
 }  // namespace
 
@@ -54,15 +55,15 @@ void FramePacer::SleepUntil(double time) {
 #endif
 }
 
-void FramePacer::WaitUntil(double time) {
-    const double spin = std::min(kMaxSpin, wakeLate_ * 1.5);
+void FramePacer::WaitUntil(double time, bool precise) {
+    const double spin = precise ? std::min(kMaxSpin, wakeLate_ * 1.5) : 0.0;
     double t = Now();
     if (time - spin > t) {
         const double target = time - spin;
         SleepUntil(target);
         t = Now();
         const double late = std::max(0.0, t - target);
-        wakeLate_ = late > wakeLate_ ? late : wakeLate_ + kLateDecay * (late - wakeLate_);
+        wakeLate_ += (late > wakeLate_ ? kLateRise : kLateFall) * (late - wakeLate_);
     }
     const double spinStart = t;
     while (t < time) t = Now();
@@ -92,7 +93,7 @@ void FramePacer::Next(bool shown, double period, bool vsynced) {
     if (!Still() || !waitForInput_) {
         // A still screen without an input queue is looked at again at the check's pace.
         deadline_ = Still() ? std::max(next, deadline_ + kStillCheck) : next;
-        WaitUntil(deadline_);
+        WaitUntil(deadline_, !Still());
         return;
     }
     // Still: wait for input, or for the time to look again; never sooner than a period after the

@@ -37,8 +37,8 @@ public:
 
     // Seconds on the monotonic clock.
     static double Now();
-    // Returns at `time` (not before): an absolute sleep, then the short spin.
-    void WaitUntil(double time);
+    // Returns at `time` (not before): an absolute sleep, then (if `precise`) the short spin.
+    void WaitUntil(double time, bool precise = true);
 
     // How the waits went: how many, how late they returned (median, p99, worst, in ms) and how long
     // they spun on average (µs).
