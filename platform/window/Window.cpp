@@ -176,7 +176,10 @@ public:
                 longestAt_ = frames_;
             }
             calmLongest_ = ms > calmLongest_ ? ms : calmLongest_;
-            if (ms > kLongFrameMs) ++longFrames_;
+            if (ms > kLongFrameMs) {
+                ++longFrames_;
+                ++calmLong_;
+            }
             if (moving && displayTime == lastTime_ && repeats_++ == 0) firstRepeatAt_ = frames_;
         }
         last_ = now;
@@ -193,15 +196,16 @@ public:
         }
         calmLongest_ = 0;
         calmFrames_ = 0;
+        calmLong_ = 0;
     }
     void Report() const {
         char line[320];
         std::snprintf(
             line, sizeof line,
             "window: %ld frames shown, %ld unchanged and not shown; longest %.1f ms between two shown in a row (at "
-            "frame %ld), %ld over %.0f ms; since the last press %ld frames, longest %.1f ms; %ld repeated a moment "
+            "frame %ld), %ld over %.0f ms; since the last press %ld frames, longest %.1f ms, %ld over; %ld repeated a moment "
             "while moving (the first at frame %ld)",
-            frames_, unchanged_, longest_, longestAt_, longFrames_, kLongFrameMs, calmFrames_, calmLongest_, repeats_,
+            frames_, unchanged_, longest_, longestAt_, longFrames_, kLongFrameMs, calmFrames_, calmLongest_, calmLong_, repeats_,
             firstRepeatAt_);
         Log::Write(line);
     }
@@ -212,7 +216,7 @@ private:
     Uint64 last_ = 0;
     double lastTime_ = -1, longest_ = 0, calmLongest_ = 0;
     long frames_ = 0, repeats_ = 0, calmFrames_ = 0, longestAt_ = 0, longFrames_ = 0, firstRepeatAt_ = -1;
-    long unchanged_ = 0;
+    long unchanged_ = 0, calmLong_ = 0;
     int settle_ = 0;
 };
 
