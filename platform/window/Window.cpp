@@ -203,10 +203,11 @@ public:
         std::snprintf(
             line, sizeof line,
             "window: %ld frames shown, %ld unchanged and not shown; longest %.1f ms between two shown in a row (at "
-            "frame %ld), %ld over %.0f ms; since the last press %ld frames, longest %.1f ms, %ld over; %ld repeated a moment "
+            "frame %ld), %ld over %.0f ms; since the last press %ld frames, longest %.1f ms, %ld over; %ld repeated a "
+            "moment "
             "while moving (the first at frame %ld)",
-            frames_, unchanged_, longest_, longestAt_, longFrames_, kLongFrameMs, calmFrames_, calmLongest_, calmLong_, repeats_,
-            firstRepeatAt_);
+            frames_, unchanged_, longest_, longestAt_, longFrames_, kLongFrameMs, calmFrames_, calmLongest_, calmLong_,
+            repeats_, firstRepeatAt_);
         Log::Write(line);
     }
 

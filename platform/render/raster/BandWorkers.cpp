@@ -1,25 +1,27 @@
 #include "platform/render/raster/BandWorkers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 namespace {
 
-// A frame up to this size is drawn on one thread (two when costly).
+// Each million pixels of a frame may take one thread (a frame up to that size two, when costly).
 constexpr long long kPixelsPerThread = 1'000'000;
-// A frame whose drawing costs more than this on one thread is worth a second one.
-constexpr double kCostlyFrameMs = 2.0;
+// A thread for each this many milliseconds that drawing the frame costs on one: the time a helper
+// saves must be well above what waking it costs on a busy machine.
+constexpr double kWorkPerThreadMs = 1.5;
 // Past this many threads the frame's memory, not the arithmetic, sets the pace.
 constexpr int kMaxDrawThreads = 8;
 
 }  // namespace
 
 int DrawThreadsFor(long long pixels, double workMs, unsigned cores) {
+    const long long bySize = std::max(2LL, (std::max(pixels, 0LL) + kPixelsPerThread - 1) / kPixelsPerThread);
+    const double byCost = std::ceil(std::max(workMs, 0.0) / kWorkPerThreadMs);
     const int cap = std::clamp(static_cast<int>(cores), 1, kMaxDrawThreads);
-    long long bySize = (std::max(pixels, 0LL) + kPixelsPerThread - 1) / kPixelsPerThread;
-    int threads = static_cast<int>(std::clamp(bySize, 1LL, static_cast<long long>(kMaxDrawThreads)));
-    if (threads == 1 && workMs > kCostlyFrameMs) threads = 2;
-    return std::min(threads, cap);
+    const double threads = std::min({static_cast<double>(bySize), byCost, static_cast<double>(cap)});
+    return std::max(1, static_cast<int>(threads));
 }
 
 BandWorkers::BandWorkers(int helpers) {

@@ -56,9 +56,10 @@ private:
 
 // How many threads should draw a frame of `pixels` pixels whose drawing has lately cost about
 // `workMs` milliseconds of one thread's time, on a machine of `cores` processors. Waking a thread
-// costs tens of microseconds and, on a busy or virtual machine, sometimes milliseconds: a frame of
-// a phone's size (up to about a million pixels) is drawn on one thread, or two when it is costly;
-// larger frames take one more thread for each further million pixels, up to eight.
+// costs tens of microseconds and, on a busy or virtual machine, sometimes milliseconds, and a
+// helper that loses its processor in the middle of a band holds up the whole frame: a thread for
+// each 1.5 ms of work, and at most two up to about a million pixels (a phone's size), one more
+// for each further million, up to eight and the machine's processors.
 int DrawThreadsFor(long long pixels, double workMs, unsigned cores);
 
 }  // namespace eng

@@ -250,9 +250,10 @@ struct SdlRenderer::Surface {
     std::vector<CachedText> retired;
 
     void ChooseHelpers(int w, int h) {
-        const int threads = fixedThreads > 0 ? fixedThreads
-                                             : DrawThreadsFor(static_cast<long long>(w) * h, workMs,
-                                                              std::thread::hardware_concurrency());
+        // Asked once: the count is read from the system's files.
+        static const unsigned cores = std::thread::hardware_concurrency();
+        const int threads =
+            fixedThreads > 0 ? fixedThreads : DrawThreadsFor(static_cast<long long>(w) * h, workMs, cores);
         const int want = std::clamp(threads, 1, kMaxDrawHelpers + 1) - 1;
         if (want == helpers) return;
         workers.reset();

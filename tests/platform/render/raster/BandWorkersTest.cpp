@@ -65,18 +65,19 @@ TEST(BandWorkers, IdleHelpersCostNoProcessorTime) {
     EXPECT_LT(cpuMs, 30.0) << "helpers spin or yield while idle";
 }
 
-// A phone-sized frame is drawn on one thread (two when costly); larger frames add one thread a
-// million pixels, within the machine's processors and at most eight.
-TEST(BandWorkers, DrawThreadsFollowTheFrameSizeAndCost) {
+// A frame is shared out by its cost, a thread for each 1.5 ms of one thread's work, within its
+// size (two threads up to a million pixels, one more for each further million), the machine's
+// processors, and eight.
+TEST(BandWorkers, DrawThreadsFollowTheFrameCostWithinItsSize) {
     struct Case {
         long long pixels;
         double workMs;
         unsigned cores;
         int threads;
     } cases[] = {
-        {640 * 1136, 0.6, 16, 1},  {640 * 1136, 3.0, 16, 2},  {640 * 1136, 3.0, 1, 1},  {1136 * 640, 0.0, 16, 1},
-        {1280 * 2272, 2.0, 16, 3}, {3840 * 2160, 5.0, 16, 8}, {3840 * 2160, 5.0, 4, 4}, {8192 * 8192, 9.0, 64, 8},
-        {0, 0.0, 16, 1},           {64 * 64, 0.0, 0, 1},
+        {640 * 1136, 0.0, 16, 1},   {640 * 1136, 0.7, 16, 1},  {640 * 1136, 2.0, 16, 2},  {640 * 1136, 9.0, 16, 2},
+        {640 * 1136, 3.0, 1, 1},    {1280 * 2272, 1.9, 16, 2}, {1280 * 2272, 9.0, 16, 3}, {3840 * 2160, 6.0, 16, 4},
+        {3840 * 2160, 20.0, 16, 8}, {3840 * 2160, 20.0, 4, 4}, {0, 0.0, 16, 1},           {64 * 64, 0.0, 0, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(eng::DrawThreadsFor(c.pixels, c.workMs, c.cores), c.threads)
