@@ -1,7 +1,12 @@
 #include "platform/render/raster/BandWorkers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace eng {
 namespace {
@@ -13,6 +18,14 @@ constexpr long long kPixelsPerThread = 1'000'000;
 constexpr double kWorkPerThreadMs = 1.5;
 // Past this many threads the frame's memory, not the arithmetic, sets the pace.
 constexpr int kMaxDrawThreads = 8;
+// How long the caller waits awake for the helpers' last jobs before it sleeps.
+constexpr auto kCallerAwake = std::chrono::microseconds(300);
+
+void Relax() {
+#ifdef __SSE2__
+    _mm_pause();
+#endif
+}
 
 }  // namespace
 
@@ -55,7 +68,14 @@ void BandWorkers::RunJobs(int count, JobFn fn, void* ctx) {
     }
     wake_.notify_all();
     Work(batch, count, fn, ctx);
-    // The last jobs may still run on helpers.
+    // The last jobs may still run on helpers. They take a fraction of a millisecond: the caller
+    // waits that long awake, since a sleeping thread on a busy machine may get its processor back
+    // only milliseconds after it is woken.
+    const auto until = std::chrono::steady_clock::now() + kCallerAwake;
+    for (int spins = 0; done_.load(std::memory_order_acquire) < count; ++spins) {
+        Relax();
+        if ((spins & 63) == 63 && std::chrono::steady_clock::now() > until) break;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [&] { return done_.load(std::memory_order_acquire) >= count; });
 }

@@ -4,7 +4,6 @@
 #include "platform/render/sdl/SdlRenderer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -600,12 +599,8 @@ void SdlRenderer::DrawSurface() {
         s.layerRows.Resize(h_);
         layer.pixels = s.layer.get();
     }
-    const auto start = std::chrono::steady_clock::now();
-    s.list.Draw(screen, layer, s.helpers > 0 ? s.workers.get() : nullptr);
-    // Threads share the work, not perfectly: the time times the threads is its cost on one, or a
-    // little more.
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    s.workMs += kCostWeight * (ms * (s.helpers + 1) - s.workMs);
+    const double work = s.list.Draw(screen, layer, s.helpers > 0 ? s.workers.get() : nullptr);
+    s.workMs += kCostWeight * (work - s.workMs);
     if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
     s.retired.clear();
 }
