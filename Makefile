@@ -1,6 +1,6 @@
 # The README's commands. Everything the build and the tests need is installed by `make deps`.
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libbox2d-dev libsqlite3-dev \
-            libpng-dev fonts-dejavu-core googletest libgtest-dev libbenchmark-dev python3
+            libpng-dev fonts-dejavu-core googletest libgtest-dev libbenchmark-dev python3 locales
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= release
 PRESET ?= $(if $(CI),ci,$(BUILD_TYPE))

@@ -4,6 +4,12 @@
 // of the game's operations. It is declared here once; each operation is defined in the folder of
 // the subsystem that owns it (state/SaveStore.cpp holds the save operations, launch/Slingshot.cpp
 // the band, and so on).
+//
+// The unusual spellings in field, operation and object names (currentSpeeedText, DestoryAllItems,
+// googles, TransistionToUpgradeScreen, touchStationaryLeway, ...) are kept on purpose: they are the
+// names the state dump, the scripts (`set launch.FIELD`, `click NAME`) and the saved games' store
+// keys have always used, and a rename would break what reads them. The same holds for the game
+// services' identifiers; those in game/services/ServiceIds.h are values chosen here.
 #include <optional>
 #include <string>
 #include <vector>

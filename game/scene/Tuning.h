@@ -93,7 +93,7 @@ inline constexpr double kEboostLock = 2;
 inline constexpr float kLetterPause = 0.2f;
 
 // --- camera and screen -------------------------------------------------------------------------
-// Half the view's height: 200 units tall, so the ground and the whole drag fit on a phone screen.
+// Half the view's height: 200 units tall, so the ground and the whole drag fit the portrait screen.
 inline constexpr float kCameraSize = 100;
 inline constexpr int kDefaultScreenW = 640;
 inline constexpr int kDefaultScreenH = 1136;

@@ -1,7 +1,8 @@
 #pragma once
 // The game's identifiers on the game-services console: seventeen achievements and five
 // leaderboards. They are configuration, kept here and nowhere else; each is 16 characters and all
-// share the console's prefix for this game.
+// share the console's prefix for this game. The values were chosen here, in the console's shape;
+// services.db and the dump's reports hold them, so they stay as they are.
 #include <string_view>
 
 // The console's prefix of every identifier of this game.

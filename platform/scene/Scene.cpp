@@ -295,8 +295,8 @@ SceneObject& Scene::CopyTree(const SceneObject& src, SceneObject* parent, Vec3 p
 SceneObject& Scene::Instantiate(const SceneObject& original, Vec3 position, float rotationDeg) {
     ++instantiating_;
     SceneObject& root = CopyTree(original, nullptr, position, rotationDeg);
-    // Copies of a hidden template are shown, as a phone engine's instantiate does with the template
-    // shown; templates here are kept hidden so they never play.
+    // A copy is shown even when its template is hidden: templates are kept hidden, so that they
+    // never run or draw themselves, and every copy made from one is meant to play.
     root.activeSelf_ = true;
     root.activeInHierarchy_ = false;
     root.RefreshActive(true);

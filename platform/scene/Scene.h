@@ -2,8 +2,8 @@
 // Scene objects, transforms, components and behaviours: what a scene is made of.
 //
 // A Scene owns its objects. Each object has a name, a tag, an active flag, a transform and
-// components. Behaviours are components with hooks that the frame loop calls (see Engine.h for the
-// order). A hidden object runs none of its hooks and its shapes touch nothing.
+// components. Behaviours are components with hooks that the frame loop calls (the order of one frame
+// is given above class Scene). A hidden object runs none of its hooks and its shapes touch nothing.
 #include <cassert>
 #include <cstdint>
 #include <functional>

@@ -7,7 +7,8 @@
 
 namespace eng {
 namespace {
-// A built scene reads as 0.9 until it is shown, as a phone engine's scene load does.
+// A built scene reads as 0.9 until it is shown: the last tenth of a loading bar is the switch to
+// the new scene, so the bar never stands full over a scene that has not appeared yet.
 constexpr float kBuiltProgress = 0.9f;
 }  // namespace
 

@@ -42,8 +42,11 @@ public:
     void OnDestroyed() override;
 };
 
-// Placement of a UI element inside its parent's rectangle, in reference units (as a phone engine
-// does it): anchors are fractions of the parent, the pivot a fraction of the element itself.
+// Placement of a UI element inside its parent's rectangle, in reference units: anchors are
+// fractions of the parent, the pivot a fraction of the element itself. The anchors pin the
+// element's corners to points of the parent (together, or apart so that it stretches with it);
+// anchoredPosition moves its pivot from the anchors' point and sizeDelta is its size beyond the
+// anchors' span, so one element keeps its corner and size on a portrait or a landscape screen.
 class RectTransform : public Component {
 public:
     ENG_CLONEABLE(RectTransform)

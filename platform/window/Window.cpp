@@ -19,8 +19,8 @@
 namespace eng {
 namespace {
 
-// A frame rate of -1 asks for the platform's usual pace, which is 60 on the phones the game was
-// made for.
+// A frame rate of -1 asks for the usual pace: 60 frames a second, the rate the game's fixed
+// physics step (1/60 s) is made for.
 constexpr int kDefaultFrameRate = 60;
 
 // When the program started (near enough: before main, as this file's statics are made), for the
@@ -403,7 +403,8 @@ private:
 
     // Input: every waiting event becomes input for the next frame, or a change of the window.
     void CollectInput() {
-        // In the background nothing runs, as on a phone: wait for the window to come back.
+        // In the background nothing runs (the game has paused and saved): wait for the window to
+        // come back, without spinning.
         if (background_) SDL_WaitEventTimeout(nullptr, 100);
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) HandleEvent(ev);

@@ -3,23 +3,14 @@
 # with the same record, item levels and prices as the first one left.
 set -euo pipefail
 bin="$1"
+here="$2"
+source "$here/lib/e2e.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-cat > "$work/day.inc" <<'SCRIPT'
-pointer-down w:0 54.5
-wait 1
-pointer-move w:-3 12
-wait 3
-pointer-up w:-3 12
-wait 2400
-click collectButton
-wait 5
-SCRIPT
+{ script_launch -3 12; printf 'wait 2400\nclick collectButton\nwait 5\n'; } > "$work/day.inc"
 {
-  echo "wait 60"
-  echo "click btnNewGame"
-  echo "wait 1"
+  script_new_game 1
   echo "set money 120"
   cat "$work/day.inc"
   echo "click BandItem"; echo "wait 2"

@@ -4,16 +4,12 @@
 # summary, back to the menu; a resize to landscape; and the sound choice surviving a restart.
 set -euo pipefail
 bin="$1"
+here="$2"
+source "$here/lib/e2e.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-cat > "$work/launch.inc" <<'SCRIPT'
-pointer-down w:0 54.5
-wait 1
-pointer-move w:-3 12
-wait 3
-pointer-up w:-3 12
-SCRIPT
+script_launch -3 12 > "$work/launch.inc"
 {
   echo "wait 1"; echo "dump loading.json"
   echo "wait 59"; echo "dump menu.json"

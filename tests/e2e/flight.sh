@@ -3,18 +3,15 @@
 # shows the payout, and its five figures and landing label follow from the dumped flight.
 set -euo pipefail
 bin="$1"
+here="$2"
+source "$here/lib/e2e.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-cat > "$work/flight.txt" <<'SCRIPT'
-wait 60
-click btnNewGame
-wait 5
-pointer-down w:0 54.5
-wait 1
-pointer-move w:-6 12
-wait 3
-pointer-up w:-6 12
+{
+  script_new_game
+  script_launch -6 12
+  cat <<'SCRIPT'
 wait 90
 pointer-down 600 600
 wait 40
@@ -22,25 +19,23 @@ pointer-up 600 600
 wait 3000
 dump landed.json
 SCRIPT
+} > "$work/flight.txt"
 
 (cd "$work" && "$bin" --headless --seed 3 --save-dir "$work/save" --script "$work/flight.txt")
 
-python3 - "$work/landed.json" <<'PY'
-import json, math, struct, sys
+python3 - "$work/landed.json" "$here/lib" <<'PY'
+import json, sys
+sys.path.insert(0, sys.argv[2])
+from payout import payout
 d = json.load(open(sys.argv[1]))
 L, rec, texts = d["launch"], d["record"], d["texts"]
 assert L["collecting"] is True, L
 assert d["mouse"]["atRest"] is True, d["mouse"]
 
-f32 = lambda x: struct.unpack("f", struct.pack("f", x))[0]
-b = math.ceil(f32(L["currentTime"] * 0.125))
-c = math.ceil(f32(L["maxHeightReached"] / 1000))
 a = d["mouse"]["rotation"]
-if -2 <= a <= 2: factor, label = 2, "Perfect Landing:"
-elif -182 <= a <= -178 or 179 <= a <= 181: factor, label = 1.5, "Inverted Landing:"
-else: factor, label = 1, "Crash Landing:"
 m = rec["moneyCollectedThisRound"]
-total = factor * ((m * b) * c)
+p = payout(d, m)
+b, c, factor, label, total = p["time"], p["height"], p["landing"], p["label"], p["total"]
 assert abs(rec["money"] - total) < 1e-9, (rec["money"], total)
 assert abs(rec["totalCashAllDays"] - total) < 1e-9
 

@@ -4,20 +4,23 @@
 # cash.
 set -euo pipefail
 bin="$1"
+here="$2"
+source "$here/lib/e2e.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 run() { (cd "$work" && "$bin" --headless --seed 21 --save-dir "$work/save-$1" --script "$work/$1.txt"); }
 
 # First run: where the field put its first items (the same seed lays the same field).
 # A new game rearranges the field, so the dump comes after the same start as the flight's.
-printf 'wait 60\nclick btnNewGame\nwait 1\ndump field.json\n' > "$work/field.txt"
+{ script_new_game 1; echo "dump field.json"; } > "$work/field.txt"
 run field
+{ script_new_game; script_launch 0 12; } > "$work/start.inc"
 
 python3 - "$work" <<'PY'
 import json, os, sys
 w = sys.argv[1]
 first = json.load(open(os.path.join(w, "field.json")))["items"]["first"]
-lines = ["wait 60", "click btnNewGame", "wait 5", "pointer-down w:0 54.5", "wait 1", "pointer-move w:0 12", "wait 3", "pointer-up w:0 12", "wait 30"]
+lines = open(os.path.join(w, "start.inc")).read().splitlines() + ["wait 30"]
 # Carry the mouse up through three coins, one after another.
 for x, y in first[:3]:
     lines += ["place-mouse %g %g 0 400" % (x, y - 30), "wait 20"]
@@ -26,8 +29,10 @@ open(os.path.join(w, "flight.txt"), "w").write("\n".join(lines) + "\n")
 PY
 run flight
 
-python3 - "$work/landed.json" <<'PY'
-import json, math, struct, sys
+python3 - "$work/landed.json" "$here/lib" <<'PY'
+import json, sys
+sys.path.insert(0, sys.argv[2])
+from payout import payout
 d = json.load(open(sys.argv[1]))
 items, rec, L = d["items"], d["record"], d["launch"]
 assert L["collecting"], L
@@ -41,12 +46,8 @@ assert rec["coinsCollectedAllTime"] == hidden_coins
 assert rec["totalPlatformsHit"] == hidden_pads, (rec["totalPlatformsHit"], hidden_pads)
 cash = sum(items[k]["hidden"] * items[k]["value"] for k in coins + pads + ("spaceman",))
 assert abs(rec["moneyCollectedThisRound"] - cash) < 1e-9, (rec["moneyCollectedThisRound"], cash)
-f32 = lambda x: struct.unpack("f", struct.pack("f", x))[0]
-b = math.ceil(f32(L["currentTime"] * 0.125))
-c = math.ceil(f32(L["maxHeightReached"] / 1000))
-a = d["mouse"]["rotation"]
-factor = 2 if -2 <= a <= 2 else (1.5 if (-182 <= a <= -178 or 179 <= a <= 181) else 1)
-assert abs(rec["money"] - factor * ((cash * b) * c)) < 1e-9, (rec["money"], cash, b, c, factor)
+p = payout(d, cash)
+assert abs(rec["money"] - p["total"]) < 1e-9, (rec["money"], cash, p)
 assert rec["money"] > 0
 print("items e2e: ok, %d coins, %d pads, $%.2f collected, $%.2f paid" % (hidden_coins, hidden_pads, cash, rec["money"]))
 PY

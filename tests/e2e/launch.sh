@@ -7,24 +7,15 @@ here="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-cat > "$work/launch.txt" <<'SCRIPT'
+source "$here/lib/e2e.sh"
+
 # From the loading screen and the menu into a new game; then press on the mouse in its pouch,
 # pull it down, let go.
-wait 60
-click btnNewGame
-wait 5
-pointer-down w:0 54.5
-wait 1
-pointer-move w:-5 20
-wait 3
-pointer-up w:-5 20
-wait 1
-dump released.json
-wait 60
-dump flying.json
-screenshot shot.png
-quit
-SCRIPT
+{
+  script_new_game
+  script_launch -5 20
+  printf 'wait 1\ndump released.json\nwait 60\ndump flying.json\nscreenshot shot.png\nquit\n'
+} > "$work/launch.txt"
 
 run() { (cd "$1" && "$bin" --headless --seed 7 --save-dir "$1/save" --script "$work/launch.txt"); }
 mkdir -p "$work/a" "$work/b"

@@ -4,19 +4,15 @@
 # while paused nothing moves. Settings survive a restart and leave the record's keys alone.
 set -euo pipefail
 bin="$1"
+here="$2"
+source "$here/lib/e2e.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 flight() {  # $1: what to do 60 frames into the flight
+script_new_game
+script_launch -6 12
 cat <<SCRIPT
-wait 60
-click btnNewGame
-wait 5
-pointer-down w:0 54.5
-wait 1
-pointer-move w:-6 12
-wait 3
-pointer-up w:-6 12
 wait 60
 $1
 pointer-down 600 600

@@ -4,18 +4,15 @@
 # flags, objects and texts show it in the dump. Bad key and field names stop the script.
 set -euo pipefail
 bin="$1"
+here="$2"
+source "$here/lib/e2e.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-cat > "$work/powers.txt" <<'SCRIPT'
-wait 60
-click btnNewGame
-wait 5
-pointer-down w:0 54.5
-wait 1
-pointer-move w:-6 12
-wait 3
-pointer-up w:-6 12
+{
+  script_new_game
+  script_launch -6 12
+  cat <<'SCRIPT'
 wait 5
 dump hint.json
 wait 55
@@ -50,6 +47,7 @@ pointer-up 320 690
 wait 1
 dump pointer.json
 SCRIPT
+} > "$work/powers.txt"
 
 (cd "$work" && "$bin" --headless --seed 5 --save-dir "$work/save" --script "$work/powers.txt")
 

@@ -3,23 +3,22 @@
 # in services.db; a second run finds them there; an offline run reports and fails quietly.
 set -euo pipefail
 bin="$1"
+here="$2"
+source "$here/lib/e2e.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-cat > "$work/day.txt" <<'SCRIPT'
-wait 60
-click btnNewGame
-wait 1
+{
+  script_new_game 1
+  cat <<'SCRIPT'
 set coinsCollectedAllTime 99
 set googles 3
 set money 100000
 set perfectLandingsAllTime 19
 set crashLandingsAllTime 19
-pointer-down w:0 54.5
-wait 1
-pointer-move w:-3 12
-wait 3
-pointer-up w:-3 12
+SCRIPT
+  script_launch -3 12
+  cat <<'SCRIPT'
 wait 2400
 click collectButton
 wait 5
@@ -33,6 +32,7 @@ wait 2
 dump closed.json
 quit
 SCRIPT
+} > "$work/day.txt"
 printf 'wait 62\nclick LeaderboardsButton\nwait 2\ndump second.json\n' > "$work/second.txt"
 
 (cd "$work" && "$bin" --headless --seed 11 --save-dir "$work/save" --script "$work/day.txt")

@@ -5,35 +5,26 @@
 # every item's level, its effect and the money in agreement.
 set -euo pipefail
 bin="$1"
+here="$2"
+source "$here/lib/e2e.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 run() { (cd "$work" && "$bin" --headless --seed 5 --save-dir "$work/save" --script "$work/$1.txt"); }
 
 # The mouse rests at about (0, 54.55); its ears reach 6 above that, its body only 3.3.
-start='wait 60\nclick btnNewGame\nwait 2\n'  # past the loading scene and the menu
-printf "${start}pointer-down w:0 54.5\npointer-move w:-3 12\nwait 1\ndump yank.json\n" > "$work/yank.txt"
-printf "${start}pointer-down w:2.4 60.6\nwait 1\ndump ears.json\n" > "$work/ears.txt"
+{ script_new_game 2; printf 'pointer-down w:0 54.5\npointer-move w:-3 12\nwait 1\ndump yank.json\n'; } > "$work/yank.txt"
+{ script_new_game 2; printf 'pointer-down w:2.4 60.6\nwait 1\ndump ears.json\n'; } > "$work/ears.txt"
 run yank
 rm -rf "$work/save"
 run ears
 rm -rf "$work/save"
 
 # One day's flight to the shop, with cash to spend.
-cat > "$work/to-shop.inc" <<'SCRIPT'
-wait 60
-click btnNewGame
-wait 1
-pointer-down w:0 54.5
-wait 1
-pointer-move w:-3 12
-wait 3
-pointer-up w:-3 12
-wait 2400
-click collectButton
-wait 5
-set money 5000
-wait 1
-SCRIPT
+{
+  script_new_game 1
+  script_launch -3 12
+  printf 'wait 2400\nclick collectButton\nwait 5\nset money 5000\nwait 1\n'
+} > "$work/to-shop.inc"
 { cat "$work/to-shop.inc"; echo "dump shop.json"; } > "$work/look.txt"
 run look
 rm -rf "$work/save"

@@ -4,19 +4,15 @@
 # and the ending's anthem.
 set -euo pipefail
 bin="$1"
+here="$2"
+source "$here/lib/e2e.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-cat > "$work/script.txt" <<'SCRIPT'
-wait 60
-dump menu.json
-click btnNewGame
-wait 5
-pointer-down w:0 54.5
-wait 1
-pointer-move w:-3 12
-wait 3
-pointer-up w:-3 12
+{
+  printf 'wait 60\ndump menu.json\nclick btnNewGame\nwait 5\n'
+  script_launch -3 12
+  cat <<'SCRIPT'
 wait 30
 pointer-down 40 600
 wait 10
@@ -31,16 +27,10 @@ wait 5
 dump shop.json
 click LaunchButton
 wait 5
-pointer-down w:0 54.5
-wait 1
-pointer-move w:-3 12
-wait 3
-pointer-up w:-3 12
-wait 30
-place-mouse 0 14470 0 600
-wait 30
-dump ending.json
 SCRIPT
+  script_launch -3 12
+  printf 'wait 30\nplace-mouse 0 14470 0 600\nwait 30\ndump ending.json\n'
+} > "$work/script.txt"
 (cd "$work" && "$bin" --headless --seed 3 --save-dir "$work/save" --script "$work/script.txt" 2>/dev/null)
 
 python3 - "$work" <<'PY'

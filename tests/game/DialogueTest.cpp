@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/presentation/Story.h"
 #include "game/state/GameManager.h"
@@ -9,28 +10,45 @@
 
 namespace {
 
+// The two story boxes: the opening one over the launch site and the ending one over Mars.
+struct StoryBox {
+    const char* name;
+    eng::Routine (Launch::*type)(std::vector<std::string>);
+    eng::SceneObject* Launch::*box;
+    eng::Text* Launch::*text;
+};
+const StoryBox kBoxes[] = {
+    {"opening", &Launch::TypeText, &Launch::ChatBox, &Launch::textComp},
+    {"ending", &Launch::TypeTextEndGame, &Launch::ChatBoxEndGame, &Launch::textCompEndGame},
+};
+
 TEST(Dialogue, TypesOneCharacterPerFramePlusLetterPause) {
-    GameHarness h;
-    h.Build();
-    h.Frames(1);
-    Launch& l = h.launch();
-    const std::string& message = kOpeningStory[1];
-    ASSERT_EQ(message.size(), 64u);
-    l.StartRoutine(l.TypeText({message}));
-    EXPECT_TRUE(l.ChatBox->ActiveSelf());
-    EXPECT_EQ(l.textComp->text, "T");
-    // At 60 frames per second each character takes one frame and then 0.2 s: 13 frames.
-    h.Frames(13 * 63 - 1);
-    EXPECT_EQ(l.textComp->text, message.substr(0, 63));
-    h.Frames(1);
-    EXPECT_EQ(l.textComp->text, message);
-    // 64 x 13 frames after the start the last pause is over; the line then stays 3 s.
-    h.Frames(13 + 180 - 1);
-    EXPECT_EQ(l.textComp->text, message);
-    EXPECT_TRUE(l.ChatBox->ActiveSelf());
-    h.Frames(1);
-    EXPECT_EQ(l.textComp->text, "");
-    EXPECT_FALSE(l.ChatBox->ActiveSelf());
+    for (const StoryBox& b : kBoxes) {
+        SCOPED_TRACE(b.name);
+        GameHarness h;
+        h.Build();
+        h.Frames(1);
+        Launch& l = h.launch();
+        eng::SceneObject* box = l.*b.box;
+        eng::Text* text = l.*b.text;
+        const std::string& message = kOpeningStory[1];
+        ASSERT_EQ(message.size(), 64u);
+        l.StartRoutine((l.*b.type)({message}));
+        EXPECT_TRUE(box->ActiveSelf());
+        EXPECT_EQ(text->text, "T");
+        // At 60 frames per second each character takes one frame and then 0.2 s: 13 frames.
+        h.Frames(13 * 63 - 1);
+        EXPECT_EQ(text->text, message.substr(0, 63));
+        h.Frames(1);
+        EXPECT_EQ(text->text, message);
+        // 64 x 13 frames after the start the last pause is over; the line then stays 3 s.
+        h.Frames(13 + 180 - 1);
+        EXPECT_EQ(text->text, message);
+        EXPECT_TRUE(box->ActiveSelf());
+        h.Frames(1);
+        EXPECT_EQ(text->text, "");
+        EXPECT_FALSE(box->ActiveSelf());
+    }
 }
 
 TEST(Dialogue, ReleaseHidesTheOpeningBoxWhileTheStoryTypesOn) {
@@ -55,15 +73,18 @@ TEST(Dialogue, ReleaseHidesTheOpeningBoxWhileTheStoryTypesOn) {
 }
 
 TEST(Dialogue, AnEmptyStoryShowsAndHidesAtOnce) {
-    GameHarness h;
-    h.Build();
-    h.Frames(1);
-    Launch& l = h.launch();
-    std::size_t running = h.scene().Routines().Count();
-    l.StartRoutine(l.TypeTextEndGame({}));
-    EXPECT_FALSE(l.ChatBoxEndGame->ActiveSelf());
-    EXPECT_EQ(l.textCompEndGame->text, "");
-    EXPECT_EQ(h.scene().Routines().Count(), running);
+    for (const StoryBox& b : kBoxes) {
+        SCOPED_TRACE(b.name);
+        GameHarness h;
+        h.Build();
+        h.Frames(1);
+        Launch& l = h.launch();
+        std::size_t running = h.scene().Routines().Count();
+        l.StartRoutine((l.*b.type)({}));
+        EXPECT_FALSE((l.*b.box)->ActiveSelf());
+        EXPECT_EQ((l.*b.text)->text, "");
+        EXPECT_EQ(h.scene().Routines().Count(), running);
+    }
 }
 
 TEST(Dialogue, EndingStoryStartsThreeSecondsIntoTheEndOfTheGame) {

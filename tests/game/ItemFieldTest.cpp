@@ -456,7 +456,7 @@ TEST_F(ItemField, GeneratingAndRearrangingAreQuick) {
         auto t1 = Clock::now();
         l.RearrangeItems();
         auto t2 = Clock::now();
-        h.Frames(1);  // the physics world sorts the moved items into its tree in the next step
+        h.Frames(1);  // the moved triggers are filed into the grid's cells at the next step's lookup
         auto t3 = Clock::now();
         ASSERT_EQ(Items().size(), std::size_t(kItems));
         spawnMs = std::min(spawnMs, ms(t1 - t0));
@@ -467,8 +467,9 @@ TEST_F(ItemField, GeneratingAndRearrangingAreQuick) {
                 kItems, spawnMs, rearrangeMs, frameMs);
 #ifdef NDEBUG
     // A guard against a gross slowdown, not the figure itself: `make bench` measures that on a quiet
-    // machine (about 8 ms and 2.5 ms). Tests share the machine's cores with each other and with
-    // whatever else runs, which has pushed a best-of-three past 20 ms with nothing wrong.
+    // machine (a few milliseconds each; docs/PERFORMANCE.md has the last figures). Tests share the
+    // machine's cores with each other and with whatever else runs, which has pushed a best-of-three
+    // past 20 ms with nothing wrong.
     EXPECT_LT(spawnMs, 40);
     EXPECT_LT(rearrangeMs, 40);
 #endif

@@ -114,25 +114,6 @@ TEST(MainMenu, TheFirstNewGameTellsTheStoryAndLaterOnesDoNot) {
     EXPECT_EQ(GameManager::days, 1) << "the game is reset all the same";
 }
 
-TEST(Dialogue, TypesEachLetterThenClearsAndHidesTheBox) {
-    GameHarness h;
-    h.Build();
-    h.Frames(1);
-    Launch& l = h.launch();
-    l.letterPause = 0.1f;
-    l.StartRoutine(l.TypeTextEndGame({"Hi"}));
-    EXPECT_TRUE(l.ChatBoxEndGame->ActiveSelf());
-    EXPECT_EQ(l.textCompEndGame->text, "H");
-    FramesUntil(h, [&] { return l.textCompEndGame->text == "Hi"; });
-    EXPECT_EQ(l.textCompEndGame->text, "Hi");
-    FramesUntil(h, [&] { return !l.ChatBoxEndGame->ActiveSelf(); });
-    EXPECT_FALSE(l.ChatBoxEndGame->ActiveSelf());
-    EXPECT_EQ(l.textCompEndGame->text, "");
-
-    l.StartRoutine(l.TypeText({}));  // nothing to say: the box comes and goes at once
-    EXPECT_FALSE(l.ChatBox->ActiveSelf());
-}
-
 TEST(Sound, TwoPressesRestoreTheStateAndEachSaves) {
     GameHarness h;
     h.Build(GameHarness::View::Menu);

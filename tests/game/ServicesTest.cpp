@@ -7,6 +7,7 @@
 #include <set>
 
 #include "game/services/ServiceIds.h"
+#include "game/services/ServicesConsole.h"
 #include "game/state/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UI.h"
@@ -20,53 +21,49 @@ std::vector<std::string> LogLines() {
     return {r.begin(), r.end()};
 }
 
-TEST(ServicesLookup, EveryAchievementKeyAndNothingElse) {
-    const std::pair<const char*, const char*> table[] = {
-        {"DayOne", GPGSIds::achievement_day_one},
-        {"ReachMoon", GPGSIds::achievement_reach_the_moon},
-        {"GameComplete", GPGSIds::achievement_reach_mars},
-        {"TenDays", GPGSIds::achievement_space_race},
-        {"NoBounce", GPGSIds::achievement_look_out_below},
-        {"Spaceman", GPGSIds::achievement_spaceman},
-        {"CoinCollector", GPGSIds::achievement_coin_collector},
-        {"MoneyBags", GPGSIds::achievement_money_bags},
-        {"Bounce", GPGSIds::achievement_bounce},
-        {"BounceBounce", GPGSIds::achievement_bounce_bounce},
-        {"HangTime", GPGSIds::achievement_hang_time},
-        {"Ignition", GPGSIds::achievement_we_have_ignition},
-        {"Lava", GPGSIds::achievement_the_floor_is_lava},
-        {"PerfectLanding", GPGSIds::achievement_perfect_landing},
-        {"AnyLanding", GPGSIds::achievement_any_landing_you_can_walk_away_from},
-        {"LookingCool", GPGSIds::achievement_looking_cool},
-        {"Research", GPGSIds::achievement_high_tech},
-        // Unknown keys: another letter case, the empty string, a leaderboard key, a near miss.
-        {"reachmoon", ""},
-        {"REACHMOON", ""},
-        {"", ""},
-        {"MaxTimeInAir", ""},
-        {"Bounce ", ""},
-    };
-    std::set<std::string> ids;
-    for (const auto& [key, id] : table) {
-        EXPECT_EQ(Launch::GetAndroidAchIdByIOSId(key), id) << "'" << key << "'";
-        if (*id) ids.insert(id);
-    }
-    EXPECT_EQ(ids.size(), 17u) << "every achievement has an identifier of its own";
+// The keys the game reports under (its calls, the dump's reports and scripts use them).
+const char* const kAchievementKeys[] = {
+    "DayOne",        "ReachMoon",      "GameComplete", "TenDays",      "NoBounce", "Spaceman",
+    "CoinCollector", "MoneyBags",      "Bounce",       "BounceBounce", "HangTime", "Ignition",
+    "Lava",          "PerfectLanding", "AnyLanding",   "LookingCool",  "Research"};
+const char* const kLeaderboardKeys[] = {"MaxTimeInAir", "DaysToComplete", "MaxCash", "TotalCoins", "TotalPlatforms"};
+
+// An identifier the console could hold: 16 characters, the game's prefix.
+bool WellFormed(const std::string& id) {
+    return id.size() == 16 && id.compare(0, kServicesIdPrefix.size(), kServicesIdPrefix) == 0;
 }
 
-TEST(ServicesLookup, EveryLeaderboardKeyAndNothingElse) {
-    const std::pair<const char*, const char*> table[] = {
-        {"MaxTimeInAir", LeaderboardIds::MaxTimeInAir},
-        {"DaysToComplete", LeaderboardIds::DaysToComplete},
-        {"MaxCash", LeaderboardIds::MaxCash},
-        {"TotalCoins", LeaderboardIds::TotalCoins},
-        {"TotalPlatforms", LeaderboardIds::TotalPlatforms},
-        {"maxtimeinair", ""},
-        {"MAXCASH", ""},
-        {"", ""},
-        {"ReachMoon", ""},
-    };
-    for (const auto& [key, id] : table) EXPECT_EQ(Launch::GetAndroidHighScoreIdByIOSId(key), id) << "'" << key << "'";
+// Every key maps to a well-formed identifier of its own that the console defines, each of the
+// console's identifiers is some key's, and anything else maps to nothing.
+TEST(ServicesLookup, EveryKeyHasItsOwnIdentifierOnTheConsoleAndNothingElseHasOne) {
+    const eng::ServicesConsole console = GameServicesConsole();
+    std::set<std::string> consoleAchievements, consoleBoards;
+    for (const auto& a : console.achievements) consoleAchievements.insert(a.id);
+    for (const auto& b : console.leaderboards) consoleBoards.insert(b.id);
+
+    std::set<std::string> achievements, boards;
+    for (const char* key : kAchievementKeys) {
+        const std::string id = Launch::GetAndroidAchIdByIOSId(key);
+        EXPECT_TRUE(WellFormed(id)) << key << " -> '" << id << "'";
+        EXPECT_TRUE(consoleAchievements.count(id)) << key << " -> " << id << " is not on the console";
+        EXPECT_TRUE(achievements.insert(id).second) << key << " shares " << id;
+        EXPECT_EQ(Launch::GetAndroidHighScoreIdByIOSId(key), "") << key << " is no leaderboard";
+    }
+    for (const char* key : kLeaderboardKeys) {
+        const std::string id = Launch::GetAndroidHighScoreIdByIOSId(key);
+        EXPECT_TRUE(WellFormed(id)) << key << " -> '" << id << "'";
+        EXPECT_TRUE(consoleBoards.count(id)) << key << " -> " << id << " is not on the console";
+        EXPECT_TRUE(boards.insert(id).second) << key << " shares " << id;
+        EXPECT_FALSE(achievements.count(id)) << key << " shares an achievement's identifier";
+        EXPECT_EQ(Launch::GetAndroidAchIdByIOSId(key), "") << key << " is no achievement";
+    }
+    EXPECT_EQ(achievements, consoleAchievements) << "every achievement on the console is some key's";
+    EXPECT_EQ(boards, consoleBoards) << "every leaderboard on the console is some key's";
+    // Another letter case, the empty string, a near miss: keys are matched exactly.
+    for (const char* key : {"reachmoon", "REACHMOON", "", "Bounce ", "maxtimeinair", "MAXCASH"}) {
+        EXPECT_EQ(Launch::GetAndroidAchIdByIOSId(key), "") << "'" << key << "'";
+        EXPECT_EQ(Launch::GetAndroidHighScoreIdByIOSId(key), "") << "'" << key << "'";
+    }
 }
 
 class WithFake : public ::testing::Test {

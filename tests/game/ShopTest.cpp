@@ -470,7 +470,7 @@ TEST(ShopHold, TwoFingersBuyWhatEachWouldAlone) {
 
 // --- the screen ----------------------------------------------------------------------------------------------
 
-TEST(ShopScreen, TwelveDistinctCardsFitThePhoneScreenWithoutOverlapping) {
+TEST(ShopScreen, TwelveDistinctCardsFitThePortraitScreenWithoutOverlapping) {
     ShopGame g;
     Launch& l = g.h.launch();
     ASSERT_EQ(l.items.size(), 12u);

@@ -405,8 +405,7 @@ TEST_F(SkyScene, WiresTheTilesTheFadeAndTheStars) {
     ASSERT_NE(fade, nullptr);
     EXPECT_EQ(fade->player, &mouse);
     EXPECT_EQ(fade->backgroundCamera, &camera);
-    EXPECT_EQ(fade->colorSky, tuning::kSkyColor);
-    EXPECT_EQ(fade->colorSpace, tuning::kSpaceColor);
+    // Its colours are seen in the frame's pixels (BlueByDayDarkInSpace).
 
     eng::SceneObject* starObj = scene.Find("Starfield");
     ASSERT_NE(starObj, nullptr);

@@ -1,6 +1,7 @@
 #include "platform/core/Format.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <clocale>
@@ -9,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -459,19 +462,47 @@ TEST(Format, ParseDoubleRejects) {
 }
 
 // A locale with a decimal comma (set by a GUI toolkit or the user's environment) must change nothing.
-TEST(Format, IgnoresTheCLocale) {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    const char* found = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8"}) {
-        if ((found = std::setlocale(LC_ALL, name)) != nullptr) break;
+// The machine may have only C installed: then the locale is built for this test from the locales
+// package's sources (which `make deps` installs) into a folder of its own, found through LOCPATH.
+class FormatLocale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::setlocale(LC_ALL, nullptr);
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8"})
+            if (std::setlocale(LC_ALL, name)) return;
+        dir_ = std::filesystem::temp_directory_path() / ("tobin-locale-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        const std::string build =
+            "localedef -i de_DE -f UTF-8 '" + (dir_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+        if (std::system(build.c_str()) != 0) return;
+        if (const char* old = std::getenv("LOCPATH")) oldLocPath_ = old;
+        ::setenv("LOCPATH", dir_.c_str(), 1);
+        std::setlocale(LC_ALL, "de_DE.UTF-8");
     }
-    if (found == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
+    void TearDown() override {
+        std::setlocale(LC_ALL, previous_.c_str());
+        if (oldLocPath_)
+            ::setenv("LOCPATH", oldLocPath_->c_str(), 1);
+        else
+            ::unsetenv("LOCPATH");
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+    std::string previous_;
+    std::filesystem::path dir_;
+    std::optional<std::string> oldLocPath_;
+};
+
+TEST_F(FormatLocale, IgnoresTheCLocale) {
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",")
+        << "no locale with a decimal comma: install the locales package (make deps does)";
+    char c[16];
+    std::snprintf(c, sizeof c, "%.1f", 2.5);
+    ASSERT_STREQ(c, "2,5") << "the C library itself writes a decimal comma now";
     EXPECT_EQ(Fixed2(1234.5), "1234.50");
     EXPECT_EQ(Count(1234567), "1,234,567");
     EXPECT_EQ(RoundTrip(kPrice1), "114.99999761581421");
     EXPECT_EQ(ParseDouble("2.5"), 2.5);
     EXPECT_FALSE(ParseDouble("2,5").has_value());
-    std::setlocale(LC_ALL, previous.c_str());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Drawing a scene: cameras and their clear colour, shapes, lines and text where they should land,
 // the draw order, culling to what a camera sees, particles, PNG screenshots, the frame budget and
-// the window's lifecycle.
+// the window's lifecycle. One file because every case draws the same small world through the same
+// offscreen renderer and reads its pixels; the rasteriser's and the UI's own cases have files of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -174,19 +174,33 @@ TEST_F(LocalServices, EverythingSurvivesARestartAndTheFirstUnlockTimeIsKept) {
     EXPECT_EQ(low.recent[0].time, 2000);
 }
 
+// A report only changes the copy in memory and queues its record; the writer commits what has
+// queued up at most once a second. So however many reports a flight makes, the commits are bounded
+// by the time it took, never by the reports.
 TEST_F(LocalServices, ReportsAreAQueuePushAndTheFileIsWrittenInBatches) {
     eng::LocalGameServices s(SmallConsole(), File());
     Answers a;
     SignIn(s, a);
-    auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
     for (int i = 0; i < 600; ++i) {
         s.ReportProgress("ACH_ONE", 100, a.Handler());  // an unlock every frame of a long flight
         s.ReportScore(i, "BOARD_HIGH", a.Handler());
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(ms, 100) << "1200 reports took " << ms << " ms";
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     s.Flush();
-    EXPECT_LE(s.CommittedWrites(), 3) << "far fewer commits than reports";
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // One commit at once, one more each second after it, and the flush's.
+    const int bound = 2 + static_cast<int>(seconds);
+    EXPECT_LE(s.CommittedWrites(), bound) << "1200 reports in " << seconds << " s";
+    EXPECT_GE(s.CommittedWrites(), 1);
+#ifdef NDEBUG
+    // An optimised build: a queue push costs next to nothing, so 1200 stay far inside one frame.
+    // (Under the sanitizers the same loop is many times slower with nothing wrong.)
+    EXPECT_LT(ms, 100) << "1200 reports took " << ms << " ms";
+#else
+    (void)ms;
+#endif
     const int commits = s.CommittedWrites();
     for (int i = 0; i < 600; ++i) s.ReportProgress("ACH_ONE", 100, a.Handler());
     s.Flush();

@@ -37,7 +37,7 @@ void ExpectRect(const eng::Rect& r, float x, float y, float w, float h, const st
     EXPECT_NEAR(r.h, h, 1e-3) << what;
 }
 
-TEST(UiLayout, RectTransformPlacesLikeAPhoneEngine) {
+TEST(UiLayout, RectTransformPlacesByAnchorsPivotAndOffset) {
     struct Case {
         const char* what;
         Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
