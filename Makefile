@@ -1,12 +1,15 @@
 # The README's commands. Everything the build and the tests need is installed by `make deps`.
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libbox2d-dev libsqlite3-dev \
-            libpng-dev fonts-dejavu-core googletest libgtest-dev libbenchmark-dev python3 locales
+            libpng-dev fonts-dejavu-core googletest libgtest-dev libbenchmark-dev python3 locales \
+            desktop-file-utils appstream
+# What building the Debian package needs besides: dpkg-shlibdeps and the file type reader CPack uses.
+PACKAGE_PACKAGES := dpkg-dev file
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= release
 PRESET ?= $(if $(CI),ci,$(BUILD_TYPE))
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps build run test bench balance reliability soak fuzz fuzz-deps format format-check layers clean
+.PHONY: all deps build run test package package-test install bench balance reliability soak fuzz fuzz-deps format format-check layers clean
 
 all: build
 
@@ -38,6 +41,20 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, build/PRESET/tobin-to-mars_VERSION_ARCH.deb (its dependencies read off the binary).
+package: build
+	$(call install_packages,$(PACKAGE_PACKAGES))
+	cmake --build $(BUILD_DIR) --target package
+
+# The package extracted into a scratch root and its game run from there (as CI does).
+package-test: package
+	bash tests/install/package.sh $$(ls -t $(BUILD_DIR)/tobin-to-mars_*.deb | head -1) .
+
+# Installs into PREFIX (default /usr/local) without a package.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 bench: build
 	./$(BUILD_DIR)/tobin --bench

@@ -16,6 +16,7 @@
 #include "game/launch/Launch.h"
 #include "game/scene/GameDump.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/IconArt.h"
 #include "game/scene/LoadingScene.h"
 #include "game/scene/Tuning.h"
 #include "game/services/ServicesConsole.h"
@@ -317,6 +318,10 @@ int main(int argc, char** argv) {
         eng::WindowOptions w;
         w.width = o.width;
         w.height = o.height;
+        w.appId = TOBIN_APP_ID;
+        // The window's icon: the launcher's, at the size docks and task switchers show.
+        constexpr int kWindowIconSize = 128;
+        w.icon = DrawGameIcon(kWindowIconSize);
         code = eng::RunWindow(director, w);
     }
     eng::Prefs::Use(nullptr);

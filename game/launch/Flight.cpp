@@ -1,5 +1,5 @@
 // Flight: the tank, and the physics step of the launched mouse: steering with the two rocket packs
-// (a finger, the pointer or the arrow keys), the fuel burn, the nose-down turn of a falling mouse,
+// (a finger, the pointer, the arrow keys or a gamepad), the fuel burn, the nose-down turn of a falling mouse,
 // the flame and the speed cap; the touches and the pointer's release feed the swipe detector.
 #include <algorithm>
 
@@ -35,7 +35,8 @@ bool Launch::InFlightBranch() const { return GetTransform().LocalPosition().y > 
 
 void Launch::KeyboardThrust(float angle, bool& thrust) {
     const eng::InputState& input = GetScene().Input();
-    const bool left = input.KeyHeld(eng::Key::Left), right = input.KeyHeld(eng::Key::Right);
+    const int pad = PadSteer();
+    const bool left = input.KeyHeld(eng::Key::Left) || pad < 0, right = input.KeyHeld(eng::Key::Right) || pad > 0;
     // Each arrow holds its half of the screen; both together hold neither, as no one finger can.
     if (left == right) return;
     SideThrust(left ? 0.0f : static_cast<float>(GetScene().ScreenWidth()), angle, thrust);
@@ -43,8 +44,8 @@ void Launch::KeyboardThrust(float angle, bool& thrust) {
 
 void Launch::KeyboardSwipes() {
     const eng::InputState& input = GetScene().Input();
-    if (input.KeyWentDown(eng::Key::Up)) OnSwipeUp();
-    if (input.KeyWentDown(eng::Key::Down)) OnSwipeDown();
+    if (input.KeyWentDown(eng::Key::Up) || PadGlide()) OnSwipeUp();
+    if (input.KeyWentDown(eng::Key::Down) || PadBoost()) OnSwipeDown();
 }
 
 void Launch::SideThrust(float x, float angle, bool& thrust) {

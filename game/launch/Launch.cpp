@@ -69,7 +69,7 @@ void Launch::FrameStep() {
     // the physics step, which a frame may not have.
     if (InFlightBranch()) KeyboardSwipes();
 
-    // 1-2. The band follows the drag and the pouch.
+    // 1-2. The band follows the drag (of the pointer, a finger or the gamepad) and the pouch.
     if (isPressed && notLaunched) DragStep();
     DrawBand();
 

@@ -52,6 +52,8 @@ public:
     float maxDragDistance = tuning::kMaxDragDistance;
     // Extra reach of the band per Height level bought (the record's heightMultiplier counts from 1).
     float reachPerHeightLevel = tuning::kReachPerHeightLevel;
+    // How far a gamepad's stick may lean at rest and still count as centred (0..1 of its travel).
+    float padDeadZone = tuning::kPadDeadZone;
     float releaseTime = tuning::kReleaseTime;
     float bandReductionForce = tuning::kBandReductionForce;
     float speedLeftRight = tuning::kSpeedLeftRight;
@@ -213,6 +215,16 @@ public:
     // The arrow keys: left and right hold a half of the screen, up and down swipe.
     void KeyboardThrust(float angle, bool& thrust);
     void KeyboardSwipes();
+
+    // --- the gamepad (launch/Gamepad.cpp) ----------------------------------------------------------------------
+    // A presses the mouse as a press on him does (the engine sends it to his press shape); while
+    // it holds him, this is where the stick (or the d-pad) pulls the band: 0..1 of the reach.
+    eng::Vec2 PadPull() const;
+    // -1, 0 or 1: the side the left stick or the d-pad steers to (both ways, or none: 0).
+    int PadSteer() const;
+    // Glide and boost: the right stick's up and down, or the left and right shoulder buttons.
+    bool PadGlide() const;
+    bool PadBoost() const;
 
     // --- swipes and boosts (launch/Swipes.cpp) -----------------------------------------------------------------
     // One touch of the frame, fed by the physics step; several touches share one start/end pair.

@@ -20,8 +20,10 @@ void Launch::DragStep() {
     eng::Vec2 screenPos = input.touches.empty() ? input.pointer : input.touches.front().position;
     auto* camera = MainCam->Get<eng::Camera>();
     if (!camera) return;
-    eng::Vec2 p = camera->ScreenToWorld(screenPos).xy();
     eng::Vec2 anchor = hook->Position();
+    // The gamepad's stick pulls the band its own way: all the way out is the band's full reach.
+    eng::Vec2 p =
+        GetScene().PadHoldsWorldPress() ? anchor + PadPull() * DragReach() : camera->ScreenToWorld(screenPos).xy();
     eng::Vec2 fromAnchor = p - anchor;
     float d = fromAnchor.Length();
     const float reach = DragReach();

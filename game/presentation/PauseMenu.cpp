@@ -13,7 +13,9 @@ void PauseMenu::Started() {
 void PauseMenu::FrameStep() {
     eng::Scene& scene = GetScene();
     const eng::InputState& in = scene.Input();
-    if (!in.KeyWentDown(eng::Key::Escape) && !in.KeyWentDown(eng::Key::P)) return;
+    // A gamepad's Start is the pause key.
+    if (!in.KeyWentDown(eng::Key::Escape) && !in.KeyWentDown(eng::Key::P) && !in.pad.WentDown(eng::PadButton::Start))
+        return;
     // The key steps back one level: out of the settings, then out of the pause.
     if (settings && settings->IsOpen())
         settings->Close();

@@ -326,6 +326,7 @@ GameSceneRefs BuildGameScene(eng::Scene& scene, const std::function<void(float)>
     auto& grab = mouse.Add<eng::PressArea>();
     grab.min = tuning::kMousePressMin;
     grab.max = tuning::kMousePressMax;
+    grab.takesPad = true;  // A grabs him, wherever the pointer is
     BuildMouseArt(mouse, launch);
     BuildGrabHelp(scene, launch);
     for (const eng::Material& m : CheeseMaterials()) launch.cheese.push_back(&m);

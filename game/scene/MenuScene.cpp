@@ -166,6 +166,7 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
                                             Color::Rgb(60, 150, 80), 44);
     cont.onClick = [&launch] { launch.ContinueGame(); };
     launch.btnContinueGame = &cont;
+    cont.padDefault = true;          // a saved game waiting is what a returning player wants
     cont.Object().SetActive(false);  // offered only when a started game is saved
 
     // The sound button: one face shown at a time, the saved choice picks which.
@@ -233,6 +234,7 @@ void BuildGameCompleteScreen(eng::Scene& scene, Launch& launch) {
     eng::Button& back = ui::ButtonWithLabel(panel, "SummaryButton", kCentre, {0, -250}, {340, 90}, "Main Menu",
                                             Color::Rgb(220, 90, 40), 38);
     back.onClick = [&launch] { launch.StartNewGameFromEnd(); };
+    back.padDefault = true;
     launch.gameCompleteSummary = &panel;
     panel.SetActive(false);
 

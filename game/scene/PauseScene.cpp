@@ -69,6 +69,7 @@ void BuildPauseOverlay(eng::SceneObject& root, PauseMenu& menu) {
     paused.Object().Get<eng::RectTransform>()->Place(kTop, {0, -75}, {400, 70});
     auto& resume = ui::ButtonWithLabel(*panel, "ResumeButton", kTop, {0, -180}, kButtonSize, "Resume", kGreen);
     resume.onClick = [&menu] { menu.Resume(); };
+    resume.padDefault = resume.padBack = true;
     auto& sound = ui::ButtonWithLabel(*panel, "PauseSoundButton", kTop, {0, -280}, kButtonSize, "Sound: On", kBlue);
     sound.onClick = [&menu] { menu.ToggleSound(); };
     menu.soundLabel = &ButtonLabel(sound);
@@ -107,6 +108,7 @@ void BuildSettingsPanel(eng::SceneObject& root, Settings& settings) {
                                     TextAlign::Center, "The first-time hints will show again");
     auto& back = ui::ButtonWithLabel(*panel, "SettingsBackButton", kCentre, {0, -262}, {240, 66}, "Back", kGreen, 30);
     back.onClick = [&settings] { settings.Close(); };
+    back.padBack = true;
     settingsDim.SetActive(false);
 }
 

@@ -94,6 +94,7 @@ void BuildPayoutPanel(eng::Scene& /*scene*/, Launch& launch, eng::SceneObject& m
     eng::Button& collect = ui::ButtonWithLabel(panel, "collectButton", kCentre, {0, -272}, {280, 64}, "Collect",
                                                Color::Rgb(60, 170, 80), 34);
     collect.interactable = false;
+    collect.padDefault = true;
     launch.collectButton = &collect;
 
     panel.SetActive(false);

@@ -197,6 +197,7 @@ void BuildUpgradeScreen(eng::Scene& scene, Launch& launch) {
     eng::Button& go = ui::ButtonWithLabel(screen, "LaunchButton", {0.5f, 0}, {95, 70}, {410, 100}, "Launch",
                                           Color::Rgb(220, 90, 40), 44);
     go.interactable = false;
+    go.padDefault = true;
     go.onClick = [&launch] { launch.TransistionBackToMainCamera(); };
     launch.LaunchButton = &go;
 

@@ -35,6 +35,10 @@ inline constexpr float kGrabPulseSeconds = 0.45f;
 inline constexpr eng::Vec2 kDragHintPull{-12, -36};
 inline constexpr float kDragHintCycle = 1.8f;
 
+// A gamepad's stick within a fifth of its travel from the centre counts as centred: sticks at rest
+// lean by up to a tenth on worn pads, and the pouch must not creep while the player only holds A.
+inline constexpr float kPadDeadZone = 0.2f;
+
 // --- the mouse --------------------------------------------------------------------------------
 // Mass 5: every impulse (the launch's, a boost's 2000, a pad's) moves the mouse by a fifth of it.
 // A day-one launch impulse of -350 takes 70 units/s off the band's throw; a boost gives 400 units/s,

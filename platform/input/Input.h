@@ -34,6 +34,57 @@ struct KeyState {
     bool wentUp = false;
 };
 
+// The gamepad's buttons by their place on the pad (A is the lower face button, B the right one). The
+// last six are the sticks' directions: a stick pushed past half way holds its direction as the d-pad
+// would, and lets go of it below a third, so a stick resting near the line does not flicker.
+enum class PadButton {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    LeftStickLeft,
+    LeftStickRight,
+    LeftStickUp,
+    LeftStickDown,
+    RightStickUp,
+    RightStickDown
+};
+inline constexpr std::size_t kPadButtonCount = 18;
+// The first twelve are real buttons, named in scripts: a, b, x, y, back, start, left-shoulder,
+// right-shoulder, dpad-up, dpad-down, dpad-left, dpad-right.
+inline constexpr std::size_t kPadRealButtons = 12;
+std::optional<PadButton> PadButtonFromName(const std::string& name);
+
+// The sticks' axes, each -1..1 with x to the right and y up (as screen positions go). Names in
+// scripts: left-x, left-y, right-x, right-y.
+enum class PadAxis { LeftX, LeftY, RightX, RightY };
+inline constexpr std::size_t kPadAxisCount = 4;
+std::optional<PadAxis> PadAxisFromName(const std::string& name);
+
+// One frame's gamepad, every pad that is plugged in taken as one.
+struct PadState {
+    bool connected = false;
+    std::array<KeyState, kPadButtonCount> buttons{};
+    std::array<float, kPadAxisCount> axes{};
+
+    const KeyState& Of(PadButton b) const { return buttons[static_cast<std::size_t>(b)]; }
+    bool Held(PadButton b) const { return Of(b).held; }
+    bool WentDown(PadButton b) const { return Of(b).wentDown; }
+    bool WentUp(PadButton b) const { return Of(b).wentUp; }
+    float Axis(PadAxis a) const { return axes[static_cast<std::size_t>(a)]; }
+    // The left stick as a vector of length 0..1: nothing within `deadZone` of the centre (a stick at
+    // rest is never quite still), and from there out to the rim scaled onto 0..1.
+    Vec2 LeftStick(float deadZone) const;
+};
+
 struct InputState {
     std::vector<Touch> touches;  // in the order the fingers went down
     Vec2 pointer;                // the pointer's position at the end of the frame's events
@@ -44,6 +95,7 @@ struct InputState {
     bool pointerWentUp = false;
     bool pointerHeld = false;
     std::array<KeyState, kKeyCount> keys{};
+    PadState pad;
 
     const KeyState& KeyOf(Key k) const { return keys[static_cast<std::size_t>(k)]; }
     bool KeyHeld(Key k) const { return KeyOf(k).held; }
@@ -65,6 +117,14 @@ public:
     void KeyUp(Key k);
     // Lets go of every held key (the window lost the keyboard, so no key-up will come).
     void ReleaseKeys();
+    // The gamepad. Axis values are clamped to -1..1; the sticks' directions follow them.
+    void PadConnected(bool connected);
+    void PadButtonDown(PadButton b);
+    void PadButtonUp(PadButton b);
+    void PadAxisMove(PadAxis a, float value);
+    // Lets go of every button and centres the sticks (a pad was unplugged, or the window lost the
+    // focus, so no button-up will come).
+    void ReleasePad();
 
     // The state for the frame that starts now; touches that ended leave after it.
     InputState NextFrame();
@@ -78,6 +138,7 @@ private:
     Vec2 pointer_, downAt_;
     bool held_ = false, down_ = false, up_ = false;
     std::array<KeyState, kKeyCount> keys_{};
+    PadState pad_;
 };
 
 }  // namespace eng

@@ -14,6 +14,10 @@ public:
     // Corners in the object's local units (turned and scaled with it).
     Vec2 min{-0.5f, -0.5f};
     Vec2 max{0.5f, 0.5f};
+    // The gamepad's A presses this object (while no screen takes the pad and a camera that is on
+    // shows it), and letting go of A releases it: one such object in a scene, the one the player
+    // grabs.
+    bool takesPad = false;
 
     bool Contains(Vec2 worldPoint) const;
 

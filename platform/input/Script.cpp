@@ -142,6 +142,18 @@ std::string ScriptRunner::CheckLine(const ScriptLine& l) const {
             return "'" + c + "' needs a key: left, right, up, down, space, return, escape, p or f11";
         return "";
     }
+    if (c == "pad-button") {
+        if (a.size() != 2 || !PadButtonFromName(a[0]) || (a[1] != "down" && a[1] != "up"))
+            return "'pad-button' needs a button (a, b, x, y, back, start, left-shoulder, right-shoulder, dpad-up, "
+                   "dpad-down, dpad-left or dpad-right) and down or up";
+        return "";
+    }
+    if (c == "pad-axis") {
+        const std::optional<double> v = a.size() == 2 ? Number(a[1]) : std::nullopt;
+        if (a.size() != 2 || !PadAxisFromName(a[0]) || !v || *v < -1 || *v > 1)
+            return "'pad-axis' needs an axis (left-x, left-y, right-x or right-y) and a value from -1 to 1";
+        return "";
+    }
     if (c == "click" || c == "screenshot" || c == "dump") return count(1);
     if (c == "pause" || c == "resume" || c == "quit" || c == "focus-lost" || c == "focus-gained") return count(0);
     if (c == "set-slider") {
@@ -313,6 +325,13 @@ void ScriptRunner::Execute(const ScriptLine& l) {
         input_.KeyDown(*KeyFromName(a[0]));
     } else if (c == "key-up") {
         input_.KeyUp(*KeyFromName(a[0]));
+    } else if (c == "pad-button") {
+        if (a[1] == "down")
+            input_.PadButtonDown(*PadButtonFromName(a[0]));
+        else
+            input_.PadButtonUp(*PadButtonFromName(a[0]));
+    } else if (c == "pad-axis") {
+        input_.PadAxisMove(*PadAxisFromName(a[0]), static_cast<float>(*Number(a[1])));
     } else if (c == "click") {
         pendingClicks_.push_back(a[0]);
     } else if (c == "set-slider") {

@@ -5,6 +5,9 @@
 //   pointer-down P | pointer-move P | pointer-up P
 //   touch-begin ID P | touch-move ID P | touch-hold ID | touch-end ID P
 //   key-down NAME | key-up NAME  a keyboard key: left, right, up, down, space, return, escape, p, f11
+//   pad-button NAME down|up      a gamepad button: a, b, x, y, back, start, left-shoulder,
+//                                right-shoulder, dpad-up, dpad-down, dpad-left, dpad-right
+//   pad-axis NAME VALUE          a stick's axis, -1..1 (x right, y up): left-x, left-y, right-x, right-y
 //   set-slider NAME VALUE        the player drags the slider NAME to VALUE (in its own range)
 //   focus-lost | focus-gained    another window takes the keyboard focus, and gives it back
 //   click NAME                   a click on the UI button whose scene object is NAME

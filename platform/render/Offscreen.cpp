@@ -94,29 +94,46 @@ void PngWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-bool OffscreenRenderer::SavePng(const std::string& path) const {
+RgbaImage OffscreenRenderer::Pixels() const {
+    RgbaImage image;
     SDL_Surface* s = impl_->surface;
-    if (!s) {
-        Log::Write("png: no image to write to " + path);
-        return false;
-    }
-    // The rows in file order (top first), as RGBA bytes; made before libpng may jump.
-    std::vector<png_byte> rgba(static_cast<std::size_t>(s->w) * s->h * 4);
+    if (!s) return image;
+    image.width = s->w;
+    image.height = s->h;
+    image.pixels.resize(static_cast<std::size_t>(s->w) * s->h * 4);
     for (int y = 0; y < s->h; ++y) {
         const auto* src =
             reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
-        png_byte* dst = &rgba[static_cast<std::size_t>(y) * s->w * 4];
+        std::uint8_t* dst = &image.pixels[static_cast<std::size_t>(y) * s->w * 4];
         for (int x = 0; x < s->w; ++x) {
             std::uint32_t p = src[x];
-            dst[x * 4 + 0] = static_cast<png_byte>(p >> 16);
-            dst[x * 4 + 1] = static_cast<png_byte>(p >> 8);
-            dst[x * 4 + 2] = static_cast<png_byte>(p);
-            dst[x * 4 + 3] = static_cast<png_byte>(p >> 24);
+            dst[x * 4 + 0] = static_cast<std::uint8_t>(p >> 16);
+            dst[x * 4 + 1] = static_cast<std::uint8_t>(p >> 8);
+            dst[x * 4 + 2] = static_cast<std::uint8_t>(p);
+            dst[x * 4 + 3] = static_cast<std::uint8_t>(p >> 24);
         }
     }
-    std::vector<png_bytep> rows(s->h);
-    for (int y = 0; y < s->h; ++y) rows[y] = &rgba[static_cast<std::size_t>(y) * s->w * 4];
+    return image;
+}
 
+bool OffscreenRenderer::SavePng(const std::string& path) const {
+    if (!impl_->surface) {
+        Log::Write("png: no image to write to " + path);
+        return false;
+    }
+    return WritePng(path, Pixels());
+}
+
+bool WritePng(const std::string& path, const RgbaImage& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+        Log::Write("png: no image to write to " + path);
+        return false;
+    }
+    // Made before libpng may jump.
+    std::vector<png_bytep> rows(image.height);
+    for (int y = 0; y < image.height; ++y)
+        rows[y] = const_cast<png_bytep>(&image.pixels[static_cast<std::size_t>(y) * image.width * 4]);
     PngWriter w;
     w.file = std::fopen(path.c_str(), "wb");
     if (!w.file) {
@@ -138,7 +155,7 @@ bool OffscreenRenderer::SavePng(const std::string& path) const {
         return false;
     }
     png_init_io(w.png, w.file);
-    png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(s->w), static_cast<png_uint_32>(s->h), 8,
+    png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(w.png, w.info);
     png_write_image(w.png, rows.data());

@@ -4,11 +4,21 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/Render.h"
 #include "platform/scene/Scene.h"
 
 namespace eng {
+
+// An image in memory: RGBA, 8 bits a channel, rows from the top down (as files and window icons
+// hold them).
+struct RgbaImage {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
+};
+// False, with a log line, when the file cannot be written.
+bool WritePng(const std::string& path, const RgbaImage& image);
 
 class OffscreenRenderer {
 public:
@@ -39,6 +49,8 @@ public:
 
     // RGBA, 8 bits a channel. False, with a log line, when the file cannot be written.
     bool SavePng(const std::string& path) const;
+    // The last frame drawn (empty when there is no image).
+    RgbaImage Pixels() const;
     // 0xRRGGBBAA of one pixel, the origin at the bottom left as in screen coordinates; 0 outside.
     std::uint32_t PixelRGBA(int x, int yFromBottom) const;
 

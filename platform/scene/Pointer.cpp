@@ -9,6 +9,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/PadFocus.h"
 #include "platform/ui/UI.h"
 
 namespace eng {
@@ -89,6 +90,19 @@ bool Scene::ClickUi(SceneObject& object) {
     Notify(&object, [](Behaviour& b) { b.UiPointerUp(); });
     SendClick(object);
     return true;
+}
+
+void Scene::SendUiDown(SceneObject& object) {
+    Notify(&object, [](Behaviour& b) { b.UiPointerDown(); });
+}
+
+void Scene::SendUiUp(SceneObject& object, bool click) {
+    Notify(&object, [](Behaviour& b) { b.UiPointerUp(); });
+    if (click && Clickable(object)) SendClick(object);
+}
+
+void Scene::SendUiExit(SceneObject& object) {
+    Notify(&object, [](Behaviour& b) { b.UiPointerExit(); });
 }
 
 // A UI element can be pressed only while it is drawn: shown, not on its way out, on a canvas that
@@ -217,17 +231,49 @@ void Scene::DispatchPointer() {
     // A click may have switched the screen: presses left on the old one end before anything steps.
     EndPressesOnHiddenUi();
 
-    // A press on the world whose end was never seen (the button let go while the game was paused
-    // or while another window had the focus) ends in the first frame that runs without it.
+    // The gamepad's presses on the screens, after the pointer's and the fingers'. What the screens
+    // leave of A presses the world's pad target, as a press on it would.
+    padFocus_->Step(*this);
+    if (!padFocus_->TookPad() && in.pad.WentDown(PadButton::A)) BeginPadPress();
+
+    // A press on the world ends when its button or finger is let go. One whose end was never seen
+    // (let go while the game was paused or while another window had the focus) ends in the first
+    // frame that runs without it.
     if (pressedObject_ && !paused_) {
         bool stillDown = false;
-        if (!pressedBy_.touch) {
+        if (pressedBy_.pad) {
+            stillDown = in.pad.Held(PadButton::A);
+        } else if (!pressedBy_.touch) {
             stillDown = in.pointerHeld;
         } else {
             for (const Touch& t : in.touches) stillDown = stillDown || t.id == pressedBy_.id;
         }
         if (!stillDown) EndPress(pressedBy_, pressedBy_.touch ? Vec2{} : in.pointer);
     }
+}
+
+void Scene::BeginPadPress() {
+    if (paused_ || pressedObject_) return;
+    if (SceneObject* target = PadTarget()) {
+        pressedObject_ = target;
+        pressedBy_ = Presser{false, 0, true};
+        Notify(target, [](Behaviour& b) { b.PointerPressed(); });
+    }
+}
+
+SceneObject* Scene::PadTarget() {
+    for (PressArea* area : pressAreas_) {
+        SceneObject& o = area->Object();
+        if (!area->takesPad || !o.ActiveInHierarchy() || o.IsMarkedForDestroy()) continue;
+        const Vec2 at = o.transform().Position().xy();
+        for (Camera* cam : ActiveCameras()) {
+            if (cam->cullingMask == 0) continue;  // a camera that draws no world (a menu's)
+            const Vec2 s = cam->WorldToScreen(at);
+            if (s.x >= 0 && s.y >= 0 && s.x <= static_cast<float>(screenW_) && s.y <= static_cast<float>(screenH_))
+                return &o;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace eng

@@ -14,6 +14,7 @@
 #include "platform/render/RenderIndex.h"
 #include "platform/scene/IdleAnimation.h"
 #include "platform/services/GameServices.h"
+#include "platform/ui/PadFocus.h"
 #include "platform/ui/UI.h"
 
 namespace eng {
@@ -215,7 +216,8 @@ SceneObject* SceneObject::FindChild(const std::string& childName) const {
 Scene::Scene()
     : physics_(std::make_unique<PhysicsWorld>()),
       idle_(std::make_unique<IdleAnimationSet>()),
-      renderIndex_(std::make_unique<RenderIndex>()) {
+      renderIndex_(std::make_unique<RenderIndex>()),
+      padFocus_(std::make_unique<PadFocus>()) {
     RoutineScheduler::SetCurrent(&routines_);
     // Triggers moved by an idle animation are brought up to date before the physics looks at them.
     physics_->SetBeforeTriggerLookup([this](Vec2 min, Vec2 max) { idle_->CatchUpIn(min, max); });
@@ -372,6 +374,7 @@ void Scene::DestroyMarked() {
         }
         if (interp_) interp_->Forget(*o);
         if (pressedObject_ == o) pressedObject_ = nullptr;
+        padFocus_->Forget(*o);
         std::erase_if(uiPresses_, [o](const UiPress& p) { return p.object == o; });
     }
     sweeping_ = false;

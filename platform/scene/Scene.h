@@ -260,6 +260,7 @@ class PressArea;
 class IdleAnimationSet;
 class RenderIndex;
 class PoseInterpolator;
+class PadFocus;
 
 // Owns the objects of one scene and runs its frames. One frame, in this order:
 //   collect input; physics steps (each: every behaviour's physics step, the physics world's step,
@@ -366,6 +367,17 @@ public:
     SceneObject* UiAt(Vec2 screenPoint);
     // The same, carried out in the input step of the next frame.
     void QueueClick(SceneObject& object) { queuedClicks_.push_back(&object); }
+    // One press on a UI element from elsewhere than a pointer (the gamepad's A on the focused
+    // element): its down; then its up, with the click if `click` and the element can take one; or
+    // its exit, when the press leaves it instead.
+    void SendUiDown(SceneObject& object);
+    void SendUiUp(SceneObject& object, bool click);
+    void SendUiExit(SceneObject& object);
+    // True while the press on a shape in the world is the gamepad's A (see PressArea::takesPad).
+    bool PadHoldsWorldPress() const { return pressedObject_ && pressedBy_.pad; }
+    // The gamepad's walk over the screens (platform/ui/PadFocus.h).
+    PadFocus& Focus() { return *padFocus_; }
+    const PadFocus& Focus() const { return *padFocus_; }
 
 private:
     friend class SceneObject;
@@ -374,10 +386,11 @@ private:
     void Register(Component& c);
     void Unregister(Component& c);
     void RunCreated(SceneObject& object);
-    // Who pressed: the pointer, or one finger by its touch id.
+    // Who pressed: the pointer, one finger by its touch id, or the gamepad's A.
     struct Presser {
         bool touch = false;
         int id = 0;
+        bool pad = false;
         bool operator==(const Presser&) const = default;
     };
     // Each presser's press on a UI element, until it ends or leaves the element: every press hears
@@ -396,6 +409,10 @@ private:
     // The object in the world a press at this screen point takes, through the cameras that are on,
     // topmost first; nullptr when none.
     SceneObject* WorldPressAt(Vec2 screen);
+    // The gamepad's A on the world: a press on the shown object whose press shape takes the pad,
+    // if a camera that is on shows it.
+    void BeginPadPress();
+    SceneObject* PadTarget();
     void EndPressesOnHiddenUi();
     void RunPausedFrame();
     void DispatchTriggers();
@@ -421,6 +438,7 @@ private:
     std::unique_ptr<IdleAnimationSet> idle_;
     std::unique_ptr<RenderIndex> renderIndex_;
     std::unique_ptr<PoseInterpolator> interp_;
+    std::unique_ptr<PadFocus> padFocus_;
     std::int64_t steps_ = 0;
     bool tearingDown_ = false;
     bool sweeping_ = false;

@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraTransition.h"
 #include "platform/store/Prefs.h"
+#include "platform/ui/PadFocus.h"
 #include "platform/ui/UI.h"
 
 namespace eng {
@@ -45,6 +46,15 @@ void DumpUi(JsonWriter& w, Scene& scene) {
     std::map<std::string, int> seen;
     for (Canvas* canvas : scene.Canvases())
         if (canvas->IsShown()) DumpUiElements(w, canvas->Object(), seen);
+    w.EndObject();
+    // The gamepad's focus: the element it rests on and whether its ring shows.
+    const PadFocus& focus = scene.Focus();
+    w.Key("focus").BeginObject();
+    if (const SceneObject* f = focus.Focused())
+        w.Field("object", f->name);
+    else
+        w.Key("object").Null();
+    w.Field("ring", focus.Ring() != nullptr);
     w.EndObject();
 }
 

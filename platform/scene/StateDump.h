@@ -13,7 +13,8 @@ namespace eng {
 void DumpBegin(JsonWriter& w, const Scene& scene);
 // Writes "cameras", "texts", "ui", "store" and "log", and closes the object.
 void DumpEnd(JsonWriter& w, Scene& scene);
-// Writes "ui": the shown elements of the shown canvases, {"rect": [x, y, w, h], "usable": bool}.
+// Writes "ui": the shown elements of the shown canvases, {"rect": [x, y, w, h], "usable": bool}; and
+// "focus": the gamepad's {"object": name or null, "ring": bool}.
 void DumpUi(JsonWriter& w, Scene& scene);
 // Writes the store's keys as one object: whole numbers as numbers, the rest as texts.
 void DumpStore(JsonWriter& w, const KeyValueStore& store);

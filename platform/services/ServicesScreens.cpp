@@ -73,6 +73,7 @@ void CloseButton(SceneObject& panel, ServicesScreens& screens) {
     auto& b = o.Add<Button>();
     b.targetGraphic = img;
     b.onClick = [&screens] { screens.Close(); };
+    b.padDefault = b.padBack = true;
     Text& t = Label(o, "CloseServicesButtonLabel", {0, 0}, {240, 68}, 30, {1, 1, 1, 1}, TextAlign::Center, "Close");
     t.bold = true;
 }

@@ -193,15 +193,22 @@ void Image::DrawUi(DrawContext& ctx, const Rect& px) const {
             ctx.Rect({x0, y0 + ow}, {x0 + ow, y1 - ow}, edge);
             ctx.Rect({x1 - ow, y0 + ow}, {x1, y1 - ow}, edge);
         } else {
-            int n = CornerPoints(radius);
-            std::vector<Vec2>& outer = Scratch(0);
-            std::vector<Vec2>& inner = Scratch(1);
-            RoundedOutline(outer, px, radius, n);
-            Rect in{px.x + ow, px.y + ow, px.w - 2 * ow, px.h - 2 * ow};
-            RoundedOutline(inner, in, std::max(radius - ow, 0.0f), n);
-            Ring(ctx, outer, inner, edge);
+            DrawOutline(ctx, px, radius, ow, edge);
         }
     }
+}
+
+void DrawOutline(DrawContext& ctx, const Rect& outer, float radius, float width, Color color) {
+    if (outer.w <= 0 || outer.h <= 0 || width <= 0) return;
+    radius = std::clamp(radius, 0.0f, std::min(outer.w, outer.h) * 0.5f);
+    width = std::min(width, std::min(outer.w, outer.h) * 0.5f);
+    int n = CornerPoints(radius);
+    std::vector<Vec2>& o = Scratch(0);
+    std::vector<Vec2>& i = Scratch(1);
+    RoundedOutline(o, outer, radius, n);
+    Rect in{outer.x + width, outer.y + width, outer.w - 2 * width, outer.h - 2 * width};
+    RoundedOutline(i, in, std::max(radius - width, 0.0f), n);
+    Ring(ctx, o, i, color);
 }
 
 // ------------------------------------------------------------------------------------------------

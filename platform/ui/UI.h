@@ -132,6 +132,10 @@ public:
 
     bool interactable = true;
     bool playsPressSound = true;
+    // For the gamepad: the button that holds the focus when its screen opens (the screen's main
+    // action), and the one that B presses (the screen's way back).
+    bool padDefault = false;
+    bool padBack = false;
     std::function<void()> onClick;
     Image* targetGraphic = nullptr;
     Color normalTint{1, 1, 1, 1};
@@ -156,5 +160,8 @@ public:
     // The value under screen x (clamped), as a press on the slider sets it.
     void DragTo(float screenX);
 };
+
+// A band of `width` pixels just inside the rectangle `outer` (pixels), its corners rounded by `radius`.
+void DrawOutline(DrawContext& ctx, const Rect& outer, float radius, float width, Color color);
 
 }  // namespace eng

@@ -15,6 +15,7 @@
 #include "platform/services/GameServices.h"
 #include "platform/window/FramePacer.h"
 #include "platform/window/Fullscreen.h"
+#include "platform/window/Gamepads.h"
 
 namespace eng {
 namespace {
@@ -249,6 +250,7 @@ struct Display {
         // X11), not a texture of a GL renderer made for it: without a GPU that renderer draws in
         // software on a dozen threads of its own, and costs more than the whole frame.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        NameTheApp(options);
         // Audio is started on its own, so that a machine without sound still shows the game.
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             Fail("cannot start the display (no screen? try SDL_VIDEODRIVER or the headless mode)");
@@ -261,6 +263,7 @@ struct Display {
             Fail("cannot open a window");
             return false;
         }
+        SetIcon(options.icon);
         return ChoosePath(options);
     }
 
@@ -341,6 +344,30 @@ struct Display {
         return {};
     }
 
+    // Before the video starts: the window's class (X11) and app id (Wayland) are read when it opens.
+    // A name the player set in the environment wins.
+    static void NameTheApp(const WindowOptions& options) {
+        if (options.appId.empty()) return;
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", options.appId.c_str(), 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.appId.c_str(), 0);
+        SDL_SetHint(SDL_HINT_APP_NAME, options.appId.c_str());
+        // The sound server lists the game by its title.
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, options.title.c_str());
+    }
+
+    void SetIcon(const RgbaImage& icon) {
+        if (icon.width <= 0 || icon.pixels.size() != static_cast<std::size_t>(icon.width) * icon.height * 4) return;
+        // SDL only reads the pixels: the surface borrows them for the call.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.pixels.data()), icon.width,
+                                                            icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!s) {
+            Fail("cannot make the window's icon");
+            return;
+        }
+        SDL_SetWindowIcon(window, s);
+        SDL_FreeSurface(s);
+    }
+
     // With no screen SDL may fall back to a driver that shows nothing; a player would see a game
     // that seems to hang. Unless asked for by name, say so and stop.
     static bool HasRealScreen() {
@@ -369,6 +396,7 @@ public:
         screen_.path = display.path;
         drawer_ = MakeDrawer();
         screen_.Refresh(director_, drawer_.get());
+        pads_.Start();
     }
     WindowLoop(const WindowLoop&) = delete;
     WindowLoop& operator=(const WindowLoop&) = delete;
@@ -411,6 +439,9 @@ private:
     }
 
     void HandleEvent(const SDL_Event& ev) {
+        // A pad's Start, like Escape, first closes an open game-services screen.
+        if (Gamepads::IsStartPress(ev) && GameServices::Client().CloseScreens()) return;
+        if (pads_.Handle(ev, input_)) return;
         switch (ev.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_KEYDOWN: {
@@ -478,6 +509,7 @@ private:
             // Keys let go while another window has the keyboard send no key-up here.
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 input_.ReleaseKeys();
+                input_.ReleasePad();  // SDL sends no pad events to a window in the background
                 scene().SendAppFocus(false);
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: scene().SendAppFocus(true); break;
@@ -597,6 +629,7 @@ private:
     Screen screen_;
     std::unique_ptr<SdlRenderer> drawer_;
     InputCollector input_;
+    Gamepads pads_;
     Uint64 last_ = 0;
     Uint64 frameStart_ = 0;
     bool background_ = false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/input/Input.h"
+#include "platform/render/Offscreen.h"
 #include "platform/scene/Scene.h"
 
 namespace eng {
@@ -14,6 +15,10 @@ class SceneDirector;
 struct WindowOptions {
     int width = 640, height = 1136;  // the window's size in screen points
     std::string title = "Tobin to Mars";
+    // The name the desktop knows the game by (its .desktop file's): the window's class on X11 and its
+    // app id on Wayland, so that the window is grouped with its launcher. Empty: SDL's default.
+    std::string appId;
+    RgbaImage icon;     // the window's icon (none if empty)
     bool vsync = true;  // off: frames are paced to the scene's target frame rate
     int maxFrames = 0;  // stop after this many frames (0: run until closed); smoke runs
 };

@@ -14,6 +14,7 @@
 #include "platform/render/RenderIndex.h"
 #include "platform/render/raster/BandWorkers.h"
 #include "platform/render/raster/DrawList.h"
+#include "platform/ui/PadFocus.h"
 
 namespace eng {
 namespace {
@@ -37,15 +38,17 @@ SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Cha
 raster::Rgba ToRaster(SDL_Color c) { return {c.r, c.g, c.b, c.a}; }
 raster::Point ToRaster(SDL_FPoint p) { return {p.x, p.y}; }
 
-// Where the fonts may be: the usual Linux places first, then next to the binary, then other
-// systems' sans fonts, so that a machine without DejaVu still shows its numbers.
+// Where the fonts may be: the font packages' own places first (Debian's fonts-dejavu-core, then other
+// systems'), then beside the install ("@" is the binary's folder: bin/../share/tobin-to-mars/fonts/
+// is where a bundle that brings its own font keeps it), then other sans fonts, so that a machine
+// without DejaVu still shows its numbers. Nothing is looked for where the sources were built.
 const char* const kRegularFonts[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/TTF/DejaVuSans.ttf",
     "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans.ttf",
     "/usr/local/share/fonts/DejaVuSans.ttf",
-    "@fonts/DejaVuSans.ttf",
+    "@../share/tobin-to-mars/fonts/DejaVuSans.ttf",
     "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
     "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
     "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
@@ -60,7 +63,7 @@ const char* const kBoldFonts[] = {
     "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans-Bold.ttf",
     "/usr/local/share/fonts/DejaVuSans-Bold.ttf",
-    "@fonts/DejaVuSans-Bold.ttf",
+    "@../share/tobin-to-mars/fonts/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
     "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
     "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
@@ -565,6 +568,7 @@ bool SdlRenderer::DrawScene(Scene& scene, bool onlyIfChanged) {
     for (Camera* cam : cameras_)
         if (cam->mask.on) DrawMasked(scene, *cam);
     DrawCanvases(scene, nullptr);
+    DrawPadFocus(scene);
     Flush();
     camera_ = nullptr;
     if (onlyIfChanged && drawnValid_ && hash_ == drawnHash_) {
@@ -721,6 +725,17 @@ void SdlRenderer::DrawCanvases(Scene& scene, const Camera* cam) {
         eng::Rect whole{0, 0, size.x, size.y};
         DrawUiTree(c->Object(), whole, whole, c->ScaleFactor(), true);
     }
+    Flush();
+}
+
+void SdlRenderer::DrawPadFocus(Scene& scene) {
+    SceneObject* o = scene.Focus().Ring();
+    auto* rt = o ? o->Get<RectTransform>() : nullptr;
+    Canvas* canvas = rt ? rt->GetCanvas() : nullptr;
+    // A click in the frame may have switched the element's screen away since the focus was chosen.
+    if (!rt || !o->ActiveInHierarchy() || (canvas && !canvas->IsShown())) return;
+    MapPixels(nullptr);
+    DrawFocusRing(*this, rt->ScreenRect(), canvas ? canvas->ScaleFactor() : 1.0f);
     Flush();
 }
 

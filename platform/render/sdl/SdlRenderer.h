@@ -117,6 +117,8 @@ private:
     // Surface mode: draws the frame that was written down into the target.
     void DrawSurface();
     void BlendLayerTexture(const CircleMask& mask);
+    // The gamepad's focus ring, over everything.
+    void DrawPadFocus(Scene& scene);
     void DrawCanvases(Scene& scene, const Camera* cam);
     void DrawUiTree(SceneObject& o, const eng::Rect& parentLocal, const eng::Rect& canvasLocal, float scale,
                     bool isRoot);
