@@ -271,7 +271,10 @@ void SdlRenderer::Triangle(Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc)
     if ((sa.a | sb.a | sc.a) == 0) return;
     ++stats_.triangles;
     SDL_FPoint pa = ToPixel(a), pb = ToPixel(b), pc = ToPixel(c);
-    MarkAll(pa, pb, pc, sa, sb, sc);
+    MarkPixel(pa.x, pa.y);
+    MarkPixel(pb.x, pb.y);
+    MarkPixel(pc.x, pc.y);
+    MarkAll(sa, sb, sc);
     if (surface_) {
         surface_->list.Triangle({pa.x, pa.y, ToRaster(sa)}, {pb.x, pb.y, ToRaster(sb)}, {pc.x, pc.y, ToRaster(sc)});
         return;
@@ -297,7 +300,7 @@ void SdlRenderer::ConvexPolygon(const Vec2* points, std::size_t count, Color col
     if (c.a == 0) return;
     polygon_.clear();
     for (std::size_t i = 0; i < count; ++i) polygon_.push_back(ToRaster(ToPixel(points[i])));
-    Mark(polygon_.data(), polygon_.size() * sizeof(polygon_[0]));
+    for (const raster::Point& q : polygon_) MarkPixel(q.x, q.y);
     MarkAll(c);
     stats_.triangles += static_cast<int>(count - 2);
     surface_->list.ConvexPolygon(polygon_.data(), count, ToRaster(c));
@@ -305,7 +308,9 @@ void SdlRenderer::ConvexPolygon(const Vec2* points, std::size_t count, Color col
 
 void SdlRenderer::FillPixelRect(float x0, float y0, float x1, float y1, SDL_Color c) {
     if (c.a == 0) return;
-    MarkAll(x0, y0, x1, y1, c);
+    MarkPixel(x0, y0);
+    MarkPixel(x1, y1);
+    MarkAll(c);
     if (surface_) {
         surface_->list.FillRect(x0, y0, x1, y1, ToRaster(c));
         return;
@@ -376,6 +381,19 @@ void SdlRenderer::Mark(const void* bytes, std::size_t size) {
         mix(word ^ (std::uint64_t{size} << 56));
     }
     hash_ = h;
+}
+
+void SdlRenderer::MarkPixel(float x, float y) {
+    // To a sixteenth of a pixel: a shape that settles by millionths of a unit (a body coming to
+    // rest, a pose drawn between two nearly equal steps) is the same picture, while anything that
+    // moves visibly moves by more. At worst an edge that crept by less than this leaves a pixel
+    // as it was until the next change.
+    auto grid = [](float v) -> std::int32_t {
+        if (!(std::fabs(v) < 1e8f)) return std::isnan(v) ? 0x7fffffff : (v > 0 ? 0x7ffffffe : -0x7fffffff);
+        return static_cast<std::int32_t>(std::lround(v * 16.0f));
+    };
+    const std::int32_t gx = grid(x), gy = grid(y);
+    MarkAll(gx, gy);
 }
 
 void SdlRenderer::Replay() {

@@ -107,7 +107,8 @@ private:
     void MarkAll(const T&... values) {
         (Mark(&values, sizeof values), ...);
     }
-    void MarkColour(SDL_Color c) { MarkAll(c.r, c.g, c.b, c.a); }
+    // A point in pixels, to the grid on which a change counts.
+    void MarkPixel(float x, float y);
     // Renderer mode: sends the frame's written-down operations to the renderer.
     void Replay();
     void DrawWorld(Scene& scene, const Camera& cam);

@@ -215,8 +215,8 @@ TEST(RenderFrame, DrawOrderBySortingOrderThenFarToNearThenCreation) {
 }
 
 // A window shows a frame only when something on it changed: a frame with the same shapes, texts
-// and colours at the same pixels is not drawn again, whichever way it is drawn, and anything that
-// changes a pixel (a move, a colour, a text, the clear, a mask) draws it.
+// and colours at the same pixels (to a sixteenth of a pixel) is not drawn again, whichever way it is
+// drawn, and anything that changes a pixel (a move, a colour, a text, the clear, a mask) draws it.
 TEST(RenderFrame, OnlyAChangedFrameIsDrawnAgain) {
     for (auto backend : {eng::OffscreenRenderer::Backend::Raster, eng::OffscreenRenderer::Backend::SdlGeometry}) {
         World w;
@@ -239,6 +239,9 @@ TEST(RenderFrame, OnlyAChangedFrameIsDrawnAgain) {
         EXPECT_FALSE(out.Draw(w.scene, true)) << name << ": nothing changed";
         EXPECT_EQ(At(out, w.Pixel({0, 75})), boxPixel) << name << ": the image still holds the frame";
         EXPECT_TRUE(out.Draw(w.scene)) << name << ": asked to draw, it draws";
+        // A body settling by a millionth of a unit is the same picture.
+        box.Object().transform().SetPosition({1e-6f, 75, 0});
+        EXPECT_FALSE(out.Draw(w.scene, true)) << name << ": a move far below a pixel";
 
         const std::vector<std::pair<const char*, std::function<void()>>> changes = {
             {"a move of one unit",
