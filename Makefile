@@ -1,7 +1,7 @@
 # The README's commands. Everything the build and the tests need is installed by `make deps`.
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libbox2d-dev libsqlite3-dev \
+PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libbox2d-dev libsqlite3-dev libx11-dev \
             libpng-dev fonts-dejavu-core googletest libgtest-dev libbenchmark-dev python3 locales \
-            desktop-file-utils appstream
+            desktop-file-utils appstream xvfb xdotool
 # What building the Debian package needs besides: dpkg-shlibdeps and the file type reader CPack uses.
 PACKAGE_PACKAGES := dpkg-dev file
 JOBS ?= $(shell nproc)
@@ -9,7 +9,8 @@ BUILD_TYPE ?= release
 PRESET ?= $(if $(CI),ci,$(BUILD_TYPE))
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps build run test package package-test install bench balance reliability soak fuzz fuzz-deps format format-check layers clean
+.PHONY: all deps build run test package package-test install bench balance reliability soak fuzz fuzz-deps format format-check layers clean \
+        web-deps web web-test
 
 all: build
 
@@ -64,15 +65,16 @@ KILLS ?= 400
 reliability: build
 	python3 tests/reliability/killtest.py ./$(BUILD_DIR)/tobin --kills $(KILLS) --jobs $(JOBS)
 
-# libFuzzer over the script parser, the store's number texts and the load of a random store file,
-# each for FUZZ_SECONDS, with the address and undefined-behaviour sanitizers. Fails on any crash,
+# libFuzzer over the script parser, the store's number texts, the load of a random store file and
+# the replay of a random recording, each for FUZZ_SECONDS, with the address and undefined-behaviour
+# sanitizers. Fails on any crash,
 # hang (10 s for one input) or sanitizer report; the input that found it is kept in
 # build/fuzz/run/TARGET/findings/ and belongs in the unit tests as a regression case. (The fuzz preset
 # leaves out UBSan's "function" check: with coverage on, clang 14 cannot compile coroutines with it.)
 FUZZ_PACKAGES := cmake make pkg-config clang-14 libclang-rt-14-dev libsdl2-dev libsdl2-ttf-dev libbox2d-dev \
                  libsqlite3-dev libpng-dev fonts-dejavu-core
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := script_parser number_texts store_load
+FUZZ_TARGETS := script_parser number_texts store_load recording_load
 fuzz-deps:
 	$(call install_packages,$(FUZZ_PACKAGES))
 
@@ -107,6 +109,24 @@ format-check:
 # nothing of game/; SDL headers only in the backend folders and window/ (tools/check_layers.sh).
 layers:
 	bash tools/check_layers.sh
+
+# The web page in build/web: Emscripten (Debian's), with SDL2, FreeType, SDL2_ttf and Box2D built from
+# Debian's source packages into build/web-deps (once; kept for later runs). Debian's Emscripten runs
+# its tools with node, which finds Debian's JavaScript modules on NODE_PATH.
+WEB_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web-deps:
+	bash web/deps.sh
+
+web: web-deps
+	JOBS=$(JOBS) bash web/build-libs.sh
+	$(WEB_ENV) emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release \
+	  -DTOBIN_WEB_PREFIX=$(CURDIR)/build/web-deps/prefix >/dev/null
+	$(WEB_ENV) cmake --build build/web-build -j $(JOBS)
+	@echo "web: the page is in build/web; serve it with: python3 -m http.server 8000 --bind 127.0.0.1 -d build/web"
+
+# The page in Debian's chromium, headless at 640 x 1136 (tests/web/webtest.mjs).
+web-test: web
+	node tests/web/webtest.mjs build/web build/web-test
 
 clean:
 	rm -rf build

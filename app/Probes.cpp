@@ -15,6 +15,7 @@
 #include "game/state/RecordFields.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/scene/StateDump.h"
 
 namespace {
 
@@ -82,12 +83,15 @@ void AddProbeCommands(eng::ScriptRunner& runner, const std::function<eng::Scene&
             ++state->writes;
             if (state->writes == state->killAtWrite) Die();
         };
-        s->beforeCommit = [state]() {
+        s->beforeCommit = [state, s]() {
             if (state->traceFd < 0) return;
-            // The record as the game holds it when the save commits: what a save writes. A save that
-            // reached the disk only in part then matches no line of the trace.
+            // What the store will hold once this commit is through, every key of it, and the record
+            // as the game holds it then (what a save writes). A commit that reached the disk only in
+            // part leaves a store that matches no line of the trace.
             eng::JsonWriter w;
             w.BeginObject().Field("frame", state->frames).Field("writes", state->writes);
+            w.Key("store");
+            eng::DumpStore(w, *s);
             w.Key("record").BeginObject();
             for (const RecordField& f : SavedRecordFields()) {
                 w.Key(f.key).String(f.number ? Launch::DoubleToString(*f.number) : *f.flag ? "True" : "False");
@@ -115,19 +119,39 @@ void AddProbeCommands(eng::ScriptRunner& runner, const std::function<eng::Scene&
             for (const RecordField& f : SavedRecordFields()) w.String(f.key);
             w.EndArray().EndObject();
             TraceLine(*state, w.Str());
+        },
+        false);
+    runner.AddCommand(
+        "probe-note",
+        [](const std::vector<std::string>& a) -> std::string {
+            return a.size() == 1 ? "" : "'probe-note' takes one word";
+        },
+        [state](const std::vector<std::string>& a) {
+            if (state->traceFd < 0) return;
+            // Marks the trace: the writes after this line and up to the next commit belong to what
+            // the script does next (a New Game, say).
+            eng::JsonWriter w;
+            w.BeginObject()
+                .Field("note", a[0])
+                .Field("frame", state->frames)
+                .Field("writes", state->writes)
+                .EndObject();
+            TraceLine(*state, w.Str());
         });
     runner.AddCommand(
         "probe-kill-write", [](const std::vector<std::string>& a) { return CountArg(a, "probe-kill-write"); },
         [state, hook](const std::vector<std::string>& a) {
             hook();
             state->killAtWrite = *eng::ScriptRunner::WholeNumber(a[0]);
-        });
+        },
+        false);
     runner.AddCommand(
         "probe-kill-frame", [](const std::vector<std::string>& a) { return CountArg(a, "probe-kill-frame"); },
         [state](const std::vector<std::string>& a) {
             state->killAtFrame = *eng::ScriptRunner::WholeNumber(a[0]);
             if (state->frames >= state->killAtFrame) Die();
-        });
+        },
+        false);
     auto previous = runner.afterFrame;
     runner.afterFrame = [state, previous]() {
         if (previous) previous();
@@ -144,5 +168,6 @@ void AddProbeCommands(eng::ScriptRunner& runner, const std::function<eng::Scene&
             std::printf("stats frame=%lld days=%.0f rss_kb=%lld objects=%zu ms=%.1f cpu_ms=%.1f\n", state->frames,
                         GameManager::days, ResidentKb(), scene().Objects().size(), ms.count(), CpuMs());
             std::fflush(stdout);
-        });
+        },
+        false);
 }

@@ -3,7 +3,8 @@
 #  - game/ includes no SDL, Box2D, SQLite or libpng header (nor a backend's header that names their
 #    types), and nothing from app/ or tools/;
 #  - platform/ includes nothing from game/ or app/;
-#  - an SDL header appears only in a backend folder (platform/*/sdl/) and in platform/window/.
+#  - an SDL header appears only in a backend folder (platform/*/sdl/) and in platform/window/;
+#  - no folder of platform/ holds a single file, unless it is a backend's (sdl/, web/).
 # A file outside those that must include SDL is named in ALLOWED_SDL with the reason in the file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,7 +37,7 @@ done
 loose=$(find platform -maxdepth 1 -type f)
 [ -z "$loose" ] || report "files loose in platform/: $loose"
 while read -r d; do
-  case "$d" in */sdl) continue ;; esac
+  case "$d" in */sdl | */web) continue ;; esac  # a backend may be one file
   n=$(find "$d" -maxdepth 1 -type f | wc -l)
   [ "$n" -ne 1 ] || report "$d holds a single file"
 done < <(find platform -mindepth 1 -type d)

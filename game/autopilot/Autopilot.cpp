@@ -14,6 +14,7 @@
 #include "platform/core/Format.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/replay/Recorder.h"
 
 namespace autopilot {
 
@@ -42,8 +43,10 @@ Autopilot::Autopilot(eng::SceneDirector& director, std::function<Launch*()> laun
     : director_(director), launch_(std::move(launch)), options_(options) {}
 
 void Autopilot::Frame() {
-    director_.Update();
-    S().RunFrame(kStep, input_.NextFrame());
+    if (director_.Update() && recorder) recorder->SceneSwitch();
+    const eng::InputState input = input_.NextFrame();
+    S().RunFrame(kStep, input);
+    if (recorder) recorder->Frame(kStep, S().LastFrameSteps(), input);
 }
 
 bool Autopilot::WaitFor(const std::function<bool()>& ready, int maxFrames) {

@@ -15,6 +15,10 @@
 
 class Launch;
 
+namespace eng::replay {
+class Recorder;
+}
+
 namespace autopilot {
 
 struct DayRow {
@@ -48,6 +52,8 @@ public:
     const std::vector<DayRow>& Rows() const { return rows_; }
     // Called when a day's flight has ended and been paid, before the shop (e.g. to dump the state).
     std::function<void(const DayRow&)> afterFlight;
+    // Hears every frame it plays (the run's recording), if set.
+    eng::replay::Recorder* recorder = nullptr;
 
     // The table, with its header line.
     static std::string Csv(const std::vector<DayRow>& rows);

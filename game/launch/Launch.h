@@ -25,6 +25,7 @@
 
 class ItemManager;
 class CameraFollow;
+struct RecordField;
 
 class Launch : public eng::Behaviour {
 public:
@@ -251,6 +252,9 @@ public:
     static double StringToDouble(const std::string& target);
     void loadGame(bool hardLoad);
     void saveGame();
+    // Puts a number read from the store back to its initial value, with a log line, when it lies
+    // outside what a game can reach (see StoredRange).
+    void KeepStoredValueInRange(const RecordField& f) const;
 
     // --- hints (presentation/Tutorials.cpp) --------------------------------------------------------------------------
     eng::Routine ShowLeftRightTutorial();
@@ -326,6 +330,8 @@ public:
 
     // --- new game (state/ClearGame.cpp) ----------------------------------------------------------------------------
     void ClearGame();
+    // The record's and the items' part of it, in the store and in memory, as one transaction.
+    void ResetStoredGame();
 
     // --- landing (launch/Landing.cpp) ------------------------------------------------------------------------------
     void LandingTest();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/presentation/Sfx.h"
+#include "platform/core/Tasks.h"
 
 namespace {
 
@@ -337,11 +338,11 @@ const GameMusic& Music() {
 }
 
 void PrepareSound() {
-    auto effects = std::async(std::launch::async, [] { sfx::Clip(sfx::Effect::Click); });
+    auto effects = eng::Async([] { sfx::Clip(sfx::Effect::Click); });
     const GameMusic& m = Music();
     std::vector<std::future<void>> pieces;
     for (const eng::AudioClip* c : {&m.launchWaiting, &m.inAir, &m.complete, &m.completeGame})
-        pieces.push_back(std::async(std::launch::async, [c] { eng::Audio::Prepare(*c); }));
+        pieces.push_back(eng::Async([c] { eng::Audio::Prepare(*c); }));
     for (auto& p : pieces) p.get();
     effects.get();
 }

@@ -83,4 +83,5 @@ void Launch::ReturnHome() {
     Show(MainUI, true);
     ResetScene();
     GameManager::days += 1;
+    saveGame();  // the next day waits behind Continue, in the store as on the menu
 }

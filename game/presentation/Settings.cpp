@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "game/launch/Launch.h"
 #include "game/state/GameManager.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
+#include "platform/replay/BugReport.h"
+#include "platform/replay/Outside.h"
 #include "platform/store/Prefs.h"
 #include "platform/window/Fullscreen.h"
 
@@ -21,6 +26,7 @@ void Settings::Started() {
     musicVolume = std::clamp(store.GetInt(kMusicKey, 100), 0, 100);
     effectsVolume = std::clamp(store.GetInt(kEffectsKey, 100), 0, 100);
     fullscreen = store.GetInt(kFullscreenKey, 0) != 0;
+    ghost = store.GetInt(kGhostKey, 1) != 0;
     eng::Audio::SetMusicVolume(static_cast<float>(musicVolume) / 100.0f);
     eng::Audio::SetEffectsVolume(static_cast<float>(effectsVolume) / 100.0f);
     eng::Fullscreen::Set(fullscreen);
@@ -42,6 +48,7 @@ void Settings::FrameStep() {
 void Settings::Open(std::function<void()> onClose) {
     onClose_ = std::move(onClose);
     if (resetNote) resetNote->Object().SetActive(false);
+    if (reportNote) reportNote->Object().SetActive(false);
     Show();
     if (panel) panel->SetActive(true);
 }
@@ -76,6 +83,30 @@ void Settings::ToggleFullscreen() {
     Show();
 }
 
+void Settings::ToggleGhost() {
+    ghost = !ghost;
+    eng::Prefs::Store().SetInt(kGhostKey, ghost ? 1 : 0);
+    Show();
+}
+
+void Settings::ReportBug() {
+    // Where the report went is read from outside the game: a replay shows what the run was told,
+    // and writes no report of its own.
+    const std::optional<std::string> outcome = eng::replay::ReadOutside("bug-report", [] {
+        std::string error;
+        const std::optional<std::string> path = eng::replay::ReportThisRun(kKeyPrefix, error);
+        return std::optional<std::string>(path ? "1" + *path : "0" + error);
+    });
+    const bool saved = outcome && !outcome->empty() && (*outcome)[0] == '1';
+    const std::string rest = outcome && !outcome->empty() ? outcome->substr(1) : "";
+    eng::Log::Write(saved ? "bug report: " + rest : "bug report: not saved (" + rest + ")");
+    if (resetNote) resetNote->Object().SetActive(false);
+    if (!reportNote) return;
+    reportNote->text =
+        saved ? "Saved " + std::filesystem::path(rest).filename().string() : "The report could not be saved";
+    reportNote->Object().SetActive(true);
+}
+
 void Settings::ResetTutorials() {
     using G = GameManager;
     G::firstGame = G::firstEBoost = G::firstGlider = G::firstLowFuel = true;
@@ -84,6 +115,7 @@ void Settings::ResetTutorials() {
     Launch::SetBool("FirstEBoost", true);
     Launch::SetBool("FirstLowFuel", true);
     Launch::SetBool("FirstGlider", true);
+    if (reportNote) reportNote->Object().SetActive(false);
     if (resetNote) resetNote->Object().SetActive(true);
 }
 
@@ -93,4 +125,5 @@ void Settings::Show() {
     if (musicValueText) musicValueText->text = PercentText(musicVolume);
     if (effectsValueText) effectsValueText->text = PercentText(effectsVolume);
     if (fullscreenLabel) fullscreenLabel->text = fullscreen ? "Fullscreen: On" : "Fullscreen: Off";
+    if (ghostLabel) ghostLabel->text = ghost ? "Ghost: On" : "Ghost: Off";
 }

@@ -88,10 +88,12 @@ void Launch::CollectingPanelDisplayResult() {
 
     if (collectingDisplay) collectingDisplay->SetActive(true);
 
-    // The cash is paid now; the panel only shows it arriving.
+    // The cash is paid now; the panel only shows it arriving. The landing is a save point: from here
+    // on a crash costs nothing of the flight.
     GameManager::money += total;
     GameManager::totalCashAllDays += total;
     GameManager::totalFlightTime += static_cast<double>(currentTime);
+    saveGame();
 }
 
 eng::Routine Launch::DisplayResultText(double moneyTick, double heightTick, double timeTick, double totalTick,

@@ -55,6 +55,9 @@ void Launch::TransistionBackToMainCamera() {
     Show(UpgradeCam, false);
     Show(MainCam, true);
     GameManager::days += 1;
+    // The move to the next day is a save point: the day, its payout and its purchases are kept
+    // whatever happens during the next flight.
+    saveGame();
 }
 
 void Launch::ResetScene() {

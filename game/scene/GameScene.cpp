@@ -9,7 +9,9 @@
 #include "game/presentation/CameraFollow.h"
 #include "game/presentation/CanvasHelper.h"
 #include "game/presentation/FlightStatus.h"
+#include "game/presentation/Ghost.h"
 #include "game/presentation/Music.h"
+#include "game/presentation/PauseMenu.h"
 #include "game/presentation/Sfx.h"
 #include "game/scene/HintArt.h"
 #include "game/scene/ItemTemplates.h"
@@ -344,7 +346,7 @@ GameSceneRefs BuildGameScene(eng::Scene& scene, const std::function<void(float)>
     BuildGameCompleteScreen(scene, launch);
     report(0.3f);
     BuildItemTemplates(scene, launch);
-    BuildPauseAndSettings(scene, launch);
+    PauseMenu& pause = BuildPauseAndSettings(scene, launch);
 
     BuildSound(scene, launch, mouse);
 
@@ -358,6 +360,15 @@ GameSceneRefs BuildGameScene(eng::Scene& scene, const std::function<void(float)>
     // The item field is the heaviest part of the scene: it is laid out here, while the scene is
     // loading, rather than in the first frame. Coins first, then platforms, then the spaceman.
     launch.SpawnItems();
+
+    // Made after the camera's follow, so that the ghost's marker sees where the camera went.
+    auto& ghost = scene.Create("GhostOfTheBestFlight").Add<Ghost>();
+    ghost.launch = &launch;
+    ghost.settings = pause.settings;
+    ghost.camera = &camera;
+    for (auto [name, edge] :
+         {std::pair{"StatusStrip", &ghost.topDisplays}, std::pair{"FuelLabel", &ghost.bottomDisplays}})
+        if (eng::SceneObject* o = scene.FindAnyByName(name)) *edge = o->Get<eng::RectTransform>();
 
     // The services' own screens, over everything else.
     eng::GameServices::Client().AttachScene(scene);

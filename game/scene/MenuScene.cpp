@@ -8,6 +8,7 @@
 #include "game/scene/HintArt.h"
 #include "game/scene/Tuning.h"
 #include "game/scene/UiKit.h"
+#include "game/state/SaveKeptAsideNotice.h"
 #include "game/world/GameComplete.h"
 #include "game/world/MoonReached.h"
 #include "game/world/RadarScript.h"
@@ -168,6 +169,17 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
     launch.btnContinueGame = &cont;
     cont.padDefault = true;          // a saved game waiting is what a returning player wants
     cont.Object().SetActive(false);  // offered only when a started game is saved
+
+    // Below the two buttons and above the slingshot (Tobin stays in sight): a saved game that
+    // could not be read was kept aside, and the player is told which file holds it.
+    eng::SceneObject& notice =
+        ui::Panel(safe, "SaveKeptAsidePanel", kCentre, {0, 2}, {560, 92}, {0.32f, 0.07f, 0.05f, 0.88f}, 18);
+    notice.Get<eng::Image>()->raycastTarget = false;
+    auto& watcher = safe.Add<SaveKeptAsideNotice>();
+    watcher.panel = &notice;
+    watcher.text =
+        &ui::Label(notice, "SaveKeptAsideText", kCentre, {0, 0}, {530, 92}, 23, {1, 1, 1, 1}, TextAlign::Center, "");
+    notice.SetActive(false);
 
     // The sound button: one face shown at a time, the saved choice picks which.
     eng::Button& sound =

@@ -18,6 +18,9 @@ constexpr int kSortOrder = 100;
 constexpr Vec2 kPauseSize{440, 560};
 constexpr Vec2 kSettingsSize{520, 620};
 constexpr Vec2 kButtonSize{360, 78};
+// The settings' buttons in pairs: two of these side by side fill the panel's width within its frame.
+constexpr Vec2 kHalfButton{236, 78};
+constexpr float kHalfX = 122;
 // The pause panel's parts hang from its top edge, so that without the menu button it simply ends
 // one button earlier.
 const Vec2 kTop{0.5f, 1};
@@ -97,15 +100,26 @@ void BuildSettingsPanel(eng::SceneObject& root, Settings& settings) {
     settings.effectsValueText = &ui::Label(*panel, "EffectsVolumeValue", kCentre, {110, 72}, {220, 40}, 30,
                                            {1, 1, 1, 1}, TextAlign::Right, "100%");
     settings.effectsSlider = &VolumeSlider(*panel, "EffectsVolume", 26);
-    auto& full =
-        ui::ButtonWithLabel(*panel, "FullscreenButton", kCentre, {0, -66}, kButtonSize, "Fullscreen: Off", kBlue, 30);
+    // Two switches side by side, then two actions, each half the panel wide.
+    auto& full = ui::ButtonWithLabel(*panel, "FullscreenButton", kCentre, {-kHalfX, -66}, kHalfButton,
+                                     "Fullscreen: Off", kBlue, 25);
     full.onClick = [&settings] { settings.ToggleFullscreen(); };
     settings.fullscreenLabel = &ButtonLabel(full);
-    auto& reset = ui::ButtonWithLabel(*panel, "ResetTutorialsButton", kCentre, {0, -156}, kButtonSize,
-                                      "Reset tutorials", kBlue, 30);
+    auto& ghost =
+        ui::ButtonWithLabel(*panel, "GhostButton", kCentre, {kHalfX, -66}, kHalfButton, "Ghost: On", kBlue, 25);
+    ghost.onClick = [&settings] { settings.ToggleGhost(); };
+    settings.ghostLabel = &ButtonLabel(ghost);
+    auto& reset = ui::ButtonWithLabel(*panel, "ResetTutorialsButton", kCentre, {-kHalfX, -156}, kHalfButton,
+                                      "Reset tutorials", kBlue, 25);
     reset.onClick = [&settings] { settings.ResetTutorials(); };
-    settings.resetNote = &ui::Label(*panel, "ResetTutorialsNote", kCentre, {0, -210}, {440, 30}, 22, kGold,
+    auto& report =
+        ui::ButtonWithLabel(*panel, "ReportBugButton", kCentre, {kHalfX, -156}, kHalfButton, "Report a bug", kBlue, 25);
+    report.onClick = [&settings] { settings.ReportBug(); };
+    settings.resetNote = &ui::Label(*panel, "ResetTutorialsNote", kCentre, {0, -210}, {480, 30}, 22, kGold,
                                     TextAlign::Center, "The first-time hints will show again");
+    settings.reportNote =
+        &ui::Label(*panel, "ReportBugNote", kCentre, {0, -210}, {480, 30}, 22, kGold, TextAlign::Center, "");
+    settings.reportNote->Object().SetActive(false);
     auto& back = ui::ButtonWithLabel(*panel, "SettingsBackButton", kCentre, {0, -262}, {240, 66}, "Back", kGreen, 30);
     back.onClick = [&settings] { settings.Close(); };
     back.padBack = true;

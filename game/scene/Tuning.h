@@ -1,5 +1,7 @@
 #pragma once
 // Every tunable value of the game scene, in one place. Tuning the game is editing this file.
+#include <cstddef>
+
 #include "platform/core/Math.h"
 
 namespace tuning {
@@ -120,6 +122,17 @@ inline constexpr float kMarsRadius = 900;
 // The end-of-game camera frames the whole of Mars with some space round it.
 inline constexpr float kGameCompleteCameraSize = 1150;
 
+// --- the saved game -----------------------------------------------------------------------------
+// The largest amount a stored record may hold (cash, and the statistics: seconds in the air, coins,
+// platforms, landings); past it the value was edited or damaged on disk and falls back to its
+// initial value. A day pays at most some hundred thousand dollars (the autopilot's best days pay
+// about $90,000), so no game comes near a thousand million million, and below 2^53 (about 9e15) a
+// double still counts every whole dollar exactly.
+inline constexpr double kMaxStoredAmount = 1e15;
+// The latest day a stored record may be on: a day is a flight of several seconds at least, so a
+// million days is years of play without a break, and the HUD still shows it ("1,000,000").
+inline constexpr double kMaxStoredDays = 1e6;
+
 // --- colours ---------------------------------------------------------------------------------------
 inline constexpr eng::Color kSkyColor = eng::Color::Rgb(120, 190, 245);
 inline constexpr eng::Color kSpaceColor = eng::Color::Rgb(8, 10, 30);
@@ -141,5 +154,26 @@ inline constexpr float kGliderSoundLevel = 0.6f;
 inline constexpr float kEBoostSoundLevel = 0.65f;
 // The packs roar as long as a finger is down: a bed under the music, not over it.
 inline constexpr float kThrustSoundLevel = 0.3f;
+
+// --- the ghost of the best flight -------------------------------------------------------------------
+// Its path is kept at 15 points a second of flight: between them it moves on a straight line, which
+// at the mouse's size and speed cannot be told from the flight itself.
+inline constexpr float kGhostSampleSeconds = 1.0f / 15.0f;
+// A long flight (gliders, a chain of bounces) keeps at most this many points; past it every other
+// point goes and the rest are kept twice as far apart. 6000 points are 400 s of flight at full
+// rate, about 30 KB in the recording.
+inline constexpr std::size_t kGhostMaxSamples = 6000;
+// Faint: a pale blue copy that lets the mouse, the coins and the sky show through.
+inline constexpr eng::Color kGhostTint{0.7f, 0.85f, 1.0f, 0.38f};
+// Off the screen its marker stands this far inside the edge nearest to it (a fraction of the view's
+// height; at the top and the bottom, a letter clear of the flight's displays), its height in letters
+// of this share of the view's height.
+inline constexpr float kGhostMarkerInset = 0.07f;
+inline constexpr float kGhostMarkerTextHeight = 0.03f;
+inline constexpr eng::Color kGhostMarkerColor{1, 1, 1, 0.9f};
+// The marker comes only once the whole ghost has left the screen: the mouse's art (packs, ears,
+// tail) reaches about this far from its pivot, in feet.
+inline constexpr float kGhostArtReach = 7;
+inline constexpr eng::Color kGhostMarkerOutline{0.1f, 0.2f, 0.4f, 0.6f};
 
 }  // namespace tuning

@@ -4,14 +4,23 @@
 #include <string>
 
 #include "game/launch/Launch.h"
+#include "game/presentation/Ghost.h"
 #include "game/state/GameManager.h"
 #include "game/state/RecordFields.h"
 #include "game/upgrades/ItemManager.h"
 #include "platform/store/Prefs.h"
 
 void Launch::ClearGame() {
+    ResetStoredGame();
+    ResetScene();
+}
+
+void Launch::ResetStoredGame() {
     using G = GameManager;
     eng::KeyValueStore& store = eng::Prefs::Store();
+    // One transaction: a crash part-way through keeps the old game whole, never a mix of the old
+    // items and the new record that Continue would then offer.
+    eng::KeyValueStore::Batch batch(store);
     for (const RecordField& f : SavedRecordFields())
         if (f.deletedByNewGame) store.DeleteKey(std::string(f.key));
 
@@ -56,5 +65,6 @@ void Launch::ClearGame() {
     G::totalPlatformsHit = 0;
     G::didBounce = false;
 
-    ResetScene();
+    // The ghost flies the best flight of this game only.
+    Ghost::ForgetBest();
 }

@@ -37,6 +37,25 @@ constexpr eng::Color kLevelGreen{0, 1, 0, 1};
 
 const std::string& ItemManager::Key() const { return Object().name; }
 
+const std::array<ItemManager::ItemEffect, 12>& ItemManager::Effects() {
+    using G = GameManager;
+    static const std::array<ItemEffect, 12> effects{{
+        {&ItemManager::bandMultiplier, &G::bandLevel, false},
+        {&ItemManager::heightMultiplier, &G::heightMultiplier, false},
+        {&ItemManager::magnetLevel, &G::magnetLevel, false},
+        {&ItemManager::cheeselevel, &G::cheeseLevel, false},
+        {&ItemManager::radarlevel, &G::radar, false},
+        {&ItemManager::platformFuelBonus, &G::platformFuelBonus, false},
+        {&ItemManager::fuelPack, &G::fuelPack, false},
+        {&ItemManager::leftRocketPack, &G::leftRocketPackReduction, true},
+        {&ItemManager::rightRocketPack, &G::rightRocketPackReduction, true},
+        {&ItemManager::eboost, &G::eBoost, false},
+        {&ItemManager::glider, &G::glider, false},
+        {&ItemManager::googles, &G::googles, false},
+    }};
+    return effects;
+}
+
 void ItemManager::Started() {
     SetText(itemDescText, itemDesc);
     SetText(itemNameText, itemName);
@@ -55,7 +74,9 @@ void ItemManager::KeepStoredLevelInRange() {
         eng::Log::Write("stored level " + std::to_string(stored) + " of '" + Key() + "' is outside 0-" +
                         std::to_string(max) + "; using " + std::to_string(count));
     }
-    if (!std::isfinite(cost) || cost < 0) {
+    // Prices only grow from the base price; 0 is a price not yet made, which the display refresh
+    // takes as the base price.
+    if (!std::isfinite(cost) || (cost < baseCost && cost != 0)) {
         const double stored = cost;
         cost = baseCost;  // as for a price that is missing
         eng::Log::Write("stored price " + eng::fmt::RoundTrip(stored) + " of '" + Key() + "' is not a price; using " +
@@ -95,21 +116,11 @@ void ItemManager::PurchasedItem(bool /*ignoreCost*/) {
         ShowPrice();
         ShowBar();
 
-        if (bandMultiplier > 0) G::bandLevel += bandMultiplier;
-        if (heightMultiplier > 0) G::heightMultiplier += heightMultiplier;
-        if (magnetLevel > 0) G::magnetLevel += magnetLevel;
-        if (cheeselevel > 0) G::cheeseLevel += cheeselevel;
-        if (radarlevel > 0) G::radar += radarlevel;
-        if (platformFuelBonus > 0) G::platformFuelBonus += platformFuelBonus;
-        if (fuelPack > 0) G::fuelPack += fuelPack;
-        if (leftRocketPack > 0) G::leftRocketPackReduction -= leftRocketPack;
-        if (rightRocketPack > 0) G::rightRocketPackReduction -= rightRocketPack;
-        if (eboost > 0) G::eBoost += eboost;
-        if (glider > 0) G::glider += glider;
-        if (googles > 0) {
-            G::googles += googles;
-            if (G::googles == 4 && mouseLaunch) mouseLaunch->CheckAchievement("LookingCool", 100, 100);
+        for (const ItemEffect& e : Effects()) {
+            const double step = this->*e.step;
+            if (step > 0) *e.field += e.lowers ? -step : step;
         }
+        if (googles > 0 && G::googles == 4 && mouseLaunch) mouseLaunch->CheckAchievement("LookingCool", 100, 100);
 
         Store().SetString(Key() + "c", DoubleToString(cost));
 

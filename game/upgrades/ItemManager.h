@@ -2,6 +2,7 @@
 // One shop item: an upgrade kind with a level from 0 to its maximum, its price, its card texts and
 // the record fields a purchase raises. It lives on the item's card (a button of the upgrade screen);
 // its scene object's name is the item's store key.
+#include <array>
 #include <string>
 
 #include "platform/scene/Scene.h"
@@ -48,6 +49,15 @@ public:
     double radarlevel = 0;
     double platformFuelBonus = 0;
 
+    // One of the record fields a level raises: the item's step for it, and whether the step comes
+    // off the field (the rocket packs' burn factors) rather than onto it.
+    struct ItemEffect {
+        double ItemManager::*step;
+        double* field;
+        bool lowers;
+    };
+    static const std::array<ItemEffect, 12>& Effects();
+
     Launch* mouseLaunch = nullptr;
     eng::Button* button = nullptr;  // the card's own button: usable while the next level is affordable
 
@@ -64,8 +74,8 @@ public:
     void onPointerDownRaceButton();
     void onPointerUpRaceButton();
 
-    // Puts a level read from the store back into 0..max, and a price that is negative or not a
-    // number back to the base price (as a missing one), with a log line.
+    // Puts a level read from the store back into 0..max, and a price that is below the base price
+    // or not a number back to the base price (as a missing one), with a log line.
     void KeepStoredLevelInRange();
 
     // The price of the level after `level` bought ones.

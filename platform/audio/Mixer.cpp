@@ -11,6 +11,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Math.h"
+#include "platform/core/Tasks.h"
 
 namespace eng {
 namespace audio {
@@ -370,6 +371,11 @@ void Audio::PrepareSoon(const AudioClip& clip) {
     {
         std::lock_guard<std::mutex> guard(m.lock);
         if (clip.Ready() || clip.rendering_ || !clip.render_) return;
+    }
+    // Without threads (a web page) the render runs now, on the frame that first plays the clip.
+    if constexpr (!kHasThreads) {
+        Prepare(clip);
+        return;
     }
     std::lock_guard<std::mutex> guard(m.rendersLock);
     m.renders.emplace_back([&clip] { Prepare(clip); });

@@ -9,9 +9,46 @@
 
 // std::to_chars / std::from_chars are correctly rounded and never look at the locale, which is why
 // everything here goes through them rather than printf or streams.
+//
+// The web build's C++ library (Emscripten 3.1.6's) has neither for doubles. There the C library's
+// printf and strtod stand in: both are exact (musl's), and a web page's locale is always "C".
+#ifdef __EMSCRIPTEN__
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#endif
 
 namespace eng::fmt {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+struct CharsResult {
+    const char* ptr;
+    std::errc ec;
+};
+// `decimals` digits after the point, as to_chars' scientific form writes them ("1.25e+02").
+CharsResult ScientificChars(char* first, char* last, double v, int decimals) {
+    const int n = std::snprintf(first, static_cast<std::size_t>(last - first), "%.*e", decimals, v);
+    return {first + (n > 0 ? n : 0), std::errc()};
+}
+// As from_chars for a text the caller has already checked to be a decimal number.
+CharsResult DoubleFromChars(const char* first, const char* last, double& out) {
+    const std::string text(first, last);
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    const char* ptr = first + (end - text.c_str());
+    // strtod also calls a subnormal result out of range; from_chars only what is zero or infinite.
+    if (errno == ERANGE && (v == 0 || std::isinf(v))) return {ptr, std::errc::result_out_of_range};
+    out = v;
+    return {ptr, std::errc()};
+}
+#else
+auto ScientificChars(char* first, char* last, double v, int decimals) {
+    return std::to_chars(first, last, v, std::chars_format::scientific, decimals);
+}
+auto DoubleFromChars(const char* first, const char* last, double& out) { return std::from_chars(first, last, out); }
+#endif
 
 constexpr int kShownDigits = 15;  // what displays and General show
 constexpr int kExactDigits = 17;  // enough to tell any two doubles apart
@@ -28,8 +65,7 @@ struct Decimal {
 // Correctly rounded to nearest, an exact tie going to the even digit (what to_chars does).
 Decimal NearestDecimal(double v, int significant) {
     char buf[40];  // "d.<17 digits>e-308" fits with room to spare
-    const auto end =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, significant - 1).ptr;
+    const auto end = ScientificChars(buf, buf + sizeof buf, std::fabs(v), significant - 1).ptr;
     Decimal d;
     d.negative = v < 0;
     const char* p = buf;
@@ -200,7 +236,7 @@ std::string RoundTrip(double v) {
     std::string shown = GeneralForm(v, kShownDigits);
     if (!std::isfinite(v)) return shown;
     double back = 0;
-    std::from_chars(shown.data(), shown.data() + shown.size(), back);
+    DoubleFromChars(shown.data(), shown.data() + shown.size(), back);
     return back == v ? shown : GeneralForm(v, kExactDigits);
 }
 
@@ -267,7 +303,7 @@ std::optional<double> ParseDouble(std::string_view text) {
     if (p != last) return std::nullopt;
 
     double value = 0;
-    const auto result = std::from_chars(number, last, value);
+    const auto result = DoubleFromChars(number, last, value);
     if (result.ec == std::errc::result_out_of_range) {
         // Too small for even the least subnormal is a correctly rounded zero; too large is refused,
         // since infinities are never accepted.

@@ -13,6 +13,8 @@ std::deque<std::string>& Lines() {
 }
 std::int64_t g_frame = 0;
 bool g_echo = true;
+std::FILE* g_file = nullptr;
+std::size_t g_fileBytes = 0;
 // A scene loading on its own thread may write lines while the game thread does.
 std::mutex g_mutex;
 }  // namespace
@@ -29,6 +31,36 @@ void Log::Write(std::string_view raw) {
         std::fprintf(stderr, "[%lld] %.*s\n", static_cast<long long>(g_frame), static_cast<int>(line.size()),
                      line.data());
     }
+    if (g_file) {
+        if (g_fileBytes + line.size() > kMaxFileBytes) {
+            std::fputs("(the rest of this run's log is not kept here)\n", g_file);
+            std::fclose(g_file);
+            g_file = nullptr;
+            return;
+        }
+        // Written through at once: after a crash the file still has the lines before it.
+        const int n = std::fprintf(g_file, "[%lld] %.*s\n", static_cast<long long>(g_frame),
+                                   static_cast<int>(line.size()), line.data());
+        std::fflush(g_file);
+        if (n > 0) g_fileBytes += static_cast<std::size_t>(n);
+    }
+}
+
+bool Log::SetFile(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_file) std::fclose(g_file);
+    g_file = nullptr;
+    g_fileBytes = 0;
+    if (path.empty()) return true;
+    g_file = std::fopen(path.c_str(), "we");
+    return g_file != nullptr;
+}
+
+void Log::Remember(std::string_view line) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto& lines = Lines();
+    lines.emplace_back(line);
+    while (lines.size() > Capacity) lines.pop_front();
 }
 
 const std::deque<std::string>& Log::Recent() { return Lines(); }

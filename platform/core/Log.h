@@ -22,6 +22,14 @@ public:
     static void SetFrame(std::int64_t frame);
     // Tests silence stderr so that their output stays readable; the lines are still kept.
     static void SetEcho(bool echoToStderr);
+    // Also writes every line, with its frame, to `path` (emptied first; "" stops), up to
+    // kMaxFileBytes, so that a bug report carries the run's log. False when it cannot be opened.
+    static bool SetFile(const std::string& path);
+    // Puts `line` among the recent lines as if it had been written, without echo or file: a replay
+    // starts with the lines its recorded run had before its first frame.
+    static void Remember(std::string_view line);
+
+    static constexpr std::size_t kMaxFileBytes = 8u << 20;
 
     static constexpr std::size_t Capacity = 200;
 };

@@ -1,6 +1,10 @@
 #include "platform/core/Random.h"
 
+#ifdef __EMSCRIPTEN__
+#include <unistd.h>  // getentropy: the browser's crypto.getRandomValues
+#else
 #include <sys/random.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +15,13 @@
 
 namespace eng {
 namespace {
+#ifdef __EMSCRIPTEN__
+// A web page has no getrandom; getentropy gives the browser's cryptographic bytes, 256 at a time.
+ssize_t getrandom(void* buffer, std::size_t size, unsigned) {
+    const std::size_t n = size < 256 ? size : 256;
+    return getentropy(buffer, n) == 0 ? static_cast<ssize_t>(n) : -1;
+}
+#endif
 std::mt19937& Shared() {
     static std::mt19937 gen(5489u);
     return gen;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/core/Bytes.h"
 
 namespace eng {
 
@@ -179,6 +183,167 @@ InputState InputCollector::NextFrame() {
             [](auto& f) { return f.touch.phase == TouchPhase::Ended || f.touch.phase == TouchPhase::Canceled; }),
         fingers_.end());
     return state;
+}
+
+}  // namespace eng
+
+// --- the recorded form -------------------------------------------------------------------------------
+
+namespace eng {
+namespace {
+
+enum InputBits : std::uint64_t {
+    kPointerBit = 1,
+    kDownPositionBit = 2,
+    kPointerFlagsBit = 4,
+    kKeysBit = 8,
+    kTouchesBit = 16,
+    kPadButtonsBit = 32,  // whether a pad is plugged in, and its buttons
+    kPadAxesBit = 64,
+    kAllInputBits = 127,
+};
+
+bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameVec(Vec2 a, Vec2 b) { return SameFloat(a.x, b.x) && SameFloat(a.y, b.y); }
+
+bool SameTouch(const Touch& a, const Touch& b) {
+    return a.id == b.id && a.phase == b.phase && SameVec(a.position, b.position) &&
+           SameVec(a.startPosition, b.startPosition);
+}
+
+bool SameTouches(const std::vector<Touch>& a, const std::vector<Touch>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameTouch);
+}
+
+unsigned PointerFlags(const InputState& s) {
+    return (s.pointerWentDown ? 1u : 0u) | (s.pointerWentUp ? 2u : 0u) | (s.pointerHeld ? 4u : 0u);
+}
+
+std::uint64_t KeyBits(const InputState& s) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < kKeyCount; ++i) {
+        const KeyState& k = s.keys[i];
+        const std::uint64_t three = (k.held ? 1u : 0u) | (k.wentDown ? 2u : 0u) | (k.wentUp ? 4u : 0u);
+        bits |= three << (3 * i);
+    }
+    return bits;
+}
+
+std::uint64_t PadBits(const PadState& p) {
+    std::uint64_t bits = p.connected ? 1u : 0u;
+    for (std::size_t i = 0; i < kPadButtonCount; ++i) {
+        const KeyState& b = p.buttons[i];
+        const std::uint64_t three = (b.held ? 1u : 0u) | (b.wentDown ? 2u : 0u) | (b.wentUp ? 4u : 0u);
+        bits |= three << (1 + 3 * i);
+    }
+    return bits;
+}
+
+bool SameAxes(const PadState& a, const PadState& b) {
+    for (std::size_t i = 0; i < kPadAxisCount; ++i)
+        if (!SameFloat(a.axes[i], b.axes[i])) return false;
+    return true;
+}
+
+void WriteVec(ByteWriter& out, Vec2 v) {
+    out.CompactFloat(v.x);
+    out.CompactFloat(v.y);
+}
+
+bool ReadVec(ByteReader& in, Vec2& v) {
+    v.x = in.CompactFloat();
+    v.y = in.CompactFloat();
+    auto ok = [](float f) { return std::isfinite(f) && std::fabs(f) <= kMaxInputCoordinate; };
+    return !in.Failed() && ok(v.x) && ok(v.y);
+}
+
+}  // namespace
+
+bool SameInput(const InputState& a, const InputState& b) {
+    return SameVec(a.pointer, b.pointer) && SameVec(a.pointerDownPosition, b.pointerDownPosition) &&
+           PointerFlags(a) == PointerFlags(b) && KeyBits(a) == KeyBits(b) && SameTouches(a.touches, b.touches) &&
+           PadBits(a.pad) == PadBits(b.pad) && SameAxes(a.pad, b.pad);
+}
+
+void WriteInputChange(ByteWriter& out, const InputState& before, const InputState& now) {
+    std::uint64_t bits = 0;
+    if (!SameVec(before.pointer, now.pointer)) bits |= kPointerBit;
+    if (!SameVec(before.pointerDownPosition, now.pointerDownPosition)) bits |= kDownPositionBit;
+    if (PointerFlags(before) != PointerFlags(now)) bits |= kPointerFlagsBit;
+    if (KeyBits(before) != KeyBits(now)) bits |= kKeysBit;
+    if (!SameTouches(before.touches, now.touches)) bits |= kTouchesBit;
+    if (PadBits(before.pad) != PadBits(now.pad)) bits |= kPadButtonsBit;
+    if (!SameAxes(before.pad, now.pad)) bits |= kPadAxesBit;
+    out.Varint(bits);
+    if (bits & kPointerBit) WriteVec(out, now.pointer);
+    if (bits & kDownPositionBit) WriteVec(out, now.pointerDownPosition);
+    if (bits & kPointerFlagsBit) out.U8(static_cast<std::uint8_t>(PointerFlags(now)));
+    if (bits & kKeysBit) out.Varint(KeyBits(now));
+    if (bits & kTouchesBit) {
+        out.Varint(now.touches.size());
+        for (const Touch& t : now.touches) {
+            out.Signed(t.id);
+            out.U8(static_cast<std::uint8_t>(t.phase));
+            WriteVec(out, t.position);
+            WriteVec(out, t.startPosition);
+        }
+    }
+    if (bits & kPadButtonsBit) out.Varint(PadBits(now.pad));
+    if (bits & kPadAxesBit)
+        for (float a : now.pad.axes) out.F32(a);
+}
+
+bool ReadInputChange(ByteReader& in, const InputState& before, InputState& now) {
+    now = before;
+    const std::uint64_t bits = in.Varint();
+    if (in.Failed() || (bits & ~static_cast<std::uint64_t>(kAllInputBits)) != 0) return false;
+    if ((bits & kPointerBit) && !ReadVec(in, now.pointer)) return false;
+    if ((bits & kDownPositionBit) && !ReadVec(in, now.pointerDownPosition)) return false;
+    if (bits & kPointerFlagsBit) {
+        const unsigned f = in.U8();
+        if (in.Failed() || f > 7) return false;
+        now.pointerWentDown = (f & 1) != 0;
+        now.pointerWentUp = (f & 2) != 0;
+        now.pointerHeld = (f & 4) != 0;
+    }
+    if (bits & kKeysBit) {
+        const std::uint64_t k = in.Varint();
+        if (in.Failed() || k >> (3 * kKeyCount) != 0) return false;
+        for (std::size_t i = 0; i < kKeyCount; ++i) {
+            const std::uint64_t three = k >> (3 * i);
+            now.keys[i] = {(three & 1) != 0, (three & 2) != 0, (three & 4) != 0};
+        }
+    }
+    if (bits & kTouchesBit) {
+        const std::uint64_t n = in.Varint();
+        if (in.Failed() || n > kMaxRecordedTouches) return false;
+        now.touches.resize(static_cast<std::size_t>(n));
+        for (Touch& t : now.touches) {
+            const std::int64_t id = in.Signed();
+            const unsigned phase = in.U8();
+            if (in.Failed() || id < INT32_MIN || id > INT32_MAX || phase > static_cast<unsigned>(TouchPhase::Canceled))
+                return false;
+            t.id = static_cast<int>(id);
+            t.phase = static_cast<TouchPhase>(phase);
+            if (!ReadVec(in, t.position) || !ReadVec(in, t.startPosition)) return false;
+        }
+    }
+    if (bits & kPadButtonsBit) {
+        const std::uint64_t p = in.Varint();
+        if (in.Failed() || p >> (1 + 3 * kPadButtonCount) != 0) return false;
+        now.pad.connected = (p & 1) != 0;
+        for (std::size_t i = 0; i < kPadButtonCount; ++i) {
+            const std::uint64_t three = p >> (1 + 3 * i);
+            now.pad.buttons[i] = {(three & 1) != 0, (three & 2) != 0, (three & 4) != 0};
+        }
+    }
+    if (bits & kPadAxesBit) {
+        for (float& a : now.pad.axes) {
+            a = in.F32();
+            if (in.Failed() || !std::isfinite(a) || std::fabs(a) > 1) return false;  // the collector clamps to -1..1
+        }
+    }
+    return !in.Failed();
 }
 
 }  // namespace eng

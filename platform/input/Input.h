@@ -11,6 +11,9 @@
 
 namespace eng {
 
+class ByteWriter;
+class ByteReader;
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -101,6 +104,18 @@ struct InputState {
     bool KeyHeld(Key k) const { return KeyOf(k).held; }
     bool KeyWentDown(Key k) const { return KeyOf(k).wentDown; }
 };
+
+// A recording keeps each frame's input as what changed since the frame before, so a frame in which
+// nothing changed costs nothing. A new field of InputState gets its own bit here, in all three.
+// Exactly equal, floats bit for bit.
+bool SameInput(const InputState& a, const InputState& b);
+void WriteInputChange(ByteWriter& out, const InputState& before, const InputState& now);
+// Reads what WriteInputChange wrote into `now` (which starts as `before`). False for input that no
+// frame can have had: unknown bits, more than kMaxRecordedTouches touches, a phase out of range, a
+// position that is not finite or lies beyond kMaxInputCoordinate, a stick's axis beyond -1..1.
+bool ReadInputChange(ByteReader& in, const InputState& before, InputState& now);
+inline constexpr std::size_t kMaxRecordedTouches = 32;
+inline constexpr float kMaxInputCoordinate = 1e6f;
 
 // Collects events between frames (from SDL or a script) and hands out one frame's state at a time.
 class InputCollector {

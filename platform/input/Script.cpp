@@ -13,6 +13,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
 #include "platform/render/Camera.h"
+#include "platform/replay/Recorder.h"
+#include "platform/replay/RunEvents.h"
 #include "platform/scene/SceneDirector.h"
 #include "platform/ui/UI.h"
 
@@ -70,8 +72,8 @@ ScriptRunner::ScriptRunner(SceneDirector& director, InputCollector& input) : dir
 
 Scene& ScriptRunner::CurrentScene() const { return director_ ? director_->Current() : *scene_; }
 
-void ScriptRunner::AddCommand(const std::string& name, Check check, Action run) {
-    host_.push_back({name, Host{std::move(check), std::move(run)}});
+void ScriptRunner::AddCommand(const std::string& name, Check check, Action run, bool recorded) {
+    host_.push_back({name, Host{std::move(check), std::move(run), recorded}});
 }
 
 std::optional<double> ScriptRunner::Number(const std::string& s) {
@@ -260,44 +262,23 @@ Vec2 ScriptRunner::Position(const std::vector<std::string>& a, std::size_t at) c
     return cam ? cam->WorldToScreen(p) : p;
 }
 
-// The object a click on `name` means: of the shown objects with that name, the first on a canvas
-// that is drawn (the menu and the shop may each have a button of the same name), else the first.
-static SceneObject* ClickTarget(Scene& scene, const std::string& name) {
-    for (auto& o : scene.Objects()) {
-        if (o->name != name || !o->ActiveInHierarchy() || o->IsMarkedForDestroy()) continue;
-        bool drawn = true;
-        for (Transform* t = &o->transform(); t && drawn; t = t->Parent())
-            if (auto* canvas = t->Object().Get<Canvas>()) drawn = canvas->IsShown();
-        if (drawn) return o.get();
-    }
-    return scene.Find(name);
-}
-
 void ScriptRunner::RunFrames(long long n) {
     for (long long i = 0; i < n && !quit_; ++i) {
-        if (director_) director_->Update();
+        if (director_ && director_->Update() && recorder) recorder->SceneSwitch();
         Scene& scene = CurrentScene();
         InputState state = input_.NextFrame();
         for (const std::string& name : pendingClicks_) {
-            if (SceneObject* o = ClickTarget(scene, name)) {
-                scene.QueueClick(*o);
-            } else {
-                Log::Write("click: no shown object named '" + name + "'");
-            }
+            ClickNamed(scene, name);
+            if (recorder) recorder->Click(name);
         }
         pendingClicks_.clear();
         for (const auto& [name, value] : pendingSliders_) {
-            SceneObject* o = scene.Find(name);
-            Slider* slider = o ? o->Get<Slider>() : nullptr;
-            if (!slider || !slider->interactable) {
-                Log::Write("set-slider: no shown slider named '" + name + "'");
-                continue;
-            }
-            slider->SetValue(value);
-            if (slider->onValueChanged) slider->onValueChanged(slider->value);
+            SetSliderNamed(scene, name, value);
+            if (recorder) recorder->Slider(name, value);
         }
         pendingSliders_.clear();
         scene.RunFrame(Scene::kFixedStep, state);
+        if (recorder) recorder->Frame(Scene::kFixedStep, scene.LastFrameSteps(), state);
         if (afterFrame) afterFrame();
     }
 }
@@ -336,18 +317,17 @@ void ScriptRunner::Execute(const ScriptLine& l) {
         pendingClicks_.push_back(a[0]);
     } else if (c == "set-slider") {
         pendingSliders_.emplace_back(a[0], static_cast<float>(*Number(a[1])));
-    } else if (c == "focus-lost") {
-        CurrentScene().SendAppFocus(false);
-    } else if (c == "focus-gained") {
-        CurrentScene().SendAppFocus(true);
-    } else if (c == "pause") {
-        CurrentScene().SendAppPaused(true);
-    } else if (c == "resume") {
-        CurrentScene().SendAppPaused(false);
+    } else if (c == "focus-lost" || c == "focus-gained") {
+        CurrentScene().SendAppFocus(c == "focus-gained");
+        if (recorder) recorder->Focus(c == "focus-gained");
+    } else if (c == "pause" || c == "resume") {
+        CurrentScene().SendAppPaused(c == "pause");
+        if (recorder) recorder->AppPaused(c == "pause");
     } else if (c == "resize") {
         int w = static_cast<int>(*WholeNumber(a[0])), h = static_cast<int>(*WholeNumber(a[1]));
         if (director_) director_->SetScreenSize(w, h);
         CurrentScene().SetScreenSize(w, h);
+        if (recorder) recorder->Resize(w, h);
     } else if (c == "screenshot") {
         if (onScreenshot) onScreenshot(a[0]);
     } else if (c == "dump") {
@@ -356,9 +336,32 @@ void ScriptRunner::Execute(const ScriptLine& l) {
         if (onQuit) onQuit();
         quit_ = true;
     } else {
-        for (auto& [name, host] : host_)
-            if (name == c && host.run) host.run(a);
+        for (auto& [name, host] : host_) {
+            if (name != c || !host.run) continue;
+            host.run(a);
+            if (recorder && host.recorded) {
+                std::vector<std::string> words{c};
+                words.insert(words.end(), a.begin(), a.end());
+                recorder->Command(words);
+            }
+        }
     }
+}
+
+std::string ScriptRunner::CheckRecordedCommand(const std::vector<std::string>& words) const {
+    if (words.empty()) return "an empty command";
+    for (auto& [name, host] : host_) {
+        if (name != words[0] || !host.recorded) continue;
+        const std::vector<std::string> args(words.begin() + 1, words.end());
+        return host.check ? host.check(args) : "";
+    }
+    return "no game command '" + words[0] + "'";
+}
+
+void ScriptRunner::RunRecordedCommand(const std::vector<std::string>& words) {
+    if (!CheckRecordedCommand(words).empty()) return;
+    for (auto& [name, host] : host_)
+        if (name == words[0] && host.recorded && host.run) host.run({words.begin() + 1, words.end()});
 }
 
 int ScriptRunner::Run() {

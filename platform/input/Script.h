@@ -33,6 +33,9 @@ namespace eng {
 
 class Camera;
 class SceneDirector;
+namespace replay {
+class Recorder;
+}
 
 // A script file larger than this is refused: a day of play takes a few hundred bytes, so even a
 // thousand-day soak stays far below it, and holding it costs at most a few times as much memory.
@@ -62,16 +65,22 @@ public:
     ScriptRunner(SceneDirector& director, InputCollector& input);
 
     // A command of the host (the game). `check` returns an error message for bad arguments, or "";
-    // `run` carries it out between frames.
+    // `run` carries it out between frames. A command that changes the game is `recorded` (a replay
+    // runs it again); one that only looks or writes elsewhere (the probes) is not.
     using Check = std::function<std::string(const std::vector<std::string>&)>;
     using Action = std::function<void(const std::vector<std::string>&)>;
-    void AddCommand(const std::string& name, Check check, Action run);
+    void AddCommand(const std::string& name, Check check, Action run, bool recorded = true);
+    // A recorded command again (its name, then its arguments), for a replay: "" if it is one this
+    // game runs with these arguments, else what is wrong; the run does nothing for a wrong one.
+    std::string CheckRecordedCommand(const std::vector<std::string>& words) const;
+    void RunRecordedCommand(const std::vector<std::string>& words);
 
     std::function<void(const std::string& path)> onDump;
     std::function<void(const std::string& path)> onScreenshot;
-    std::function<void()> onQuit;         // before exiting on `quit`
-    std::function<Camera*()> mainCamera;  // converts "w:" positions
-    std::function<void()> afterFrame;     // e.g. timing in benchmarks
+    std::function<void()> onQuit;          // before exiting on `quit`
+    std::function<Camera*()> mainCamera;   // converts "w:" positions
+    std::function<void()> afterFrame;      // e.g. timing in benchmarks
+    replay::Recorder* recorder = nullptr;  // hears every event and frame of the run, when recorded
 
     // Parses and checks a whole script; false with `error` naming the line.
     bool Parse(const std::string& text, const std::string& sourceName, std::string& error);
@@ -89,6 +98,7 @@ private:
     struct Host {
         Check check;
         Action run;
+        bool recorded = true;
     };
     std::string CheckLine(const ScriptLine& line) const;
     void Execute(const ScriptLine& line);

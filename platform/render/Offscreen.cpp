@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/WholeFile.h"
 #include "platform/render/sdl/SdlRenderer.h"
 
 namespace eng {
@@ -76,13 +77,12 @@ std::uint32_t OffscreenRenderer::PixelRGBA(int x, int yFromBottom) const {
 
 namespace {
 
+// The encoder writes into memory; the file is written whole afterwards (see WriteWholeFile).
 struct PngWriter {
-    std::FILE* file = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
     ~PngWriter() {
         if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
-        if (file) std::fclose(file);
     }
 };
 
@@ -91,6 +91,30 @@ void PngError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 void PngWarning(png_structp, png_const_charp) {}
+void PngAppend(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void PngFlush(png_structp) {}
+
+bool EncodePng(const RgbaImage& image, std::string& out) {
+    // Made before libpng may jump.
+    std::vector<png_bytep> rows(image.height);
+    for (int y = 0; y < image.height; ++y)
+        rows[y] = const_cast<png_bytep>(&image.pixels[static_cast<std::size_t>(y) * image.width * 4]);
+    PngWriter w;
+    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!w.png) return false;
+    w.info = png_create_info_struct(w.png);
+    if (!w.info) return false;
+    if (setjmp(png_jmpbuf(w.png))) return false;
+    png_set_write_fn(w.png, &out, PngAppend, PngFlush);
+    png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(w.png, w.info);
+    png_write_image(w.png, rows.data());
+    png_write_end(w.png, nullptr);
+    return true;
+}
 
 }  // namespace
 
@@ -117,54 +141,39 @@ RgbaImage OffscreenRenderer::Pixels() const {
 }
 
 bool OffscreenRenderer::SavePng(const std::string& path) const {
+    std::string error;
+    if (SavePng(path, error)) return true;
+    Log::Write("png: cannot write " + path + ": " + error);
+    return false;
+}
+
+bool OffscreenRenderer::SavePng(const std::string& path, std::string& error) const {
     if (!impl_->surface) {
-        Log::Write("png: no image to write to " + path);
+        error = "there is no image";
         return false;
     }
-    return WritePng(path, Pixels());
+    return WritePng(path, Pixels(), error);
 }
 
 bool WritePng(const std::string& path, const RgbaImage& image) {
+    std::string error;
+    if (WritePng(path, image, error)) return true;
+    Log::Write("png: cannot write " + path + ": " + error);
+    return false;
+}
+
+bool WritePng(const std::string& path, const RgbaImage& image, std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
-        Log::Write("png: no image to write to " + path);
+        error = "there is no image";
         return false;
     }
-    // Made before libpng may jump.
-    std::vector<png_bytep> rows(image.height);
-    for (int y = 0; y < image.height; ++y)
-        rows[y] = const_cast<png_bytep>(&image.pixels[static_cast<std::size_t>(y) * image.width * 4]);
-    PngWriter w;
-    w.file = std::fopen(path.c_str(), "wb");
-    if (!w.file) {
-        Log::Write("png: cannot open " + path + " for writing");
+    std::string bytes;
+    if (!EncodePng(image, bytes)) {
+        error = "cannot encode the image";
         return false;
     }
-    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-    if (!w.png) {
-        Log::Write("png: cannot start the encoder");
-        return false;
-    }
-    w.info = png_create_info_struct(w.png);
-    if (!w.info) {
-        Log::Write("png: cannot start the encoder");
-        return false;
-    }
-    if (setjmp(png_jmpbuf(w.png))) {
-        Log::Write("png: writing " + path + " failed");
-        return false;
-    }
-    png_init_io(w.png, w.file);
-    png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(w.png, w.info);
-    png_write_image(w.png, rows.data());
-    png_write_end(w.png, nullptr);
-    if (std::fflush(w.file) != 0 || std::ferror(w.file)) {
-        Log::Write("png: writing " + path + " failed");
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, bytes, error);
 }
 
 }  // namespace eng

@@ -17,8 +17,10 @@ struct RgbaImage {
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
 };
-// False, with a log line, when the file cannot be written.
+// Written whole or not at all (see WriteWholeFile). False, with a log line, when the file cannot be
+// written; the second form gives the system's reason to the caller instead.
 bool WritePng(const std::string& path, const RgbaImage& image);
+bool WritePng(const std::string& path, const RgbaImage& image, std::string& error);
 
 class OffscreenRenderer {
 public:
@@ -47,8 +49,9 @@ public:
     void SetDrawThreads(int threads);
     int DrawThreads() const;
 
-    // RGBA, 8 bits a channel. False, with a log line, when the file cannot be written.
+    // RGBA, 8 bits a channel, as WritePng writes it (the second form with the reason).
     bool SavePng(const std::string& path) const;
+    bool SavePng(const std::string& path, std::string& error) const;
     // The last frame drawn (empty when there is no image).
     RgbaImage Pixels() const;
     // 0xRRGGBBAA of one pixel, the origin at the bottom left as in screen coordinates; 0 outside.

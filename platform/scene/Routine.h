@@ -9,7 +9,18 @@
 // "co_await NextFrame()" after the frame steps of the next frame. Routines are resumed in the order
 // they were started. A routine lives until it finishes or until the object that started it is
 // destroyed; nothing else cancels it.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// The web build's C++ library (Emscripten 3.1.6's) has coroutines only under their experimental
+// name, which its compiler (clang 14) also accepts.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <cstdint>
 #include <memory>
 #include <vector>

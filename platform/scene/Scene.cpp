@@ -467,6 +467,7 @@ void Scene::RunFrame(double frameSeconds, const InputState& input) {
     ++frame_;
     Log::SetFrame(frame_);
     input_ = input;
+    lastFrameSteps_ = 0;
     if (paused_) {
         RunPausedFrame();
         return;
@@ -500,6 +501,7 @@ void Scene::RunFrame(double frameSeconds, const InputState& input) {
     }
     if (accumulator_ < 0) accumulator_ = 0;
     deltaTime_ = dt;
+    lastFrameSteps_ = stepsThisFrame;
 
     // Start hooks of everything shown and not yet started (objects made this frame included).
     bool anyStarted = false;

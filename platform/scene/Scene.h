@@ -309,6 +309,8 @@ public:
     // The frame's duration in a frame step; the fixed step inside a physics step.
     float DeltaTime() const { return static_cast<float>(deltaTime_); }
     std::int64_t FrameCount() const { return frame_; }
+    // Physics steps the last frame ran (0 in a paused frame): a replay checks that it runs the same.
+    int LastFrameSteps() const { return lastFrameSteps_; }
 
     int ScreenWidth() const { return screenW_; }
     int ScreenHeight() const { return screenH_; }
@@ -448,6 +450,7 @@ private:
     double deltaTime_ = kFixedStep;
     double accumulator_ = 0;
     std::int64_t frame_ = 0;
+    int lastFrameSteps_ = 0;
     int screenW_ = 640, screenH_ = 1136;
     int targetFrameRate_ = -1;
     std::string name_;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/Tasks.h"
 
 namespace eng {
 namespace {
@@ -77,26 +79,33 @@ std::shared_ptr<SceneLoad> SceneDirector::LoadAsync(const std::string& name) {
         built_ = false;
         next_.reset();
     }
-    worker_ = std::thread([this, name] {
-        Progress report = [this](float fraction) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            reports_.push_back(std::clamp(fraction, 0.0f, 1.0f));
-            reported_.notify_all();
-        };
-        std::unique_ptr<Scene> scene;
-        try {
-            scene = Build(name, report);
-        } catch (const std::exception& e) {
-            Log::Write("loading '" + name + "' failed: " + e.what());
-        } catch (...) {
-            Log::Write("loading '" + name + "' failed");
-        }
-        std::lock_guard<std::mutex> lock(mutex_);
-        next_ = std::move(scene);
-        built_ = true;
-        reported_.notify_all();
-    });
+    if constexpr (kHasThreads) {
+        worker_ = std::thread([this, name] { BuildNext(name); });
+    } else {
+        // No threads (a web page): the next Update builds it, after this frame has been shown.
+        deferred_ = name;
+    }
     return load_;
+}
+
+void SceneDirector::BuildNext(const std::string& name) {
+    Progress report = [this](float fraction) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reports_.push_back(std::clamp(fraction, 0.0f, 1.0f));
+        reported_.notify_all();
+    };
+    std::unique_ptr<Scene> scene;
+    try {
+        scene = Build(name, report);
+    } catch (const std::exception& e) {
+        Log::Write("loading '" + name + "' failed: " + e.what());
+    } catch (...) {
+        Log::Write("loading '" + name + "' failed");
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    next_ = std::move(scene);
+    built_ = true;
+    reported_.notify_all();
 }
 
 void SceneDirector::Join() {
@@ -105,6 +114,7 @@ void SceneDirector::Join() {
 
 bool SceneDirector::Update() {
     if (!load_ || load_->IsDone()) return false;
+    if (!deferred_.empty()) BuildNext(std::exchange(deferred_, std::string()));
     std::unique_lock<std::mutex> lock(mutex_);
     if (lockstep_) {
         // One report a frame; where the builder has not got so far yet, wait for it.
@@ -117,9 +127,22 @@ bool SceneDirector::Update() {
         reportsShown_ = reports_.size();
         load_->shown_ = reports_.back() * kBuiltProgress;
     }
-    if (!built_) return false;
+    if (!built_ || held_) return false;
     std::unique_ptr<Scene> scene = std::move(next_);
     lock.unlock();
+    return TakeOver(std::move(scene));
+}
+
+bool SceneDirector::TakeOverNow() {
+    if (!load_ || load_->IsDone()) return false;
+    std::unique_lock<std::mutex> lock(mutex_);
+    reported_.wait(lock, [this] { return built_; });
+    std::unique_ptr<Scene> scene = std::move(next_);
+    lock.unlock();
+    return TakeOver(std::move(scene));
+}
+
+bool SceneDirector::TakeOver(std::unique_ptr<Scene> scene) {
     Join();
     if (!scene) {
         // The game cannot go on without the scene; the failure is in the log. Keep the loading

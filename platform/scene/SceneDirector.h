@@ -1,6 +1,8 @@
 #pragma once
 // Runs one scene at a time and replaces it by another, at once or after loading it on a thread of
-// its own while the running scene goes on (a loading screen reads the load's progress).
+// its own while the running scene goes on (a loading screen reads the load's progress). Where there
+// are no threads (a web page), an asynchronous load is built in the Update after the frame that asked
+// for it: the loading screen shows, then waits for the build.
 //
 // A builder makes a scene's objects. When loaded asynchronously it runs off the game thread, so it
 // must only touch the scene it is given (and the shared random generator, which nothing else uses
@@ -66,6 +68,11 @@ public:
     // In lockstep the visible progress takes one of the builder's reports a frame, waiting for the
     // builder where it is behind: a headless run or a test sees the same frames every time.
     void SetLockstep(bool lockstep) { lockstep_ = lockstep; }
+    // A replay decides when a loaded scene takes over, at the frame where it did in the recorded
+    // run: held, Update moves the progress on but never puts the new scene in place; TakeOverNow
+    // waits for the build and does (false when no load is running).
+    void SetHeld(bool held) { held_ = held; }
+    bool TakeOverNow();
     // The screen size a new scene starts with (the front end keeps it up to date).
     void SetScreenSize(int w, int h);
     // Told after a new scene has taken over (the old one is gone).
@@ -74,6 +81,12 @@ public:
 private:
     std::unique_ptr<Scene> Build(const std::string& name, const Progress& progress);
     void Install(std::unique_ptr<Scene> scene);
+    // Builds `name` and hands it to Update (on the load's thread, or where there are no threads, on
+    // the game thread in Update itself).
+    void BuildNext(const std::string& name);
+    // With the built scene taken from under the lock: puts it in place, or keeps the loading screen
+    // when the build failed. True when the scene changed.
+    bool TakeOver(std::unique_ptr<Scene> scene);
     void Join();
 
     std::vector<std::pair<std::string, Builder>> builders_;
@@ -81,6 +94,7 @@ private:
     std::unique_ptr<Scene> owned_;  // the running scene, when the director made it
     int screenW_ = 640, screenH_ = 1136;
     bool lockstep_ = false;
+    bool held_ = false;
 
     // The running load: the builder's thread and what it has reported.
     std::shared_ptr<SceneLoad> load_;
@@ -91,6 +105,7 @@ private:
     std::size_t reportsShown_ = 0;
     bool built_ = false;
     std::unique_ptr<Scene> next_;
+    std::string deferred_;  // without threads: the scene the next Update builds
 };
 
 }  // namespace eng

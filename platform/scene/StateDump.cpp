@@ -6,6 +6,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
+#include "platform/core/WholeFile.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraTransition.h"
 #include "platform/store/Prefs.h"
@@ -154,7 +155,7 @@ void DumpEnd(JsonWriter& w, Scene& scene) {
     w.EndObject();
 }
 
-void DumpStore(JsonWriter& w, const KeyValueStore& store) {
+void DumpStore(JsonWriter& w, KeyValueStore& store) {
     w.BeginObject();
     for (const auto& e : store.All()) {
         w.Key(e.key);
@@ -166,16 +167,8 @@ void DumpStore(JsonWriter& w, const KeyValueStore& store) {
     w.EndObject();
 }
 
-bool WriteTextFile(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        Log::Write("cannot write '" + path + "'");
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) Log::Write("writing '" + path + "' failed");
-    return ok;
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+    return WriteWholeFile(path, text, error);
 }
 
 }  // namespace eng

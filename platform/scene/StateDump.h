@@ -17,8 +17,9 @@ void DumpEnd(JsonWriter& w, Scene& scene);
 // "focus": the gamepad's {"object": name or null, "ring": bool}.
 void DumpUi(JsonWriter& w, Scene& scene);
 // Writes the store's keys as one object: whole numbers as numbers, the rest as texts.
-void DumpStore(JsonWriter& w, const KeyValueStore& store);
-// Writes `text` to `path`; false with a log line on failure.
-bool WriteTextFile(const std::string& path, const std::string& text);
+void DumpStore(JsonWriter& w, KeyValueStore& store);
+// Writes `text` to `path` whole or not at all (see WriteWholeFile); false with the system's reason
+// in `error` on failure.
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error);
 
 }  // namespace eng

@@ -9,6 +9,7 @@ std::unique_ptr<LocalGameServices> g_fallback;
 
 struct JournalData {
     std::deque<ServicesJournal::Entry> entries;
+    std::uint64_t dropped = 0;
     std::vector<std::string> names;
 };
 JournalData& Journal() {
@@ -40,12 +41,19 @@ void GameServices::Use(GameServicesClient* client) {
 }
 
 void ServicesJournal::Add(Kind kind, const std::string& key, const std::string& id, double value, std::int64_t frame) {
-    Journal().entries.push_back({kind, Intern(key), Intern(id), value, frame});
+    JournalData& j = Journal();
+    j.entries.push_back({kind, Intern(key), Intern(id), value, frame});
+    if (j.entries.size() > kKept) {
+        j.entries.pop_front();
+        ++j.dropped;
+    }
 }
 const std::deque<ServicesJournal::Entry>& ServicesJournal::Entries() { return Journal().entries; }
+std::uint64_t ServicesJournal::Dropped() { return Journal().dropped; }
 const std::string& ServicesJournal::Name(std::uint16_t index) { return Journal().names.at(index); }
 void ServicesJournal::Clear() {
     Journal().entries.clear();
+    Journal().dropped = 0;
     Journal().names.clear();
 }
 

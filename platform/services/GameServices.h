@@ -62,6 +62,15 @@ struct LeaderboardState {
 };
 constexpr std::size_t kRecentScores = 20;
 
+// What a sign-in found on this machine: whether the service's file opened (else the log line that
+// said why not) and what it held. A recording keeps it, so that a replay signs in to the same.
+struct ServicesSignIn {
+    bool opened = false;
+    std::string failure;
+    std::vector<AchievementState> achievements;
+    std::vector<LeaderboardState> boards;
+};
+
 class GameServicesClient {
 public:
     virtual ~GameServicesClient() = default;
@@ -89,6 +98,9 @@ public:
     // A back end with screens of its own builds them into the game scene here, before the scene
     // begins (possibly while it loads on another thread: only the new scene may be touched).
     virtual void AttachScene(Scene& /*scene*/) {}
+    // Waits until what has been reported is kept (written to disk, sent): for an end that cannot
+    // wait for the destructor, such as a lost display.
+    virtual void Flush() {}
     // Closes an open services screen (the back key); false if none was open.
     virtual bool CloseScreens() { return false; }
     virtual bool ScreenOpen() const { return false; }
@@ -103,10 +115,13 @@ public:
     static void Use(GameServicesClient* client);
 };
 
-// Every report the game made since start, in order, for the state dump. Names are kept once each,
-// so that a report repeated every frame (a long flight) costs a few bytes and no allocation.
+// The reports the game made since start, in order, for the state dump: the last kKept of them, and
+// a count of the older ones dropped (a thousand-day run makes tens of thousands). Names are kept
+// once each, so that a report repeated every frame (a long flight) costs a few bytes and no
+// allocation.
 class ServicesJournal {
 public:
+    static constexpr std::size_t kKept = 1000;
     enum class Kind : std::uint8_t { Achievement, Score };
     struct Entry {
         Kind kind;
@@ -117,6 +132,7 @@ public:
     };
     static void Add(Kind kind, const std::string& key, const std::string& id, double value, std::int64_t frame);
     static const std::deque<Entry>& Entries();
+    static std::uint64_t Dropped();
     static const std::string& Name(std::uint16_t index);
     static void Clear();
 };

@@ -1,6 +1,8 @@
 #include "platform/services/LocalGameServices.h"
 
+#ifndef __EMSCRIPTEN__
 #include <sqlite3.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -10,12 +12,20 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/ServicesScreens.h"
+#ifndef __EMSCRIPTEN__
+#include "platform/store/SqliteFile.h"
+#endif
 
 namespace eng {
+#ifndef __EMSCRIPTEN__  // the web page keeps these in the browser (web/LocalServicesStorage.cpp)
 namespace {
 
 // The writer commits at most this often; reports in between wait in the queue.
 constexpr auto kWriteInterval = std::chrono::seconds(1);
+
+// How long a statement waits for another copy of the game holding the file: the writer thread may
+// wait, the game never does.
+constexpr int kBusyTimeoutMs = 2000;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS achievements(id TEXT PRIMARY KEY, first_unlock INTEGER NOT NULL);"
@@ -29,15 +39,18 @@ std::string Column(sqlite3_stmt* s, int i) {
     return t ? reinterpret_cast<const char*>(t) : "";
 }
 
-// Binds and steps one statement; false on any error.
-bool Run(sqlite3_stmt* s) {
-    int rc = sqlite3_step(s);
+// Steps one bound statement and resets it; false on any error, with SQLite's message in `error`
+// (read before the reset, which clears it).
+bool Run(sqlite3* db, sqlite3_stmt* s, std::string& error) {
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     return rc == SQLITE_DONE;
 }
 
 }  // namespace
+#endif
 
 LocalGameServices::LocalGameServices(ServicesConsole console, std::string path, bool refuseSignIn)
     : console_(std::move(console)), path_(std::move(path)), refuseSignIn_(refuseSignIn) {
@@ -157,6 +170,7 @@ void LocalGameServices::ScreensGone(ServicesScreens* screens) {
     if (screens_ == screens) screens_ = nullptr;
 }
 
+#ifndef __EMSCRIPTEN__
 int LocalGameServices::CommittedWrites() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return committed_;
@@ -171,6 +185,7 @@ void LocalGameServices::Flush() {
     flush_ = false;
 }
 
+#endif
 // --- sign-in and the file --------------------------------------------------------------------------
 
 void LocalGameServices::SignIn() {
@@ -178,42 +193,83 @@ void LocalGameServices::SignIn() {
         if (debugLog_) Log::Write("services: sign-in refused, playing signed out");
         return;
     }
+    if (signInFromRecording) {
+        SignInAsRecorded();
+        return;
+    }
     std::string reason;
     if (!OpenFile(reason)) {
-        Log::Write("services: cannot open '" + path_ + "' (" + reason + "), playing signed out");
+        const std::string line = "services: cannot open '" + path_ + "' (" + reason + "), playing signed out";
+        Log::Write(line);
+        if (onSignIn) onSignIn({false, line, {}, {}});
         return;
     }
     LoadFromFile();
     StartWriter();
     signedIn_ = true;
+    if (onSignIn) {
+        ServicesSignIn found{true, "", {}, {}};
+        for (const auto& [id, a] : achievements_) found.achievements.push_back(a);
+        for (const auto& [id, b] : boards_) found.boards.push_back(b);
+        onSignIn(found);
+    }
     if (debugLog_) Log::Write("services: signed in as the local player");
 }
 
-bool LocalGameServices::OpenFile(std::string& reason) {
-    std::string file = path_.empty() ? ":memory:" : path_;
-    if (!path_.empty()) {
-        std::error_code ec;
-        auto parent = std::filesystem::path(path_).parent_path();
-        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+void LocalGameServices::SignInAsRecorded() {
+    std::optional<ServicesSignIn> found = signInFromRecording();
+    if (!found || !found->opened) {
+        Log::Write(found ? found->failure : "services: the recording has no sign-in here, playing signed out");
+        return;
     }
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
+    std::string reason;
+    if (!OpenFile(reason)) {
+        Log::Write("services: cannot keep the replay's scores in memory (" + reason + "), playing signed out");
+        return;
+    }
+    for (const AchievementState& a : found->achievements) achievements_[a.id] = a;
+    for (const LeaderboardState& b : found->boards) boards_[b.id] = b;
+    StartWriter();
+    signedIn_ = true;
+    if (debugLog_) Log::Write("services: signed in as the local player");
+}
+
+#ifndef __EMSCRIPTEN__
+bool LocalGameServices::OpenFile(std::string& reason) {
+    if (path_.empty()) {
+        if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                            nullptr) == SQLITE_OK &&
+            sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK)
+            return true;
         reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
         return false;
     }
-    sqlite3_busy_timeout(db_, 2000);
-    char* err = nullptr;
-    // A file that is not a store of ours is left as it is: the player is simply not signed in.
-    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &err) != SQLITE_OK) {
-        reason = err ? err : "unreadable";
-        sqlite3_free(err);
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return false;
+    std::error_code ec;
+    const auto parent = std::filesystem::path(path_).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);  // a failure shows when it opens
+
+    // The same guard as the saved game's: exactly the service's own tables, or the file is set
+    // aside and the player starts with a fresh one. Nothing the file brings (a trigger, a view)
+    // ever runs.
+    sqlite_file::OpenOptions options;
+    options.schemaSql = kSchema;
+    options.extraFlags = SQLITE_OPEN_FULLMUTEX;
+    options.busyTimeoutMs = kBusyTimeoutMs;
+    sqlite_file::Opened opened = sqlite_file::Open(path_, options, db_, reason, "services: ");
+    if (opened == sqlite_file::Opened::Broken) {
+        std::string moveError;
+        const std::string aside = sqlite_file::SetAside(path_, moveError, "services: ");
+        if (aside.empty()) {
+            reason += "; could not move it aside: " + moveError;
+            return false;
+        }
+        Log::Write("services: " + sqlite_file::Printable(path_) + " is not a readable store of the game services (" +
+                   reason + "); moved it to " + sqlite_file::Printable(aside) + " and started a fresh one");
+        opened = sqlite_file::Open(path_, options, db_, reason, "services: ");
     }
-    return true;
+    return opened == sqlite_file::Opened::Ok;
 }
 
 void LocalGameServices::LoadFromFile() {
@@ -250,14 +306,17 @@ void LocalGameServices::LoadFromFile() {
     sqlite3_finalize(s);
 }
 
+#endif
 // --- the writer ----------------------------------------------------------------------------------------
 
+#ifndef __EMSCRIPTEN__
 void LocalGameServices::Queue(Write w) {
     std::lock_guard<std::mutex> lock(mutex_);
     outbox_.push_back(std::move(w));
     wake_.notify_one();
 }
 
+#endif
 void LocalGameServices::Finish(const ServicesCompletion& done, bool ok) { due_.push_back({done, ok}); }
 
 const LeaderboardDefinition* LocalGameServices::Board(const std::string& id) const {
@@ -266,6 +325,7 @@ const LeaderboardDefinition* LocalGameServices::Board(const std::string& id) con
     return nullptr;
 }
 
+#ifndef __EMSCRIPTEN__
 void LocalGameServices::StartWriter() {
     if (writer_.joinable()) return;
     writer_ = std::thread([this] { WriterLoop(); });
@@ -307,44 +367,49 @@ bool LocalGameServices::CommitBatch(const std::vector<Write>& batch) {
     sqlite3_stmt* recent = nullptr;
     sqlite3_stmt* trim = nullptr;
     sqlite3_stmt* best = nullptr;
-    bool ok = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-    ok = ok &&
-         sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO achievements(id, first_unlock) VALUES(?1, ?2)", -1, &unlock,
-                            nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db_, "INSERT INTO recent_scores(board, score, time) VALUES(?1, ?2, ?3)", -1, &recent,
-                            nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db_,
-                            "DELETE FROM recent_scores WHERE board = ?1 AND seq NOT IN (SELECT seq FROM "
-                            "recent_scores WHERE board = ?1 ORDER BY seq DESC LIMIT ?2)",
-                            -1, &trim, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db_,
-                            "INSERT INTO best_scores(board, score, time) VALUES(?1, ?2, ?3) ON CONFLICT(board) DO "
-                            "UPDATE SET score = excluded.score, time = excluded.time WHERE "
-                            "CASE WHEN ?4 THEN excluded.score < score ELSE excluded.score > score END",
-                            -1, &best, nullptr) == SQLITE_OK;
+    std::string error;  // SQLite's message at the first failure
+    auto check = [&](int rc) {
+        if (rc != SQLITE_OK && error.empty()) error = sqlite3_errmsg(db_);
+        return rc == SQLITE_OK;
+    };
+    bool ok = check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr));
+    ok =
+        ok &&
+        check(sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO achievements(id, first_unlock) VALUES(?1, ?2)", -1,
+                                 &unlock, nullptr)) &&
+        check(sqlite3_prepare_v2(db_, "INSERT INTO recent_scores(board, score, time) VALUES(?1, ?2, ?3)", -1, &recent,
+                                 nullptr)) &&
+        check(sqlite3_prepare_v2(db_,
+                                 "DELETE FROM recent_scores WHERE board = ?1 AND seq NOT IN (SELECT seq FROM "
+                                 "recent_scores WHERE board = ?1 ORDER BY seq DESC LIMIT ?2)",
+                                 -1, &trim, nullptr)) &&
+        check(sqlite3_prepare_v2(db_,
+                                 "INSERT INTO best_scores(board, score, time) VALUES(?1, ?2, ?3) ON CONFLICT(board) DO "
+                                 "UPDATE SET score = excluded.score, time = excluded.time WHERE "
+                                 "CASE WHEN ?4 THEN excluded.score < score ELSE excluded.score > score END",
+                                 -1, &best, nullptr));
     for (const Write& w : batch) {
         if (!ok) break;
         if (w.what == Write::What::Unlock) {
             sqlite3_bind_text(unlock, 1, w.id.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int64(unlock, 2, w.time);
-            ok = Run(unlock);
+            ok = Run(db_, unlock, error);
         } else {
             sqlite3_bind_text(recent, 1, w.id.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int64(recent, 2, w.score);
             sqlite3_bind_int64(recent, 3, w.time);
-            ok = Run(recent);
+            ok = Run(db_, recent, error);
             sqlite3_bind_text(trim, 1, w.id.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int64(trim, 2, static_cast<sqlite3_int64>(kRecentScores));
-            ok = ok && Run(trim);
+            ok = ok && Run(db_, trim, error);
             sqlite3_bind_text(best, 1, w.id.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int64(best, 2, w.score);
             sqlite3_bind_int64(best, 3, w.time);
             sqlite3_bind_int(best, 4, w.lowerIsBetter ? 1 : 0);
-            ok = ok && Run(best);
+            ok = ok && Run(db_, best, error);
         }
     }
-    std::string error;
-    if (!ok) error = std::string("writing failed: ") + sqlite3_errmsg(db_);
+    if (!ok) error = "writing failed: " + error;
     for (sqlite3_stmt* s : {unlock, recent, trim, best}) sqlite3_finalize(s);
     if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         ok = false;
@@ -358,4 +423,5 @@ bool LocalGameServices::CommitBatch(const std::vector<Write>& batch) {
     return ok;
 }
 
+#endif
 }  // namespace eng

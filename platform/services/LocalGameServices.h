@@ -11,11 +11,14 @@
 //
 // The main thread only changes the copy in memory and pushes a record onto a queue. A writer thread
 // owns the file and commits what has queued up in one transaction, at most once a second, so no
-// report ever waits for the disk. The destructor writes what is still queued.
+// report ever waits for the disk. The destructor writes what is still queued. (The file and the
+// writer are in LocalServicesFile.cpp; the web page keeps the same in the browser's storage, written
+// at once with each report, in platform/services/web/.)
 #include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -37,6 +40,10 @@ public:
 
     // The clock of unlock and score times (Unix seconds); tests fix it.
     void SetClock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
+    // A recorded run hears what each sign-in found; a replay hands back what the recorded run found,
+    // and sign-in then reads no file (it keeps its writes in memory).
+    std::function<void(const ServicesSignIn&)> onSignIn;
+    std::function<std::optional<ServicesSignIn>()> signInFromRecording;
 
     void Initialize(const ServicesClientConfig& config) override;
     void SetDebugLog(bool on) override { debugLog_ = on; }
@@ -60,7 +67,7 @@ public:
     // Transactions the writer has committed (for tests of the batching).
     int CommittedWrites() const;
     // Waits until the writer has committed everything queued so far (tests and shutdown).
-    void Flush();
+    void Flush() override;
 
 private:
     friend class ServicesScreens;
@@ -77,6 +84,7 @@ private:
     };
 
     void SignIn();
+    void SignInAsRecorded();
     bool OpenFile(std::string& reason);
     void LoadFromFile();
     void StartWriter();

@@ -21,6 +21,7 @@ void DumpServices(JsonWriter& w, const Scene& scene) {
         w.Field("frame", static_cast<long long>(e.frame)).EndObject();
     }
     w.EndArray();
+    w.Field("reportsDropped", static_cast<long long>(ServicesJournal::Dropped()));
 
     w.Key("achievements").BeginObject();
     for (const AchievementState& a : client.Achievements()) {

@@ -7,6 +7,10 @@
 // otherwise ignored, because the game does not check its writes.
 //
 // Not thread-safe: the game reads and writes it from the main loop only.
+//
+// In the web page the same store lives in the browser's local storage instead
+// (platform/store/web/WebStore.cpp): `path` names the storage item, which holds every key and text
+// as one JSON text, and each commit replaces that text whole.
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,12 +29,16 @@ public:
         "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, is_int INTEGER NOT NULL, text TEXT, number INTEGER)";
 
     // Opens or creates the store file at `path`, creating its parent folders. A file that exists but
-    // is not a readable store, or whose tables are not exactly the store's own, is renamed to
-    // "<path>.broken-YYYYMMDD-HHMMSS" (local time, with "-2", "-3", ... added if that name is taken)
-    // together with any journal beside it, and a fresh store is created in its place. A good file
-    // that cannot be written (say a folder stands where its journal goes) is copied into memory:
-    // the saved game loads and this session's changes are not saved. If no file can be read at
-    // all, the store starts empty in memory.
+    // is not a readable store (damaged, not an SQLite file, a folder, a symbolic link, or with tables
+    // that are not exactly the store's own) is renamed to "<path>.broken-YYYYMMDD-HHMMSS" (local
+    // time, with "-2", "-3", ... added if that name is taken) together with any journal beside it,
+    // and a fresh store is created in its place. A link is never followed: it is renamed, and what
+    // it points to stays untouched. A good file that cannot be written (say a folder stands where
+    // its journal goes) is copied into memory: the saved game loads and this session's changes are
+    // not saved. If no file can be read at all, the store starts empty in memory.
+    //
+    // A read or a write that finds the file damaged later in the session is handled the same way:
+    // the file is set aside and a fresh one takes this session's writes.
     explicit KeyValueStore(const std::string& path);
     // A store that lives only in memory, for tests.
     static std::unique_ptr<KeyValueStore> InMemory();
@@ -40,13 +48,14 @@ public:
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     // The fallback is returned if the key is absent or holds a whole number.
-    std::string GetString(const std::string& key, const std::string& fallback) const;
+    // Reads are not const: one that finds the file damaged swaps it for a fresh one.
+    std::string GetString(const std::string& key, const std::string& fallback);
     void SetString(const std::string& key, const std::string& value);
     // The fallback is returned if the key is absent, holds text, or holds a number that does not fit
     // in an int (only possible if the file was edited by hand).
-    int GetInt(const std::string& key, int fallback = 0) const;
+    int GetInt(const std::string& key, int fallback = 0);
     void SetInt(const std::string& key, int value);
-    bool HasKey(const std::string& key) const;
+    bool HasKey(const std::string& key);
     void DeleteKey(const std::string& key);
 
     // Groups writes into one transaction, so a crash keeps either all of them or none. Batches nest:
@@ -70,7 +79,11 @@ public:
         long long number;  // 0 for text
     };
     // Every entry, sorted by key bytes (for the state dump).
-    std::vector<Entry> All() const;
+    std::vector<Entry> All();
+    // Every entry of the store file at `path`, read without changing anything there: no broken file
+    // is moved aside, no journal is made (a bug report reads the save as it stands). False with
+    // `error` when it is not a readable store.
+    static bool ReadEntries(const std::string& path, std::vector<Entry>& out, std::string& error);
 
     // Instruments for the kill test, unset in play. `beforeCommit` is called just before a batch
     // commits, when All() already shows the state about to be committed. `beforeWrite` is called
@@ -82,6 +95,9 @@ public:
     // The file in use; "" when the store lives in memory (including after a fallback).
     const std::string& Path() const;
     bool IsPersistent() const;
+    // The name a broken file was given when it was set aside in this session (the last one), or
+    // "": what the player is told on the menu.
+    const std::string& KeptAside() const { return keptAside_; }
 
 private:
     struct MemoryTag {};
@@ -89,7 +105,8 @@ private:
 
     enum class OpenResult { Ok, Broken, Failed };
     OpenResult OpenFile(const std::string& path, std::string& reason, bool readOnly = false);
-    OpenResult CheckSchema(std::string& reason, bool mayCreate);
+    OpenResult SetAsideAndStartAfresh(const std::string& path, std::string& reason, const char* what);
+    void UseFile(const std::string& path);
     OpenResult OpenReadOnlyCopy(const std::string& path, std::string& reason);
     OpenResult Prepare(std::string& reason);
     void OpenMemory();
@@ -100,6 +117,11 @@ private:
     void EndBatch();
     bool Exec(const char* sql, const char* what);
     bool CanWrite() const;
+    // Runs a cached statement that looks `key` up; `onRow` sees the row, if there is one.
+    void Lookup(sqlite3_stmt* stmt, const std::string& key, const char* what,
+                const std::function<void(sqlite3_stmt*)>& onRow);
+    void NoteDamage(int rc);
+    void RecoverIfDamaged();
     int Step(sqlite3_stmt* stmt);  // a changing statement, after `beforeWrite`
     void CheckWrite(int rc, const char* what, const std::string& key);
     void LogError(const char* what, const std::string& key) const;
@@ -115,6 +137,13 @@ private:
     int batchDepth_ = 0;
     bool batchOpen_ = false;    // whether the outermost batch really began a transaction
     bool batchFailed_ = false;  // a write in the batch failed, so none of it may be kept
+    bool damaged_ = false;      // a statement found the file damaged; set aside once no batch is open
+    std::string damage_;        // SQLite's words for it
+    std::string keptAside_;
+#ifdef __EMSCRIPTEN__
+    struct WebState;
+    std::unique_ptr<WebState> web_;
+#endif
 };
 
 }  // namespace eng

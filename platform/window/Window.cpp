@@ -1,6 +1,9 @@
 #include "platform/window/Window.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -11,11 +14,15 @@
 #include "platform/core/Log.h"
 #include "platform/render/Interpolation.h"
 #include "platform/render/sdl/SdlRenderer.h"
+#include "platform/replay/Recorder.h"
+#include "platform/replay/Replayer.h"
+#include "platform/replay/RunEvents.h"
 #include "platform/scene/SceneDirector.h"
 #include "platform/services/GameServices.h"
 #include "platform/window/FramePacer.h"
 #include "platform/window/Fullscreen.h"
 #include "platform/window/Gamepads.h"
+#include "platform/window/OutsideEnds.h"
 
 namespace eng {
 namespace {
@@ -86,6 +93,10 @@ struct Screen {
         return Canvas(ws->w, ws->h);
     }
 
+    // A replay keeps the recorded screen size (the window is asked to take it) and the window does
+    // not set it.
+    bool followWindow = true;
+
     void Refresh(SceneDirector& director, SdlRenderer* drawer) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window, &ww, &wh);
@@ -105,7 +116,7 @@ struct Screen {
         pointToPixelX = ww > 0 ? static_cast<float>(pixelW) / static_cast<float>(ww) : 1.0f;
         pointToPixelY = wh > 0 ? static_cast<float>(pixelH) / static_cast<float>(wh) : 1.0f;
         // A resized window is a change of the screen's resolution, which the game's canvases watch.
-        director.SetScreenSize(pixelW, pixelH);
+        if (followWindow) director.SetScreenSize(pixelW, pixelH);
     }
 
     void Present() {
@@ -222,6 +233,27 @@ private:
     int settle_ = 0;
 };
 
+// Keeps a replay at the recorded run's pace: a frame is shown once the recorded time steps up to it
+// have passed since the replay began, so that a frame drawn late is caught up by the next ones. A
+// long stall (the game scene loading, which the recorded run did while it drew) is not rushed after.
+// It waits as the frame pacer does: an absolute sleep and a short spin.
+class ReplayPacer {
+public:
+    void Wait(double dt) {
+        const double t = FramePacer::Now();
+        if (start_ == 0) start_ = t;
+        played_ += dt;
+        const double late = t - (start_ + played_);
+        if (late > kLongestCatchUp) start_ += late;
+        waiter_.WaitUntil(start_ + played_);
+    }
+
+private:
+    static constexpr double kLongestCatchUp = 0.25;  // seconds
+    double start_ = 0, played_ = 0;
+    FramePacer waiter_;
+};
+
 // The SDL side of a run: start-up and shut-down of the display, in one place, so that every early
 // return leaves SDL as it found it.
 struct Display {
@@ -237,7 +269,9 @@ struct Display {
         Audio::CloseDevice();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
+        outside_ends::BeforeSdlQuit();
         SDL_Quit();
+        outside_ends::Uninstall();
     }
 
     // False (with a log line) when there is no screen to show the game on.
@@ -394,8 +428,9 @@ public:
         screen_.window = display.window;
         screen_.renderer = display.renderer;
         screen_.path = display.path;
+        screen_.followWindow = options.replay == nullptr;
         drawer_ = MakeDrawer();
-        screen_.Refresh(director_, drawer_.get());
+        Refresh();
         pads_.Start();
     }
     WindowLoop(const WindowLoop&) = delete;
@@ -403,44 +438,122 @@ public:
     ~WindowLoop() { WaitForAudio(); }
 
     void Run() {
-        while (true) {
-            CollectInput();
-            if (quit_) break;
-            if (background_) continue;
-            if (!Step()) break;
-            const bool shown = Present();
-            if (options_.maxFrames > 0 && ++frames_ >= options_.maxFrames) break;
-            int fps = scene().TargetFrameRate() > 0 ? scene().TargetFrameRate() : kDefaultFrameRate;
-            pacer_.Next(shown, 1.0 / fps, display_.vsyncOn);
+        // A display that goes away and a hang-up end the run as a close does. When the connection
+        // itself is lost the loop cannot go on even to its end: the game saves in the handler.
+        outside_ends::Install(display_.window, [this] { SaveBeforeALostEnd(); });
+        while (Frame()) {
         }
+        Finish();
+    }
+
+    // One pass of the loop: input, then (unless the game is in the background) one step and one
+    // presented frame. False when the run ends.
+    bool Frame() {
+        CollectInput();
+        if (quit_ || outside_ends::CloseAsked()) return false;
+        if (options_.replay) {
+            if (!options_.replay->PlayFrame()) return false;
+            FollowReplayedSize();
+        } else {
+            if (background_) return true;
+            if (!Step()) return false;
+        }
+        Present();
+        return options_.maxFrames <= 0 || ++frames_ < options_.maxFrames;
+    }
+
+    // The end of a run, however it ends.
+    void Finish() {
         timing_.Report();
         Log::Write(pacer_.Report());
         // However the run ends, the game gets its pause, where it saves (once: in the background
-        // it has had it already, and nothing has run since).
-        if (!background_) scene().SendAppPaused(true);
+        // it has had it already, and nothing has run since). A replay's ending is in its recording.
+        if (!background_ && !options_.replay) {
+            scene().SendAppPaused(true);
+            if (recorder()) recorder()->AppPaused(true);
+        }
         if (background_) Audio::SetPaused(audioWasPaused_);
         WaitForAudio();
     }
 
 private:
+    void SaveBeforeALostEnd() {
+        if (options_.replay) return;  // a replay keeps nothing
+        if (!background_) scene().SendAppPaused(true);
+        // Reports still queued for their file would be lost with the process; so would the end of
+        // the run's recording.
+        GameServices::Client().Flush();
+        if (recorder()) {
+            if (!background_) recorder()->AppPaused(true);
+            recorder()->Close();
+        }
+    }
+
     std::unique_ptr<SdlRenderer> MakeDrawer() {
         mustShow_ = true;
         return display_.path == DrawPath::Gpu ? std::make_unique<SdlRenderer>(display_.renderer)
                                               : std::make_unique<SdlRenderer>(screen_.Target());
     }
 
+    replay::Recorder* recorder() const { return options_.recorder; }
+
+    void Refresh() {
+        screen_.Refresh(director_, drawer_.get());
+        if (recorder()) recorder()->Resize(screen_.pixelW, screen_.pixelH);
+    }
+
+    // Asks the window for the size the recorded screen had, once for each size.
+    void FollowReplayedSize() {
+        const int w = scene().ScreenWidth(), h = scene().ScreenHeight();
+        if (w == askedW_ && h == askedH_) return;
+        askedW_ = w;
+        askedH_ = h;
+        const int pw = static_cast<int>(static_cast<float>(w) / screen_.pointToPixelX + 0.5f);
+        const int ph = static_cast<int>(static_cast<float>(h) / screen_.pointToPixelY + 0.5f);
+        SDL_SetWindowSize(screen_.window, pw, ph);
+    }
+
+    // While a recording plays, the player's input does not reach the game: Escape or closing the
+    // window ends the replay.
+    void HandleReplayEvent(const SDL_Event& ev) {
+        if (ev.type == SDL_QUIT || (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE)) quit_ = true;
+        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Refresh();
+        if (ev.type == SDL_WINDOWEVENT &&
+            (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SHOWN))
+            mustShow_ = true;
+        if (ev.type == SDL_RENDER_DEVICE_RESET) ResetDrawer();
+    }
+
+    // The device's textures are gone: the text cache and the picture's texture start afresh.
+    void ResetDrawer() {
+        if (screen_.texture) SDL_DestroyTexture(screen_.texture);
+        screen_.texture = nullptr;
+        drawer_ = MakeDrawer();
+        Refresh();
+    }
+
     // Input: every waiting event becomes input for the next frame, or a change of the window.
     void CollectInput() {
         // In the background nothing runs (the game has paused and saved): wait for the window to
-        // come back, without spinning.
+        // come back, without spinning. (A browser calls no frame while its page is hidden.)
+#ifndef __EMSCRIPTEN__
         if (background_) SDL_WaitEventTimeout(nullptr, 100);
+#endif
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) HandleEvent(ev);
+        while (SDL_PollEvent(&ev)) {
+            if (options_.replay)
+                HandleReplayEvent(ev);
+            else
+                HandleEvent(ev);
+        }
     }
 
     void HandleEvent(const SDL_Event& ev) {
         // A pad's Start, like Escape, first closes an open game-services screen.
-        if (Gamepads::IsStartPress(ev) && GameServices::Client().CloseScreens()) return;
+        if (Gamepads::IsStartPress(ev) && GameServices::Client().CloseScreens()) {
+            if (recorder()) recorder()->CloseScreens();
+            return;
+        }
         if (pads_.Handle(ev, input_)) return;
         switch (ev.type) {
             case SDL_QUIT: quit_ = true; break;
@@ -448,7 +561,11 @@ private:
                 // Escape (and a phone's back key) first closes an open game-services screen;
                 // otherwise it reaches the game, whose pause menu listens for it.
                 auto k = KeyOf(ev.key.keysym.sym);
-                if (k == Key::Escape && GameServices::Client().CloseScreens()) break;
+                pressed_ = true;
+                if (k == Key::Escape && GameServices::Client().CloseScreens()) {
+                    if (recorder()) recorder()->CloseScreens();
+                    break;
+                }
                 if (k) input_.KeyDown(*k);
                 break;
             }
@@ -462,6 +579,7 @@ private:
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
                     input_.PointerDown(screen_.FromPoints(ev.button.x, ev.button.y));
+                pressed_ = true;
                 timing_.Restart(kSettleFrames);
                 break;
             case SDL_MOUSEBUTTONUP:
@@ -470,6 +588,7 @@ private:
                 timing_.Restart(kSettleFrames);
                 break;
             case SDL_FINGERDOWN:
+                pressed_ = true;
                 input_.TouchBegin(TouchId(ev.tfinger.fingerId), screen_.FromFraction(ev.tfinger.x, ev.tfinger.y));
                 break;
             case SDL_FINGERMOTION:
@@ -481,13 +600,7 @@ private:
             case SDL_WINDOWEVENT: HandleWindowEvent(ev.window); break;
             case SDL_APP_WILLENTERBACKGROUND: EnterBackground(); break;
             case SDL_APP_DIDENTERFOREGROUND: LeaveBackground(); break;
-            case SDL_RENDER_DEVICE_RESET:
-                // The device's textures are gone: start the text cache afresh.
-                if (screen_.texture) SDL_DestroyTexture(screen_.texture);
-                screen_.texture = nullptr;
-                drawer_ = MakeDrawer();
-                screen_.Refresh(director_, drawer_.get());
-                break;
+            case SDL_RENDER_DEVICE_RESET: ResetDrawer(); break;
             case SDL_RENDER_TARGETS_RESET:
                 // What was drawn into target textures is gone: the next frame is drawn whole.
                 drawer_->Invalidate();
@@ -500,7 +613,7 @@ private:
     void HandleWindowEvent(const SDL_WindowEvent& ev) {
         switch (ev.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                screen_.Refresh(director_, drawer_.get());
+                Refresh();
                 mustShow_ = true;
                 break;
             // Uncovered, or shown again: the system may have lost what was on the screen.
@@ -511,8 +624,12 @@ private:
                 input_.ReleaseKeys();
                 input_.ReleasePad();  // SDL sends no pad events to a window in the background
                 scene().SendAppFocus(false);
+                if (recorder()) recorder()->Focus(false);
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: scene().SendAppFocus(true); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                scene().SendAppFocus(true);
+                if (recorder()) recorder()->Focus(true);
+                break;
             case SDL_WINDOWEVENT_MINIMIZED: EnterBackground(); break;
             case SDL_WINDOWEVENT_RESTORED: LeaveBackground(); break;
             default: break;
@@ -522,16 +639,15 @@ private:
     void EnterBackground() {
         if (background_) return;
         background_ = true;
-        audioWasPaused_ = Audio::Paused();
-        scene().SendAppPaused(true);
-        Audio::SetPaused(true);
+        eng::EnterBackground(scene(), audioWasPaused_);
+        if (recorder()) recorder()->Background(true);
     }
 
     void LeaveBackground() {
         if (!background_) return;
         background_ = false;
-        Audio::SetPaused(audioWasPaused_);
-        scene().SendAppPaused(false);
+        eng::LeaveBackground(scene(), audioWasPaused_);
+        if (recorder()) recorder()->Background(false);
         last_ = 0;  // the time away is not a frame
         mustShow_ = true;
     }
@@ -543,8 +659,10 @@ private:
         last_ = frameStart_;
         if (beforeFrame_ && !beforeFrame_(input_)) return false;
         // A scene that has finished loading takes over before the frame.
-        director_.Update();
-        scene().RunFrame(dt, input_.NextFrame());
+        if (director_.Update() && recorder()) recorder()->SceneSwitch();
+        const InputState input = input_.NextFrame();
+        scene().RunFrame(dt, input);
+        if (recorder()) recorder()->Frame(dt, scene().LastFrameSteps(), input);
         ApplyFullscreen();
         return true;
     }
@@ -557,16 +675,17 @@ private:
         if (SDL_SetWindowFullscreen(screen_.window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
             Fail("cannot switch fullscreen");
             Fullscreen::Set(fullscreen_);
+            if (recorder()) recorder()->Fullscreen(fullscreen_);
             return;
         }
         fullscreen_ = want;
     }
 
     // Present: draw (at the time the display shows, between the last two physics steps) and show,
-    // unless the frame is exactly the one on the screen already. True when a frame was shown. The
-    // audio device opens once the first frame is on the screen: where there is none, looking for it
-    // takes a good part of a second.
-    bool Present() {
+    // unless the frame is exactly the one on the screen already, then wait for the next frame's
+    // time (see FramePacer). The audio device opens once the first frame is on the screen: where
+    // there is none, looking for it takes a good part of a second.
+    void Present() {
         Scene& shown = scene();
         // Each scene draws between its physics steps; a scene the director has just made starts now.
         if (!shown.Interpolator()) shown.SetInterpolation(true);
@@ -587,7 +706,7 @@ private:
                 Log::Write(line);
             }
         }
-        if (!audioOpened_) {
+        if (!audioOpened_ && AudioMayStart()) {
             // On a thread of its own (an SDL thread, whose own state SDL frees): the frames go on
             // while it looks. A failure is logged inside; the game then runs silent.
             audioOpening_ = SDL_CreateThread(
@@ -605,7 +724,16 @@ private:
             timing_.Shown(shown.DisplayTime(), between->Moving() > 0 && !shown.Paused());
         else
             timing_.Unchanged();
-        return show;
+#ifdef __EMSCRIPTEN__
+        return;  // the browser calls each frame at the display's refresh
+#endif
+        // A replay goes at the pace of the recorded frames.
+        if (options_.replay) {
+            replayPacer_.Wait(options_.replay->LastDt());
+            return;
+        }
+        int fps = shown.TargetFrameRate() > 0 ? shown.TargetFrameRate() : kDefaultFrameRate;
+        pacer_.Next(show, 1.0 / fps, display_.vsyncOn);
     }
 
     // While the screen is still, the loop waits here for input (or for the time to look again).
@@ -614,6 +742,39 @@ private:
     }
 
     static double Frequency() { return static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+    // A browser lets a page make sound only after the player has pressed something on it; so the
+    // device opens after the first press there. A desktop opens it once the first frame is shown.
+    bool AudioMayStart() const {
+#ifdef __EMSCRIPTEN__
+        return pressed_;
+#else
+        return true;
+#endif
+    }
+
+#ifdef __EMSCRIPTEN__
+public:
+    // A page that is hidden gets no more frames, and may be closed while hidden: the game must save
+    // and pause while the browser's event is still being handled, not in a frame that may never
+    // come. SDL calls this for every event as it is queued.
+    static int WatchPage(void* self, SDL_Event* ev) {
+        auto& loop = *static_cast<WindowLoop*>(self);
+        if (ev->type == SDL_WINDOWEVENT && ev->window.event == SDL_WINDOWEVENT_HIDDEN) {
+            loop.input_.ReleaseKeys();
+            loop.scene().SendAppFocus(false);
+            loop.EnterBackground();
+        } else if (ev->type == SDL_WINDOWEVENT && ev->window.event == SDL_WINDOWEVENT_SHOWN) {
+            loop.LeaveBackground();
+        } else if (ev->type == SDL_APP_TERMINATING) {
+            // The page is being closed or reloaded without having been hidden first.
+            loop.EnterBackground();
+        }
+        return 1;
+    }
+
+private:
+#endif
 
     void WaitForAudio() {
         if (audioOpening_) SDL_WaitThread(audioOpening_, nullptr);
@@ -637,17 +798,77 @@ private:
     bool audioOpened_ = false;
     SDL_Thread* audioOpening_ = nullptr;  // waited for when the loop ends, before the device closes
     FramePacer pacer_{WaitForInput};
+    ReplayPacer replayPacer_;
     FrameTiming timing_;
     bool mustShow_ = true;  // the screen needs a frame even if nothing changed
     bool firstShown_ = false;
     static constexpr int kSettleFrames = 30;  // half a second for what a press sets off
     const Scene* shownScene_ = nullptr;
     bool quit_ = false;
+    bool pressed_ = false;  // the player has pressed a key, a button or the screen
     bool fullscreen_ = false;
     int frames_ = 0;
+    int askedW_ = 0, askedH_ = 0;
 };
 
 }  // namespace
+
+std::uint64_t FrameClockFrequency() { return SDL_GetPerformanceFrequency(); }
+
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+// A run in a browser outlives the call that starts it: the browser calls its frames.
+struct BrowserRun {
+    WindowOptions options;
+    std::function<bool(InputCollector&)> beforeFrame;
+    Display display;
+    std::unique_ptr<WindowLoop> loop;
+};
+std::unique_ptr<BrowserRun> g_browserRun;
+
+// Each frame's start and end (performance.now(), ms) go to the page's `tobinFrames` (the last
+// 7200, two minutes at 60 Hz), so that a test or a player's console can see how the frames went;
+// `tobinFirstFrame` is when the first frame was shown.
+void BrowserFrame() {
+    if (!g_browserRun) return;
+    const double start = emscripten_get_now();
+    const bool goOn = g_browserRun->loop->Frame();
+    // clang-format off
+    EM_ASM({
+        var frames = Module["tobinFrames"] || (Module["tobinFrames"] = []);
+        if (frames.length >= 7200) frames.splice(0, 1200);
+        frames.push([$0, performance.now()]);
+        if (Module["tobinFirstFrame"] === undefined) Module["tobinFirstFrame"] = performance.now();
+    }, start);
+    // clang-format on
+    if (goOn) return;
+    g_browserRun->loop->Finish();
+    emscripten_cancel_main_loop();
+}
+
+}  // namespace
+
+// In a browser the page's frames are the browser's to call (at its display's refresh, and none while
+// the page is hidden): this starts the run and returns at once. The director must outlive the page.
+int RunWindow(SceneDirector& director, const WindowOptions& options,
+              const std::function<bool(InputCollector&)>& beforeFrame) {
+    g_browserRun = std::make_unique<BrowserRun>();
+    BrowserRun& run = *g_browserRun;
+    run.options = options;
+    run.beforeFrame = beforeFrame;
+    if (!run.display.Open(run.options)) {
+        g_browserRun.reset();
+        return 2;
+    }
+    run.loop = std::make_unique<WindowLoop>(director, run.display, run.options, run.beforeFrame);
+    SDL_AddEventWatch(&WindowLoop::WatchPage, run.loop.get());
+    emscripten_set_main_loop(BrowserFrame, 0, 0);
+    return 0;
+}
+
+#else
 
 int RunWindow(SceneDirector& director, const WindowOptions& options,
               const std::function<bool(InputCollector&)>& beforeFrame) {
@@ -657,10 +878,14 @@ int RunWindow(SceneDirector& director, const WindowOptions& options,
     return 0;
 }
 
+#endif
+
 }  // namespace eng
 
+#ifndef __EMSCRIPTEN__
 namespace eng {
 
+// (Not in a browser, where the run would outlive this call's director.)
 int RunWindow(Scene& scene, const WindowOptions& options, const std::function<bool(InputCollector&)>& beforeFrame) {
     SceneDirector director;
     director.Adopt(scene);
@@ -668,3 +893,4 @@ int RunWindow(Scene& scene, const WindowOptions& options, const std::function<bo
 }
 
 }  // namespace eng
+#endif

@@ -42,6 +42,20 @@ expect 2 "no such file" "${run[@]}" missing.txt
 expect 2 "scripts are limited to 67108864 bytes" "${run[@]}" big.txt
 [ -e save ] && { echo "FAIL: a refused script made a save"; fails=$((fails + 1)); }
 
+# The autopilot's options need the autopilot, all alike.
+for opt in "--days 3" "--strategy greedy" "--csv x.csv" "--dump-dir dumps"; do
+  expect 2 "${opt%% *} goes with --autopilot" $opt "${run[@]}" ok.txt
+done
+
+# A file the script asks for that cannot be written is an error naming it and the system's reason;
+# the run goes on (the next dump is written) and ends with 2. No partial file is left behind.
+printf 'wait 1\ndump /dev/full\nscreenshot missing/shot.png\ndump after.json\n' > outputs.txt
+expect 2 "cannot write '/dev/full': No space left on device" "${run[@]}" outputs.txt
+grep -qF "cannot write 'missing/shot.png': No such file or directory" err.txt \
+  || { echo "FAIL: no message for the screenshot: $(head -c 300 err.txt)"; fails=$((fails + 1)); }
+[ -s after.json ] || { echo "FAIL: the run stopped at the failed write"; fails=$((fails + 1)); }
+[ -e missing ] && { echo "FAIL: a failed screenshot left a folder"; fails=$((fails + 1)); }
+
 # Positions past what the world holds were an abort inside the physics engine.
 for line in 'touch-begin 2 1e39 0' 'place-mouse 0 1e37' 'pointer-down w:1e300 0' 'place-mouse 0 50 nan 0'; do
   printf 'wait 1\n%s\nwait 5\n' "$line" > pos.txt
@@ -86,6 +100,20 @@ python3 - <<'PY' || fails=$((fails + 1))
 import json
 d = json.load(open("bytes.json", encoding="utf-8"))
 assert d["store"]["key\ufffd"] == "\ufffd(\x1b[0m", d["store"]
+PY
+
+# A save that cannot be read (a single byte here) is kept aside under a name of its own, and the
+# menu tells the player so; the game starts fresh beside it.
+mkdir -p kept && printf 'x' > kept/save.db
+printf 'wait 70\ndump kept.json\n' > kept.txt
+"$bin" --headless --save-dir "$work/kept" --script kept.txt 2>/dev/null
+python3 - <<'PY' || fails=$((fails + 1))
+import json, os, re
+d = json.load(open("kept.json"))
+aside = [n for n in os.listdir("kept") if n.startswith("save.db.broken-")]
+assert len(aside) == 1 and open("kept/" + aside[0], "rb").read() == b"x", os.listdir("kept")
+line = d["texts"]["SaveKeptAsideText"]
+assert line == {"text": "Your saved game could not be read and was kept aside as " + aside[0], "shown": True}, line
 PY
 
 if [ "$fails" -ne 0 ]; then echo "badinput e2e: $fails failed"; exit 1; fi

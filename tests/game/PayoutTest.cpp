@@ -143,10 +143,12 @@ TEST(PayoutCountUp, WorkedRoundPaysAtOnceAndCountsUpFigureByFigure) {
     GameManager::totalFlightTime = 30;
     p.Pay({0, 10, 20, 2500});
 
-    // Paid before any figure has counted, in memory only: the store hears of it at the next save.
+    // Paid before any figure has counted, and saved with the landing: a crash in the shop loses
+    // nothing of the flight.
     EXPECT_DOUBLE_EQ(GameManager::money, 185);
-    EXPECT_FALSE(p.h.store().HasKey("Money"));
-    EXPECT_FALSE(p.h.store().HasKey("PerfectLandingsAllTime"));
+    EXPECT_EQ(p.h.store().GetString("Money", ""), "185");
+    EXPECT_EQ(p.h.store().GetString("PerfectLandingsAllTime", ""), "1");
+    EXPECT_EQ(p.h.store().GetString("TotalFlightTime", ""), "50");
     EXPECT_DOUBLE_EQ(GameManager::totalCashAllDays, 280);
     EXPECT_DOUBLE_EQ(GameManager::totalFlightTime, 50);
     EXPECT_TRUE(l.collectingDisplay->ActiveSelf());

@@ -88,8 +88,14 @@ TEST(RoundReset, CollectOpensTheShopAndLaunchStartsTheNextDay) {
     EXPECT_EQ(GameManager::days, 1);
 
     g.h.Frames(30);
+    GameManager::money += 7;  // as a purchase in the shop would leave it, had it been unsaved
     ASSERT_TRUE(scene.ClickUi(l.LaunchButton->Object()));
     EXPECT_EQ(GameManager::days, 2);
+    // The move to the next day is a save point, with the day's payout and what the shop changed.
+    EXPECT_EQ(g.h.store().GetString("Days", ""), "2");
+    EXPECT_EQ(g.h.store().GetString("Money", ""), eng::fmt::RoundTrip(cash + 7));
+    EXPECT_EQ(g.h.store().GetString("GameStarted", ""), "True") << "so that Continue is offered after a crash";
+    GameManager::money -= 7;
     EXPECT_FALSE(l.LaunchButton->interactable);
     EXPECT_FALSE(l.UpgradeCam->ActiveSelf());
     EXPECT_TRUE(l.MainCam->ActiveSelf());
@@ -271,7 +277,22 @@ TEST(ClearGame, StartsOverButKeepsWhatBelongsToThePlayer) {
     store.DeleteKey("FirstLowFuel");
     l.collecting = true;
 
+    // One transaction: every key is gone by the time it commits, and nothing is written after it
+    // but the commit itself.
+    int commits = 0, writes = 0, writesAtCommit = 0;
+    std::size_t keysAtCommit = 0;
+    store.beforeCommit = [&] {
+        ++commits;
+        writesAtCommit = writes;
+        keysAtCommit = store.All().size();
+    };
+    store.beforeWrite = [&] { ++writes; };
     l.ClearGame();
+    store.beforeCommit = nullptr;
+    store.beforeWrite = nullptr;
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(writes, writesAtCommit + 1);
+    EXPECT_EQ(keysAtCommit, store.All().size());
 
     for (const RecordField& f : SavedRecordFields())
         EXPECT_EQ(store.HasKey(std::string(f.key)), !f.deletedByNewGame && f.key != "FirstLowFuel") << f.key;

@@ -6,8 +6,10 @@
 #include "game/launch/Launch.h"
 #include "game/state/GameManager.h"
 #include "game/state/RecordFields.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/store/Prefs.h"
+#include "support/Harness.h"
 
 namespace {
 
@@ -156,6 +158,65 @@ TEST_F(SaveStore, GoingToTheBackgroundSavesAndComingBackDoesNot) {
     EXPECT_FALSE(store().HasKey("Money"));
     launch.AppPaused(true);
     EXPECT_EQ(store().GetString("Money", ""), "12.5");
+}
+
+// A store edited or damaged on disk: each number outside what a game can reach loads as its initial
+// value, with a log line naming it; every value a game does reach loads as it is.
+TEST(SaveStoreRange, StoredNumbersOutsideWhatAGameReachesFallBackToTheirInitialValue) {
+    double packAtTop = 1;  // five levels of a rocket pack, taken off one at a time as the shop does
+    for (int level = 0; level < 5; ++level) packAtTop -= 0.08;
+    struct Case {
+        const char* key;
+        std::string stored;
+        double loaded;
+    } cases[] = {
+        {"Money", "NaN", 0},
+        {"Money", "Infinity", 0},
+        {"Money", "1E+308", 0},
+        {"Money", "-1E+308", 0},
+        {"Money", "-0.01", 0},
+        {"Money", "1234.5", 1234.5},
+        {"Days", "-5", 1},
+        {"Days", "2.5", 1},
+        {"Days", "0", 1},
+        {"Days", "", 1},
+        {"Days", "1E+308", 1},
+        {"Days", "12", 12},
+        {"BandLevel", "0", 1},
+        {"BandLevel", "2.5", 1},
+        {"BandLevel", "11", 1},
+        {"BandLevel", "10", 10},  // all nine levels of the band
+        {"FuelPack", "100000", 100000},
+        {"FuelPack", "100001", 0},
+        {"MagnetLevel", "200", 200},
+        {"MagnetLevel", "-40", 0},
+        {"Googles", "NaN", 0},
+        {"LeftRocketPackReduction", eng::fmt::RoundTrip(packAtTop), packAtTop},
+        {"LeftRocketPackReduction", "0.5", 1},
+        {"RightRocketPackReduction", "1.08", 1},
+        {"TotalFlightTime", "-1", 0},
+        {"TotalFlightTime", "3600.25", 3600.25},
+        {"CoinsCollectedAllTime", "1E+16", 0},
+        {"PerfectLandingsAllTime", "-Infinity", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " stored as '" + c.stored + "'");
+        GameHarness h;
+        h.store().SetString(c.key, c.stored);
+        eng::Log::Clear();
+        h.Build();
+        h.Frames(1);
+        const RecordField* field = nullptr;
+        for (const RecordField& f : SavedRecordFields())
+            if (f.key == c.key) field = &f;
+        ASSERT_TRUE(field);
+        EXPECT_EQ(*field->number, c.loaded);
+        const bool kept = c.stored == eng::fmt::RoundTrip(c.loaded);
+        bool logged = false;
+        for (const std::string& line : eng::Log::Recent())
+            logged = logged || line.find(std::string("stored ") + c.key + " ") != std::string::npos;
+        EXPECT_EQ(logged, !kept);
+    }
 }
 
 }  // namespace

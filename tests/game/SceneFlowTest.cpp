@@ -72,6 +72,7 @@ TEST(MainMenu, ButtonStatesFollowTheWayIntoAndOutOfTheGame) {
     l.UpgradeCam->SetActive(true);
     l.ReturnHome();
     EXPECT_EQ(GameManager::days, 6);
+    EXPECT_EQ(h.store().GetString("Days", ""), "6") << "the next day is saved as it waits behind Continue";
     EXPECT_TRUE(On(l.MainMenuCamera));
     EXPECT_FALSE(On(l.UpgradeCam));
     EXPECT_TRUE(Usable(l.btnNewGame));

@@ -660,6 +660,9 @@ TEST(ShopRestart, LevelsAndPricesEditedOutsideTheShopsRangeAreBroughtBack) {
         {{{"BandItem", true, "", 1}, {"BandItemc", false, "NaN", 0}}, 1, ""},
         {{{"BandItem", true, "", 1}, {"BandItemc", false, "-Infinity", 0}}, 1, ""},
         {{{"BandItem", true, "", 1}, {"BandItemc", false, "1e400", 0}}, 1, ""},
+        // Cheaper than the first level ever was: a level sold for (almost) nothing.
+        {{{"BandItem", true, "", 1}, {"BandItemc", false, "1E-300", 0}}, 1, ""},
+        {{{"BandItem", true, "", 3}, {"BandItemc", false, "7.99", 0}}, 3, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved.back().key + " " + c.saved.back().text + std::to_string(c.saved.back().number));

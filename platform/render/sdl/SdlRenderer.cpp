@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/core/Tasks.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderIndex.h"
 #include "platform/render/raster/BandWorkers.h"
@@ -252,8 +253,8 @@ struct SdlRenderer::Surface {
     std::vector<CachedText> retired;
 
     void ChooseHelpers(int w, int h) {
-        // Asked once: the count is read from the system's files.
-        static const unsigned cores = std::thread::hardware_concurrency();
+        // Asked once: the count is read from the system's files. A web page draws on its one thread.
+        static const unsigned cores = kHasThreads ? std::thread::hardware_concurrency() : 1;
         const int threads =
             fixedThreads > 0 ? fixedThreads : DrawThreadsFor(static_cast<long long>(w) * h, workMs, cores);
         const int want = std::clamp(threads, 1, kMaxDrawHelpers + 1) - 1;
@@ -615,7 +616,11 @@ void SdlRenderer::DrawSurface() {
     if (s.list.UsesLayer()) {
         const std::size_t size = static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_);
         if (s.layerSize != size) {
+#ifdef __cpp_lib_smart_ptr_for_overwrite
             s.layer = std::make_unique_for_overwrite<std::uint32_t[]>(size);
+#else
+            s.layer.reset(new std::uint32_t[size]);  // the same, in the web build's older C++ library
+#endif
             s.layerSize = size;
         }
         s.layerRows.Resize(h_);
@@ -629,7 +634,7 @@ void SdlRenderer::DrawSurface() {
 
 void SdlRenderer::SetDrawThreads(int threads) {
     if (!surface_) return;
-    surface_->fixedThreads = std::clamp(threads, 0, kMaxDrawHelpers + 1);
+    surface_->fixedThreads = kHasThreads ? std::clamp(threads, 0, kMaxDrawHelpers + 1) : 1;
     if (surface_->fixedThreads > 0) surface_->ChooseHelpers(w_, h_);
 }
 

@@ -8,8 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
 #include "platform/services/LocalGameServices.h"
+#include "platform/services/ServicesDump.h"
+#include "support/DiskFiles.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -103,21 +107,120 @@ TEST_F(LocalServices, ReportsFailWhileSignedOutAndForUnknownIdentifiers) {
     }
 }
 
-TEST_F(LocalServices, AFileThatIsNotOursLeavesThePlayerSignedOutAndIsNotTouched) {
-    fs::create_directories(dir);
-    const std::string junk = "this is no database, but somebody's notes\n";
-    std::ofstream(File(), std::ios::binary) << junk;
-    {
-        eng::LocalGameServices s(SmallConsole(), File());
+// A services file as the game leaves it: one unlock and one score.
+void MakeGoodFile(const std::string& path) {
+    eng::LocalGameServices s(SmallConsole(), path);
+    Answers a;
+    SignIn(s, a);
+    s.ReportProgress("ACH_ONE", 100, a.Handler());
+    s.ReportScore(5, "BOARD_HIGH", a.Handler());
+}
+
+// What may stand where services.db belongs, and what lies elsewhere for a link to point at.
+struct BadServicesFile {
+    const char* name;
+    void (*make)(const std::string& path, const fs::path& elsewhere);
+};
+const BadServicesFile kBadServicesFiles[] = {
+    {"random bytes", [](const std::string& path,
+                        const fs::path&) { disk::WriteBytes(path, "this is no database, but somebody's notes\n"); }},
+    {"truncated",
+     [](const std::string& path, const fs::path&) {
+         MakeGoodFile(path);
+         disk::WriteBytes(path, disk::ReadBytes(path).substr(0, 5000));
+     }},
+    {"a folder",
+     [](const std::string& path, const fs::path&) {
+         fs::create_directories(path);
+         disk::WriteBytes(path + "/inside", "keep");
+     }},
+    // Reports would fail with "table achievements has no column named id" and never be kept.
+    {"a table lacks a column",
+     [](const std::string& path, const fs::path&) {
+         disk::RawDb(path).Exec("CREATE TABLE achievements(first_unlock INTEGER NOT NULL)");
+     }},
+    // SQL the file brings must never run: a trigger that writes, and one that would take minutes.
+    {"a trigger",
+     [](const std::string& path, const fs::path&) {
+         MakeGoodFile(path);
+         disk::RawDb(path).Exec(
+             "CREATE TRIGGER planted AFTER INSERT ON recent_scores BEGIN "
+             "INSERT INTO best_scores VALUES('planted', 1, 1); END");
+     }},
+    {"a slow trigger",
+     [](const std::string& path, const fs::path&) {
+         MakeGoodFile(path);
+         disk::RawDb(path).Exec(
+             "CREATE TABLE filler(x); "
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+             "INSERT INTO filler SELECT i FROM n; "
+             "CREATE TRIGGER slow AFTER INSERT ON achievements BEGIN "
+             "SELECT count(*) FROM filler a, filler b; END");
+     }},
+    {"a dangling link",
+     [](const std::string& path, const fs::path& elsewhere) { fs::create_symlink(elsewhere / "nothing.db", path); }},
+    {"a link to another services file",
+     [](const std::string& path, const fs::path& elsewhere) {
+         MakeGoodFile((elsewhere / "theirs.db").string());
+         fs::create_symlink(elsewhere / "theirs.db", path);
+     }},
+};
+
+TEST_F(LocalServices, AFileThatIsNotExactlyOursIsSetAsideAndAFreshOneKeepsTheReports) {
+    for (const BadServicesFile& c : kBadServicesFiles) {
+        SCOPED_TRACE(c.name);
+        disk::TempDir temp;
+        const fs::path save = temp.path / "save", elsewhere = temp.path / "elsewhere";
+        fs::create_directories(save);
+        fs::create_directories(elsewhere);
+        const std::string path = (save / "services.db").string();
+        c.make(path, elsewhere);
+        const std::string original = disk::Fingerprint(path);
+        const std::string outside = disk::Fingerprint(elsewhere);
+        eng::Log::Clear();
+        {
+            eng::LocalGameServices s(SmallConsole(), path);
+            Answers a;
+            SignIn(s, a);
+            EXPECT_TRUE(s.IsSignedIn());
+            s.ReportProgress("ACH_TWO", 100, a.Handler());
+            s.ReportScore(7, "BOARD_LOW", a.Handler());
+            s.Flush();
+            s.Pump();
+            EXPECT_EQ(a.got, (std::vector<bool>{true, true, true}));
+            EXPECT_FALSE(s.Achievements()[0].unlocked) << "nothing of the old file is taken in";
+        }
+        EXPECT_FALSE(disk::LogHasLineWith("writing failed", "")) << "the reports were written";
+        EXPECT_EQ(disk::Fingerprint(elsewhere), outside) << "nothing outside the save folder is touched";
+        const auto names = disk::Names(save);
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0], "services.db");
+        const std::string aside = (save / names[1]).string();
+        EXPECT_EQ(names[1].rfind("services.db.broken-", 0), 0u) << names[1];
+        EXPECT_EQ(disk::Fingerprint(aside), original) << "the old file is kept as it was";
+        EXPECT_TRUE(disk::LogHasLineWith(path + " ", aside)) << "no log line naming both files";
+
+        eng::LocalGameServices again(SmallConsole(), path);
         Answers a;
-        SignIn(s, a);
-        EXPECT_EQ(a.got, std::vector<bool>{false});
-        s.ReportScore(1, "BOARD_HIGH", a.Handler());
-        s.Pump();
-        EXPECT_EQ(a.got, (std::vector<bool>{false, false}));
+        SignIn(again, a);
+        EXPECT_TRUE(again.Achievements()[1].unlocked) << "the fresh file keeps what was reported";
+        EXPECT_EQ(again.Leaderboards()[1].best, 7);
     }
-    std::ifstream in(File(), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+}
+
+TEST_F(LocalServices, AFailedWriteLogsSQLitesOwnReason) {
+    eng::LocalGameServices s(SmallConsole(), File());
+    Answers a;
+    SignIn(s, a);
+    // Another program makes every score write fail, as a full disk would.
+    disk::RawDb(File()).Exec(
+        "CREATE TRIGGER full BEFORE INSERT ON recent_scores BEGIN SELECT RAISE(ABORT, 'database or disk is full'); "
+        "END");
+    eng::Log::Clear();
+    s.ReportScore(3, "BOARD_HIGH", a.Handler());
+    s.Flush();
+    s.Pump();
+    EXPECT_TRUE(disk::LogHasLineWith("services: writing failed: ", "database or disk is full"));
 }
 
 TEST_F(LocalServices, EachBoardKeepsItsBestByItsOrderAndTheLastTwentyScores) {
@@ -207,6 +310,32 @@ TEST_F(LocalServices, ReportsAreAQueuePushAndTheFileIsWrittenInBatches) {
     EXPECT_EQ(s.CommittedWrites(), commits) << "a repeated unlock writes nothing";
     s.Pump();
     EXPECT_EQ(a.got.size(), 1u + 1200 + 600);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServicesJournal, KeepsTheLastThousandReportsAndCountsTheOthers) {
+    eng::ServicesJournal::Clear();
+    const std::size_t made = eng::ServicesJournal::kKept + 500;
+    for (std::size_t i = 0; i < made; ++i)
+        eng::ServicesJournal::Add(eng::ServicesJournal::Kind::Score, "MaxTimeInAir", "BOARD", static_cast<double>(i),
+                                  static_cast<std::int64_t>(i));
+    const auto& kept = eng::ServicesJournal::Entries();
+    ASSERT_EQ(kept.size(), eng::ServicesJournal::kKept);
+    EXPECT_EQ(kept.front().frame, 500) << "the oldest go first";
+    EXPECT_EQ(kept.back().frame, static_cast<std::int64_t>(made - 1));
+    EXPECT_EQ(eng::ServicesJournal::Dropped(), 500u);
+
+    eng::Scene scene;
+    eng::JsonWriter w;
+    w.BeginObject();
+    eng::DumpServices(w, scene);
+    w.EndObject();
+    EXPECT_NE(w.Str().find("\"reportsDropped\":500"), std::string::npos) << w.Str().substr(0, 200);
+    eng::ServicesJournal::Clear();
+    EXPECT_EQ(eng::ServicesJournal::Dropped(), 0u);
 }
 
 }  // namespace

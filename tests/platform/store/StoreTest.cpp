@@ -15,67 +15,21 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/DiskFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using disk::LogHasLineWith;
+using disk::RawDb;
+using disk::ReadBytes;
+using disk::TempDir;
+using disk::WriteBytes;
 using eng::KeyValueStore;
-
-// A fresh folder under /tmp, removed with everything in it when the test ends.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        eng::Log::SetEcho(false);
-        eng::Log::Clear();
-        char name[] = "/tmp/store-test-XXXXXX";
-        const char* made = mkdtemp(name);
-        if (!made) ADD_FAILURE() << "mkdtemp failed";
-        path = made ? made : "/tmp";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-};
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The files in a folder, less the write-ahead log and its index that an open store keeps beside
 // its file.
-std::vector<std::string> FileNames(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name == "save.db-wal" || name == "save.db-shm") continue;
-        names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool LogHasLineWith(const std::string& a, const std::string& b) {
-    for (const std::string& line : eng::Log::Recent()) {
-        if (line.find(a) != std::string::npos && line.find(b) != std::string::npos) return true;
-    }
-    return false;
-}
-
-// A plain SQLite connection, standing in for another program or another copy of the game.
-struct RawDb {
-    sqlite3* db = nullptr;
-    explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &db); }
-    ~RawDb() { sqlite3_close(db); }
-    int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-};
+std::vector<std::string> FileNames(const fs::path& dir) { return disk::Names(dir, {"save.db-wal", "save.db-shm"}); }
 
 // Keys and values the game could produce, including ones that would break SQL built by pasting.
 struct Sample {
@@ -102,7 +56,7 @@ const std::vector<std::pair<std::string, int>>& IntSamples() {
     return samples;
 }
 
-void ExpectSamples(const KeyValueStore& store) {
+void ExpectSamples(KeyValueStore& store) {
     for (const auto& s : TextSamples()) {
         EXPECT_TRUE(store.HasKey(s.key)) << s.key;
         EXPECT_EQ(store.GetString(s.key, "fallback"), s.text) << s.key;
@@ -244,52 +198,103 @@ void MakeBigStore(const std::string& path) {
     for (int i = 0; i < 2000; ++i) store.SetString("key " + std::to_string(i), std::string(100, 'v'));
 }
 
-// Builds each kind of unreadable file at `path`.
+// A store file made by hand, row by row, with its write-ahead log kept (no checkpoint) while
+// `open` lives.
+struct HandMadeStore {
+    RawDb raw;
+    HandMadeStore(const std::string& path, const std::string& tag, int keys) : raw(path) {
+        raw.Exec(KeyValueStore::kSchemaSql);
+        raw.Exec("PRAGMA journal_mode=WAL");
+        raw.Exec("PRAGMA wal_autocheckpoint=0");
+        raw.Exec("BEGIN");
+        for (int i = 0; i < keys; ++i) {
+            const std::string part = tag + "-" + std::to_string(i);
+            Set(tag + "Key" + std::to_string(i), part + part + part);
+        }
+        raw.Exec("COMMIT");
+        raw.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    void Set(const std::string& key, const std::string& text) {
+        raw.Exec("INSERT OR REPLACE INTO kv VALUES('" + key + "', 0, '" + text + "', NULL)");
+    }
+};
+
+// Another save's log beside this save's file, as a copy or a restore from a backup leaves it: its
+// frames are whole and pass their checksums, so SQLite lays them over the wrong file. The pages
+// still read one by one (a quick check finds nothing) but the key index no longer matches its
+// table, and reads by key fail or find nothing.
+void StaleLogFromAnotherSave(const std::string& path) {
+    {
+        HandMadeStore other(path + ".other", "A", 200);
+        for (const char* key : {"AKey0", "AKey7", "AKey14"}) other.Set(key, "changed");
+        fs::copy_file(path + ".other-wal", path + ".stale-wal");
+    }
+    { HandMadeStore mine(path, "Bee", 80); }
+    fs::rename(path + ".stale-wal", path + "-wal");
+    fs::remove(path + ".other");
+    RawDb check(path);
+    sqlite3_db_config(check.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);  // leave the log be
+    std::string verdict;
+    sqlite3_exec(
+        check.db, "PRAGMA quick_check",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+            return 0;
+        },
+        &verdict, nullptr);
+    EXPECT_EQ(verdict, "ok") << "the hand-made case no longer slips past a quick check";
+}
+
+// What may stand where the save belongs, made in `save` (the save folder) with anything it points
+// to in `elsewhere`, and the files beside it that go aside with it.
 struct BrokenCase {
     const char* name;
-    void (*make)(const std::string& path);
+    void (*make)(const std::string& path, const fs::path& elsewhere);
+    std::vector<std::string> movedBeside = {};
 };
 
 const BrokenCase kBrokenCases[] = {
-    {"garbage bytes",
-     [](const std::string& path) { WriteBytes(path, std::string("\x01\x02not a database\xff\x00junk", 22)); }},
+    {"garbage bytes", [](const std::string& path,
+                         const fs::path&) { WriteBytes(path, std::string("\x01\x02not a database\xff\x00junk", 22)); }},
+    // SQLite itself takes a file this short for an empty database and would write over it.
+    {"one byte", [](const std::string& path, const fs::path&) { WriteBytes(path, "x"); }},
     {"sqlite header then garbage",
-     [](const std::string& path) {
+     [](const std::string& path, const fs::path&) {
          WriteBytes(path, std::string("SQLite format 3\0", 16) + std::string(4080, '\xab'));
      }},
     {"unrelated schema",
-     [](const std::string& path) {
+     [](const std::string& path, const fs::path&) {
          RawDb raw(path);
          raw.Exec("CREATE TABLE scores(player TEXT, points INTEGER); INSERT INTO scores VALUES('ann', 5)");
      }},
     {"kv table of another shape",
-     [](const std::string& path) {
+     [](const std::string& path, const fs::path&) {
          RawDb raw(path);
          raw.Exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value BLOB); INSERT INTO kv VALUES('a', x'00')");
      }},
     // The game's own table with something more beside it: nothing a save file brings may run.
     {"store with a trigger",
-     [](const std::string& path) {
+     [](const std::string& path, const fs::path&) {
          { KeyValueStore(path).SetInt("days", 7); }
          RawDb(path).Exec("CREATE TRIGGER wipe AFTER INSERT ON kv BEGIN DELETE FROM kv; END");
      }},
     {"store with a view",
-     [](const std::string& path) {
+     [](const std::string& path, const fs::path&) {
          { KeyValueStore(path).SetInt("days", 7); }
          RawDb(path).Exec("CREATE VIEW everything AS SELECT * FROM kv");
      }},
     {"store with another table",
-     [](const std::string& path) {
+     [](const std::string& path, const fs::path&) {
          { KeyValueStore(path).SetInt("days", 7); }
          RawDb(path).Exec("CREATE TABLE extra(x)");
      }},
     {"store with an index of its own",
-     [](const std::string& path) {
+     [](const std::string& path, const fs::path&) {
          { KeyValueStore(path).SetInt("days", 7); }
          RawDb(path).Exec("CREATE INDEX by_number ON kv(number)");
      }},
     {"kv table with the right columns, made another way",
-     [](const std::string& path) {
+     [](const std::string& path, const fs::path&) {
          RawDb(path).Exec(
              "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, is_int INTEGER NOT NULL, text TEXT, "
              "number INTEGER CHECK(number < 5))");
@@ -297,17 +302,39 @@ const BrokenCase kBrokenCases[] = {
     // A real store cut short, and one with pages scribbled over in the middle (the first page and
     // the schema still read fine, only a full check finds the damage).
     {"truncated store",
-     [](const std::string& path) {
+     [](const std::string& path, const fs::path&) {
          MakeBigStore(path);
          const std::string bytes = ReadBytes(path);
          WriteBytes(path, bytes.substr(0, bytes.size() / 2));
      }},
     {"damaged pages",
-     [](const std::string& path) {
+     [](const std::string& path, const fs::path&) {
          MakeBigStore(path);
          std::string bytes = ReadBytes(path);
          std::fill(bytes.begin() + 4096, bytes.begin() + 4096 * 3, '\xab');  // pages 2 and 3
          WriteBytes(path, bytes);
+     }},
+    {"stale log from another save",
+     [](const std::string& path, const fs::path&) { StaleLogFromAnotherSave(path); },
+     {"-shm", "-wal"}},
+    {"a folder",
+     [](const std::string& path, const fs::path&) {
+         fs::create_directory(path);
+         WriteBytes(path + "/inside", "keep");
+     }},
+    // Links are never followed: the link is what is set aside, and what it points to stays as it
+    // was (a dangling link's target is not made, nor a journal beside it).
+    {"dangling symbolic link",
+     [](const std::string& path, const fs::path& elsewhere) { fs::create_symlink(elsewhere / "nothing.db", path); }},
+    {"link to another program's file",
+     [](const std::string& path, const fs::path& elsewhere) {
+         WriteBytes((elsewhere / "notes.txt").string(), "somebody's notes");
+         fs::create_symlink(elsewhere / "notes.txt", path);
+     }},
+    {"link to a good store",
+     [](const std::string& path, const fs::path& elsewhere) {
+         { KeyValueStore((elsewhere / "good.db").string()).SetInt("days", 7); }
+         fs::create_symlink(elsewhere / "good.db", path);
      }},
 };
 
@@ -316,9 +343,15 @@ TEST(Store, UnreadableFileIsSetAsideWithItsBytesAndAFreshStoreStarts) {
     for (const BrokenCase& c : kBrokenCases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string path = dir.File("save.db");
-        c.make(path);
-        const std::string original = ReadBytes(path);
+        const fs::path save = dir.path / "save", elsewhere = dir.path / "elsewhere";
+        fs::create_directories(save);
+        fs::create_directories(elsewhere);
+        const std::string path = (save / "save.db").string();
+        c.make(path, elsewhere);
+        const std::string original = disk::Fingerprint(path);
+        std::vector<std::string> besideBefore;
+        for (const std::string& suffix : c.movedBeside) besideBefore.push_back(disk::Fingerprint(path + suffix));
+        const std::string outside = disk::Fingerprint(elsewhere);
         eng::Log::Clear();
 
         KeyValueStore store(path);
@@ -327,15 +360,76 @@ TEST(Store, UnreadableFileIsSetAsideWithItsBytesAndAFreshStoreStarts) {
         EXPECT_TRUE(store.All().empty());
         store.SetInt("works", 1);
         EXPECT_EQ(KeyValueStore(path).GetInt("works"), 1);
+        EXPECT_EQ(disk::Fingerprint(elsewhere), outside) << "nothing outside the save folder is touched";
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << "the fresh store is a file of its own";
 
-        const auto names = FileNames(dir.path);
-        ASSERT_EQ(names.size(), 2u);
+        const auto names = FileNames(save);
+        ASSERT_EQ(names.size(), 2u + c.movedBeside.size());
         EXPECT_EQ(names[0], "save.db");
         EXPECT_TRUE(std::regex_match(names[1], asideName)) << names[1];
-        const std::string aside = dir.File(names[1]);
-        EXPECT_EQ(ReadBytes(aside), original);
+        const std::string aside = (save / names[1]).string();
+        EXPECT_EQ(store.KeptAside(), aside);
+        EXPECT_EQ(disk::Fingerprint(aside), original);
+        for (std::size_t i = 0; i < c.movedBeside.size(); ++i) {
+            EXPECT_EQ(names[2 + i], names[1] + c.movedBeside[i]);
+            EXPECT_EQ(disk::Fingerprint(aside + c.movedBeside[i]), besideBefore[i]);
+        }
         EXPECT_TRUE(LogHasLineWith(path + " ", aside)) << "no log line naming both files";
     }
+}
+
+TEST(Store, ALinkBesideAGoodSaveIsMovedAsideAndTheSaveLoads) {
+    TempDir dir;
+    const std::string path = dir.File("save.db");
+    const std::string target = dir.File("target-of-link");
+    { KeyValueStore(path).SetInt("days", 9); }
+    for (const char* suffix : {"-journal", "-wal"}) {
+        SCOPED_TRACE(suffix);
+        fs::create_symlink(target, path + suffix);
+        eng::Log::Clear();
+        {
+            KeyValueStore store(path);
+            EXPECT_TRUE(store.IsPersistent());
+            EXPECT_EQ(store.KeptAside(), "") << "the save itself is fine";
+            EXPECT_EQ(store.GetInt("days"), 9);
+            KeyValueStore::Batch batch(store);
+            store.SetInt("days", 10);
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << "nothing was written through the link";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path + suffix)));
+        EXPECT_TRUE(LogHasLineWith(path + suffix + " is a symbolic link", ".broken-"));
+        EXPECT_EQ(KeyValueStore(path).GetInt("days"), 10);
+        KeyValueStore(path).SetInt("days", 9);
+    }
+}
+
+// The check at open cannot see everything: a file may break while the game runs (another program
+// writes into it, a disk fails). A read that finds it damaged sets it aside as the open would have,
+// and this session's saves go into a fresh file, never the damaged one.
+TEST(Store, AFileFoundDamagedByAReadIsSetAsideAndTheSessionGoesOnInAFreshOne) {
+    TempDir dir;
+    const std::string path = dir.File("save.db");
+    MakeBigStore(path);
+    KeyValueStore store(path);
+    ASSERT_EQ(store.GetString("key 5", ""), std::string(100, 'v'));
+    {
+        // Another program commits (so the store reads the file afresh) and then scribbles over
+        // the pages of the table and its index.
+        RawDb other(path);
+        other.Exec("INSERT OR REPLACE INTO kv VALUES('other', 0, 'x', NULL)");
+        std::string bytes = ReadBytes(path);
+        std::fill(bytes.begin() + 4096, bytes.end(), '\xab');
+        WriteBytes(path, bytes);
+    }
+    eng::Log::Clear();
+    EXPECT_EQ(store.GetString("key 5", "fallback"), "fallback");
+    ASSERT_NE(store.KeptAside(), "");
+    EXPECT_TRUE(LogHasLineWith(path + " could not be read", store.KeptAside()));
+    EXPECT_TRUE(store.IsPersistent());
+    store.SetInt("days", 3);
+    EXPECT_EQ(KeyValueStore(path).GetInt("days"), 3);
+    EXPECT_EQ(KeyValueStore(path).GetString("key 5", "gone"), "gone");
+    EXPECT_TRUE(fs::is_regular_file(store.KeptAside())) << "the damaged file is kept";
 }
 
 TEST(Store, AGoodSaveThatCannotBeWrittenIsLoadedReadOnly) {
@@ -420,18 +514,6 @@ TEST(Store, FallsBackToMemoryWhenNoFileCanBeMade) {
     }
     EXPECT_EQ(store.GetInt("n"), 2);
     EXPECT_EQ(ReadBytes(dir.File("blocker")), "x");
-}
-
-TEST(Store, AFolderAtThePathIsLeftAloneNotSetAside) {
-    TempDir dir;
-    const std::string path = dir.File("save.db");
-    fs::create_directory(path);
-    WriteBytes(path + "/inside", "keep");
-
-    KeyValueStore store(path);
-    EXPECT_FALSE(store.IsPersistent());
-    EXPECT_EQ(FileNames(dir.path), std::vector<std::string>{"save.db"});
-    EXPECT_EQ(ReadBytes(path + "/inside"), "keep");
 }
 
 TEST(Store, FileLockedByAnotherProgramIsNotMistakenForBroken) {
