@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "game/launch/Launch.h"
@@ -12,6 +13,7 @@
 #include "game/upgrades/ItemManager.h"
 #include "game/world/Bounce.h"
 #include "platform/core/Format.h"
+#include "platform/core/Math.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/replay/Recorder.h"
@@ -37,6 +39,10 @@ eng::Camera* MainCamera(const Launch& launch) { return launch.MainCam ? launch.M
 bool Shown(const eng::SceneObject* o) { return o && o->ActiveInHierarchy(); }
 
 std::string Money(double v) { return eng::fmt::Money(v); }
+// A figure of the record as a table's whole number, whatever a save held.
+int WholeCount(double v) {
+    return eng::WholeIn<int>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
 }  // namespace
 
 Autopilot::Autopilot(eng::SceneDirector& director, std::function<Launch*()> launch, Options options)
@@ -211,8 +217,8 @@ bool Autopilot::Fly(DayRow& row) {
     if (!touched) row.airS = L().currentTime;
     row.apexFt = L().maxHeightReached;
     row.groundS = std::max(0.0, static_cast<double>(L().currentTime) - row.airS);
-    row.coins = static_cast<int>(G::totalCoinsCollected - coins0);
-    row.platforms = static_cast<int>(G::totalPlatformsHit - platforms0);
+    row.coins = WholeCount(G::totalCoinsCollected - coins0);
+    row.platforms = WholeCount(G::totalPlatformsHit - platforms0);
     return true;
 }
 
@@ -285,7 +291,7 @@ bool Autopilot::Run(std::FILE* out) {
     }
     for (int d = 0; d < options_.days; ++d) {
         DayRow row;
-        row.day = static_cast<int>(GameManager::days);
+        row.day = WholeCount(GameManager::days);
         const char* stuck = nullptr;
         const double moneyBefore = GameManager::money;
         const bool flown = Fly(row);

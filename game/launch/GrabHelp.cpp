@@ -56,7 +56,7 @@ bool GrabHelp::MissedPress() const {
     auto missed = [&](eng::Vec2 p) { return scene.UiAt(p) == nullptr; };
     if (in.pointerWentDown && missed(in.pointer)) return true;
     for (const eng::Touch& t : in.touches)
-        if (t.phase == eng::TouchPhase::Began && missed(t.position)) return true;
+        if (t.wentDown && missed(t.position)) return true;
     return false;
 }
 

@@ -44,8 +44,8 @@ void Launch::Started() {
     if (spawnItemList.empty()) SpawnItems();
     SetFuel();
 
-    eBoostThisRound = static_cast<int>(GameManager::eBoost);
-    gliderThisRound = static_cast<int>(GameManager::glider);
+    eBoostThisRound = RoundCharges(GameManager::eBoost);
+    gliderThisRound = RoundCharges(GameManager::glider);
     if (gliderText) gliderText->text = eng::fmt::General(GameManager::glider);
     if (boostText) boostText->text = eng::fmt::General(GameManager::eBoost);
 

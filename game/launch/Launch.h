@@ -10,6 +10,7 @@
 // names the state dump, the scripts (`set launch.FIELD`, `click NAME`) and the saved games' store
 // keys have always used, and a rename would break what reads them. The same holds for the game
 // services' identifiers; those in game/services/ServiceIds.h are values chosen here.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,11 @@ public:
     double MaxResearchCount = 0;
     // The payout's clock for the figure that is counting up.
     float countDownTime = 0;
+    // The physics step in which a power last set the mouse's velocity from code: until a step has
+    // run after it, a velocity of zero says nothing about a landing.
+    std::int64_t velocitySetAtStep = -1;
+    // The frame in which the drag last followed the press (or the press began).
+    std::int64_t dragFrame = -1;
 
     // --- tuning (the values and their reasons are in game/scene/Tuning.h; scripts and tests may
     // change them on a running controller) ------------------------------------------------------
@@ -242,6 +248,9 @@ public:
     void OnSwipeRight();
     eng::Routine GliderOn();
     eng::Routine TurnOffEboost();
+    // A round's charges of a power from the owned count in the record: the fraction dropped, never
+    // below 0, and a count no int holds (or not a number, from a hand-edited save) clamped.
+    static int RoundCharges(double owned);
 
     // --- save store (state/SaveStore.cpp) --------------------------------------------------------------------------
     static bool GetBool(const std::string& key, bool defaultValue);

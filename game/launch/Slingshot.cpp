@@ -4,16 +4,19 @@
 
 #include "game/launch/Launch.h"
 #include "game/state/GameManager.h"
+#include "platform/core/Math.h"
 #include "platform/render/Camera.h"
 
 void Launch::PointerPressed() {
     if (!notLaunched || startedLaunch) return;
     isPressed = true;
+    dragFrame = GetScene().FrameCount();
     if (rb) rb->SetKinematic(true);
     if (rbHolder) rbHolder->SetKinematic(true);
 }
 
 void Launch::DragStep() {
+    dragFrame = GetScene().FrameCount();
     if (!MainCam || !hook) return;
     const eng::InputState& input = GetScene().Input();
     // A finger drags like the pointer does.
@@ -40,14 +43,26 @@ void Launch::DrawBand() {
 }
 
 void Launch::ApplyBandMaterial() {
-    int index = static_cast<int>(GameManager::bandLevel) - 1;
-    if (index < 0 || index >= static_cast<int>(bandMaterials.size())) return;
+    // Entry (level, fraction dropped) - 1; a level beyond the list (or not a number) keeps the look.
+    const int count = static_cast<int>(bandMaterials.size());
+    const int index = eng::WholeIn<int>(GameManager::bandLevel, 0, count + 1) - 1;
+    if (index < 0 || index >= count) return;
     if (leftPole) leftPole->material = bandMaterials[index];
     if (rightPole) rightPole->material = bandMaterials[index];
 }
 
 void Launch::PointerReleased() {
-    if (!notLaunched || startedLaunch) return;
+    // Only the press that holds the mouse lets him go: one given up by a quit to the menu (the
+    // button still down) launches nothing when it ends.
+    if (!notLaunched || startedLaunch || !isPressed) return;
+    // However few frames the drag took (a flick can press, pull and let go within one), the pouch
+    // reaches the point where the pointer or the finger let go before the band pulls. A release the
+    // drag did not follow up to (let go during a pause, seen once the game runs again) leaves the
+    // pouch where the drag last had it, and so does the pad's (its stick springs back as A is let go).
+    const eng::InputState& in = GetScene().Input();
+    bool letGoHere = in.pointerWentUp;
+    for (const eng::Touch& t : in.touches) letGoHere = letGoHere || t.phase == eng::TouchPhase::Ended;
+    if (letGoHere && dragFrame >= GetScene().FrameCount() - 1) DragStep();
     isPressed = false;
     startedLaunch = true;
     if (ChatBox) ChatBox->SetActive(false);

@@ -1,12 +1,14 @@
 // Swipes and the two one-shot powers: a swipe up opens the glider, a swipe down fires an e-boost.
 // The physics step feeds the detector, and only in its flight branch.
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "game/launch/Launch.h"
 #include "game/presentation/Sfx.h"
 #include "game/scene/Tuning.h"
 #include "game/state/GameManager.h"
+#include "platform/core/Math.h"
 
 namespace {
 // A pointer stroke counts as vertical when its direction's x lies inside this: within 30 degrees
@@ -19,8 +21,9 @@ void Show(eng::SceneObject* o, bool on) {
 }  // namespace
 
 void Launch::TrackTouchSwipe(const eng::Touch& touch) {
-    if (touch.phase == eng::TouchPhase::Began) {
-        // The stroke starts where the finger went down, even if it moved on within the same frame.
+    if (touch.phase == eng::TouchPhase::Began || touch.wentDown) {
+        // The stroke starts where the finger went down, even if it moved on (or lifted) within the
+        // same frame.
         fingerUp = touch.startPosition;
         fingerDown = touch.position;
     }
@@ -93,6 +96,7 @@ void Launch::OnSwipeDown() {
     if (rb) {
         rb->SetVelocity({0, 0});
         rb->AddImpulse({0, tuning::kEboostImpulse});
+        velocitySetAtStep = GetScene().StepCount();
     }
     GetTransform().SetRotation(0);
     eBoostThisRound -= 1;
@@ -102,6 +106,8 @@ void Launch::OnSwipeDown() {
     StartRoutine(TurnOffEboost());
     CheckAchievement("Ignition", GameManager::boostUsedAllTime, 30);
 }
+
+int Launch::RoundCharges(double owned) { return eng::WholeIn<int>(owned, 0, std::numeric_limits<int>::max()); }
 
 // Horizontal swipes trigger nothing.
 void Launch::OnSwipeLeft() {}
@@ -123,6 +129,7 @@ eng::Routine Launch::GliderOn() {
             rb->SetVelocity({std::fabs(vx * 0.5f), 0});
         else
             rb->SetVelocity({0, 0});
+        velocitySetAtStep = GetScene().StepCount();
         rb->SetGravityScale(tuning::kGliderGravityScale);
     }
     co_await eng::Seconds(gliderTime);

@@ -5,5 +5,5 @@
 
 void FlightStatus::FrameStep() {
     if (dayText) dayText->text = "Day " + eng::fmt::Count(GameManager::days);
-    if (cashText) cashText->text = "Cash " + eng::fmt::Money(GameManager::money);
+    if (cashText) cashText->text = "Cash " + eng::fmt::Cash(GameManager::money);
 }

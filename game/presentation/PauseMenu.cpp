@@ -3,6 +3,8 @@
 #include "game/launch/Launch.h"
 #include "game/presentation/Settings.h"
 #include "game/state/GameManager.h"
+#include "game/state/NewGameQuestion.h"
+#include "platform/services/GameServices.h"
 
 void PauseMenu::Started() {
     if (quitToMenuButton) quitToMenuButton->SetActive(menuCamera != nullptr);
@@ -13,13 +15,18 @@ void PauseMenu::Started() {
 void PauseMenu::FrameStep() {
     eng::Scene& scene = GetScene();
     const eng::InputState& in = scene.Input();
+    const bool escape = in.KeyWentDown(eng::Key::Escape);
     // A gamepad's Start is the pause key.
-    if (!in.KeyWentDown(eng::Key::Escape) && !in.KeyWentDown(eng::Key::P) && !in.pad.WentDown(eng::PadButton::Start))
-        return;
-    // The key steps back one level: out of the settings, then out of the pause.
+    if (!escape && !in.KeyWentDown(eng::Key::P) && !in.pad.WentDown(eng::PadButton::Start)) return;
+    // The key steps back one level: out of a game-services screen (over the menu or the shop),
+    // out of the settings, out of the menu's new-game question (Escape only), then out of the
+    // pause.
+    if (eng::GameServices::Client().CloseScreens()) return;
     if (settings && settings->IsOpen())
         settings->Close();
-    else if (IsPaused())
+    else if (newGameQuestion && newGameQuestion->Asking()) {
+        if (escape) newGameQuestion->Back();
+    } else if (IsPaused())
         Resume();
     else
         Pause();
@@ -85,9 +92,11 @@ void PauseMenu::QuitToMenu() {
         if (finished) GameManager::days += 1;
         if (l.MainCam) l.MainCam->SetActive(false);
         menuCamera->SetActive(true);
+        // Continue is offered when there is a game to go back to: one launched at least once
+        // (a new game given up before its first launch left nothing).
         if (l.btnContinueGame) {
-            l.btnContinueGame->Object().SetActive(true);
-            l.btnContinueGame->interactable = true;
+            l.btnContinueGame->Object().SetActive(GameManager::gameStarted);
+            l.btnContinueGame->interactable = GameManager::gameStarted;
         }
         if (l.btnNewGame) l.btnNewGame->interactable = true;
         if (l.MainUI) l.MainUI->SetActive(true);

@@ -1,10 +1,13 @@
 #pragma once
 // The pause: Escape or P, the window losing the focus, or the app going to the background stop the
-// game's time and show the "Paused" overlay with Resume, Sound, Settings and Quit to menu.
+// game's time and show the "Paused" overlay with Resume, Sound, Settings and Quit to menu. It is
+// also the one path of those two keys, in a window and headless alike: each steps back one level,
+// out of an open game-services screen first.
 #include "platform/scene/Scene.h"
 #include "platform/ui/UI.h"
 
 class Launch;
+class NewGameQuestion;
 class Settings;
 
 class PauseMenu : public eng::Behaviour {
@@ -22,6 +25,7 @@ public:
     // Without a menu the overlay offers no way to it.
     eng::SceneObject* menuCamera = nullptr;
     eng::SceneObject* endCamera = nullptr;
+    NewGameQuestion* newGameQuestion = nullptr;  // the menu's question, which Escape answers Back
 
     void Started() override;
     void FrameStep() override;

@@ -1,11 +1,12 @@
 // The end of the game at Mars, and the two ways back to the main menu: from the end-of-game summary
 // and from the upgrade screen.
-#include <cmath>
+#include <limits>
 
 #include "game/launch/Launch.h"
 #include "game/state/GameManager.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraTransition.h"
 
@@ -29,6 +30,9 @@ constexpr float kWipeSmoothness = 0.1f;
 void Launch::CompleteGame() {
     using G = GameManager;
     collecting = true;
+    // The game is won: from this save on the store no longer offers it to continue, however the
+    // program ends before the end-of-game sequence clears it.
+    G::gameStarted = false;
     saveGame();
 
     SwitchMusic(completeGameMusic, true);
@@ -56,10 +60,13 @@ void Launch::CompleteGame() {
     SetText(totalCoinsText, eng::fmt::Count(G::totalCoinsCollected));
     SetText(totalPlatformsText, eng::fmt::Count(G::totalPlatformsHit));
 
-    ReportScore(static_cast<long long>(std::trunc(G::days)), "DaysToComplete");
-    ReportScore(static_cast<long long>(std::trunc(G::totalCashAllDays + G::moneyCollectedThisRound)), "MaxCash");
-    ReportScore(static_cast<long long>(std::trunc(G::totalCoinsCollected)), "TotalCoins");
-    ReportScore(static_cast<long long>(std::trunc(G::totalPlatformsHit)), "TotalPlatforms");
+    // Each score drops the fraction; a figure no score can hold (a hand-edited save) takes the
+    // nearer end of its range, and one that is not a number its lowest value.
+    constexpr long long kMost = std::numeric_limits<long long>::max();
+    ReportScore(eng::WholeIn<long long>(G::days, 1, kMost), "DaysToComplete");
+    ReportScore(eng::WholeIn<long long>(G::totalCashAllDays + G::moneyCollectedThisRound, 0, kMost), "MaxCash");
+    ReportScore(eng::WholeIn<long long>(G::totalCoinsCollected, 0, kMost), "TotalCoins");
+    ReportScore(eng::WholeIn<long long>(G::totalPlatformsHit, 0, kMost), "TotalPlatforms");
 
     StartRoutine(ResetSceneWait());
 }

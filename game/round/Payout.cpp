@@ -1,10 +1,12 @@
 // The payout at the end of a round: how the mouse came down, what the flight earned, and the panel
 // that counts the figures up one after another.
 #include <cmath>
+#include <limits>
 
 #include "game/launch/Launch.h"
 #include "game/state/GameManager.h"
 #include "platform/core/Format.h"
+#include "platform/core/Math.h"
 
 namespace {
 
@@ -72,7 +74,7 @@ void Launch::CollectingPanelDisplayResult() {
     countDownTime = kFigureClock;
     StartRoutine(DisplayResultText(cash / 5, heightStep, timeStep, total / 5, landingFactor / 5));
 
-    ReportScore(static_cast<long long>(currentTime), "MaxTimeInAir");
+    ReportScore(eng::WholeIn<long long>(currentTime, 0, std::numeric_limits<long long>::max()), "MaxTimeInAir");
 
     std::string label;
     if (landing.kind == LandingKind::Perfect) {

@@ -35,14 +35,19 @@ void Launch::TransistionToUpgradeScreen() {
 
 void Launch::PutBackOnTheBand() {
     // Moving the body wakes it, so a mouse that lay asleep on the ground is caught by the band's
-    // spring again.
-    if (springLocation) {
-        eng::Vec2 home = springLocation->transform().Position().xy();
-        if (rb) rb->SetPosition(home);
-        if (rbHolder) rbHolder->SetPosition(home);
+    // spring again. It comes home at rest: the rest point balances the band against his weight, so
+    // a mouse given up in full flight hangs still there as one that landed does, rather than
+    // swinging through the pouch on the speed he had (the band has no damping to stop him).
+    for (eng::RigidBody* body : {rb, rbHolder}) {
+        if (!body) continue;
+        body->SetKinematic(false);  // a drag given up by a quit to the menu lets go of him too
+        if (springLocation) body->SetPosition(springLocation->transform().Position().xy());
+        body->SetVelocity({0, 0});
+        body->SetAngularVelocity(0);
     }
     GetTransform().SetRotation(0);
     if (springJoint) springJoint->enabled = true;
+    isPressed = false;
     startedLaunch = false;
     notLaunched = true;
     if (MainCam) MainCam->transform().SetPosition(kCameraHome);
@@ -79,8 +84,8 @@ void Launch::ResetScene() {
 
     // The upgrades bought in the shop show on the band, the counters and the mouse.
     ApplyBandMaterial();
-    eBoostThisRound = static_cast<int>(G::eBoost);
-    gliderThisRound = static_cast<int>(G::glider);
+    eBoostThisRound = RoundCharges(G::eBoost);
+    gliderThisRound = RoundCharges(G::glider);
     SetText(gliderText, eng::fmt::General(G::glider));
     SetText(boostText, eng::fmt::General(G::eBoost));
     SetGooglesActive(G::googles);

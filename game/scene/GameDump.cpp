@@ -214,7 +214,11 @@ std::string DumpGameState(eng::Scene& scene, Launch* running) {
         DumpShop(w, launch);
         eng::DumpServices(w, scene);
     }
-    eng::DumpEnd(w, scene);
+    // The radar's distance is drawn in the world, beside its arrow; scripts read it with the texts.
+    std::vector<const eng::TextMesh*> worldTexts;
+    if (eng::SceneObject* o = scene.FindAnyByName("RadarDistance"))
+        if (auto* t = o->Get<eng::TextMesh>()) worldTexts.push_back(t);
+    eng::DumpEnd(w, scene, worldTexts);
     return w.Str();
 }
 

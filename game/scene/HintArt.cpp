@@ -2,6 +2,7 @@
 
 #include "game/launch/Launch.h"
 #include "game/presentation/HandGesture.h"
+#include "game/presentation/StoryPace.h"
 #include "game/scene/UiKit.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
@@ -137,7 +138,10 @@ eng::SceneObject& StoryBox(eng::SceneObject& canvas, const char* name, const cha
     text->fontSize = 27;
     text->color = Color::Rgb(40, 40, 55);
     text->align = eng::TextAlign::Left;
-    NoPresses(box);  // the box never takes a press meant for the mouse or the screen
+    // The box takes a press on itself, for the reader's pace; its parts take none of their own.
+    NoPresses(box);
+    box.Get<eng::Image>()->raycastTarget = true;
+    box.Add<StoryPace>();
     box.SetActive(false);
     return box;
 }

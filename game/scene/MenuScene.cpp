@@ -8,6 +8,7 @@
 #include "game/scene/HintArt.h"
 #include "game/scene/Tuning.h"
 #include "game/scene/UiKit.h"
+#include "game/state/NewGameQuestion.h"
 #include "game/state/SaveKeptAsideNotice.h"
 #include "game/world/GameComplete.h"
 #include "game/world/MoonReached.h"
@@ -104,6 +105,28 @@ void MarsArt(eng::ShapeRenderer& art, float r) {
     art.AddEllipse({0, r * 0.86f}, {r * 0.32f, r * 0.1f}, 0, Color::Rgb(250, 245, 240));
 }
 
+// The question, hidden, centred on `at`.
+NewGameQuestion& BuildNewGameQuestion(eng::SceneObject& safe, Launch& launch, Vec2 at) {
+    eng::SceneObject& panel =
+        ui::Panel(safe, "NewGameQuestion", kCentre, at, {560, 230}, Color{0.04f, 0.06f, 0.12f, 0.96f}, 28);
+    panel.Get<eng::Image>()->outline = {1, 1, 1, 0.6f};
+    panel.Get<eng::Image>()->outlineWidth = 3;
+    auto& ask = panel.Add<NewGameQuestion>();
+    ask.launch = &launch;
+    ask.panel = &panel;
+    ask.question =
+        &ui::Label(panel, "NewGameQuestionText", kCentre, {0, 45}, {510, 100}, 32, {1, 1, 1, 1}, TextAlign::Center, "");
+    ui::ButtonWithLabel(panel, "NewGameConfirmButton", kCentre, {-128, -55}, {232, 84}, "New Game",
+                        Color::Rgb(220, 90, 40), 32)
+        .onClick = [&ask] { ask.StartNewGame(); };
+    eng::Button& back = ui::ButtonWithLabel(panel, "NewGameBackButton", kCentre, {128, -55}, {232, 84}, "Back",
+                                            Color::Rgb(60, 150, 80), 32);
+    back.onClick = [&ask] { ask.Back(); };
+    back.padDefault = back.padBack = true;  // a pad's second press of A, or B, keeps the saved game
+    panel.SetActive(false);
+    return ask;
+}
+
 }  // namespace
 
 void BuildGoals(eng::Scene& scene, Launch& launch, eng::SceneObject& mouse) {
@@ -128,6 +151,8 @@ void BuildGoals(eng::Scene& scene, Launch& launch, eng::SceneObject& mouse) {
     auto& script = radar.Add<RadarScript>();
     script.player = &mouse.transform();
     script.target = &mars.transform();
+    script.playerShape = mouse.Get<eng::Collider>();
+    script.targetRadius = tuning::kMarsRadius;
     eng::SceneObject& arrow = scene.Create("RadarArrow", &radar);
     auto& arrowArt = arrow.Add<eng::ShapeRenderer>();
     arrowArt.sortingOrder = 40;
@@ -161,7 +186,6 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
 
     eng::Button& newGame =
         ui::ButtonWithLabel(safe, "btnNewGame", kCentre, {0, 225}, {380, 100}, "New Game", Color::Rgb(220, 90, 40), 44);
-    newGame.onClick = [&launch] { launch.NewGame(); };
     launch.btnNewGame = &newGame;
     eng::Button& cont = ui::ButtonWithLabel(safe, "btnContinueGame", kCentre, {0, 105}, {380, 100}, "Continue",
                                             Color::Rgb(60, 150, 80), 44);
@@ -169,6 +193,10 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
     launch.btnContinueGame = &cont;
     cont.padDefault = true;          // a saved game waiting is what a returning player wants
     cont.Object().SetActive(false);  // offered only when a started game is saved
+
+    // Before a new game replaces a saved one, the menu asks, where its two buttons stand.
+    NewGameQuestion& ask = BuildNewGameQuestion(safe, launch, {0, 165});
+    newGame.onClick = [&ask] { ask.Ask(); };
 
     // Below the two buttons and above the slingshot (Tobin stays in sight): a saved game that
     // could not be read was kept aside, and the player is told which file holds it.

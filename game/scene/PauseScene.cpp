@@ -4,6 +4,7 @@
 #include "game/presentation/PauseMenu.h"
 #include "game/presentation/Settings.h"
 #include "game/scene/UiKit.h"
+#include "game/state/NewGameQuestion.h"
 #include "platform/ui/UI.h"
 
 namespace {
@@ -143,6 +144,8 @@ PauseMenu& BuildPauseAndSettings(eng::Scene& scene, Launch& launch) {
     // The main menu opens the same panel.
     menu.menuCamera = launch.MainMenuCamera;
     menu.endCamera = launch.GameCompleteCamera;
+    if (eng::SceneObject* ask = scene.FindAnyByName("NewGameQuestion"))
+        menu.newGameQuestion = ask->Get<NewGameQuestion>();
     if (eng::SceneObject* fromMenu = scene.FindAnyByName("MenuSettingsButton"))
         if (auto* b = fromMenu->Get<eng::Button>()) b->onClick = [&settings] { settings.Open(); };
     return menu;

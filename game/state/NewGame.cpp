@@ -1,5 +1,6 @@
 // The main menu's two ways into the flight: a new game, or the game loaded at start.
 #include "game/launch/Launch.h"
+#include "game/presentation/Story.h"
 #include "game/state/GameManager.h"
 
 namespace {
@@ -16,12 +17,9 @@ void Launch::NewGame() {
     // first release of the band, which hides the story box again.
     if (GameManager::firstGame) {
         CheckAchievement("DayOne", 100, 100);
-        StartRoutine(TypeText({
-            "Hi my name is Tobin Mouse and I need your help to get to Mars!",
-            "The mouse space program has just started and we are low on cash.",
-            "Launch me up so we can collect some coins. Once I land we can use them to upgrade my rocket.",
-            "Also don't forgot to hit the jump platforms to get fuel back and stay in the air longer.",
-        }));
+        // A second new game before that release tells the story again from its start, in place of
+        // the first telling (one story types in the box at a time).
+        StartRoutine(TypeText(kOpeningStory));
     }
     Usable(btnNewGame, false);
     Usable(btnContinueGame, false);

@@ -1,5 +1,6 @@
 // The equipment on the mouse follows the record: headgear, cheese flames, radar and magnet.
 #include "game/launch/Launch.h"
+#include "platform/core/Math.h"
 
 namespace {
 void Show(eng::SceneObject* o, bool on) {
@@ -26,8 +27,10 @@ void Launch::SetGooglesActive(double level) {
 }
 
 void Launch::SetCheeseActive(double level) {
-    int index = static_cast<int>(level);
-    if (index < 0 || index >= static_cast<int>(cheese.size())) return;
+    // Entry (level, fraction dropped); a level beyond the list (or not a number) keeps the look.
+    const int count = static_cast<int>(cheese.size());
+    const int index = eng::WholeIn<int>(level, -1, count);
+    if (index < 0 || index >= count) return;
     if (rightRocketParticle) rightRocketParticle->material = cheese[index];
     if (leftRocketParticle) leftRocketParticle->material = cheese[index];
 }

@@ -34,6 +34,25 @@ void RadarScript::LateFrameStep() {
     }
     if (distanceText) {
         distanceText->GetTransform().SetLocalPosition({offset.x - dir.x * 16, offset.y - dir.y * 16 - 3, 0});
-        distanceText->text = eng::fmt::Count(distance) + " ft";
+        const float gap = GapToCircle(playerShape, p.xy(), goal.xy(), targetRadius);
+        distanceText->text = eng::fmt::Count(gap) + " ft";
     }
+}
+
+float RadarScript::GapToCircle(const eng::Collider* shape, eng::Vec2 pivot, eng::Vec2 centre, float radius) {
+    float toShape = (centre - pivot).Length();
+    if (shape && shape->kind == eng::ShapeKind::Box) {
+        // The circle's centre in the box's own frame, then the nearest point of the box to it.
+        const eng::Transform& t = shape->GetTransform();
+        const float a = -t.Rotation() * 3.14159265f / 180.0f;
+        const eng::Vec2 d = centre - pivot;
+        const eng::Vec2 local{d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a)};
+        const eng::Vec2 scale = t.LossyScale();
+        const eng::Vec2 half{std::fabs(shape->size.x * scale.x) * 0.5f, std::fabs(shape->size.y * scale.y) * 0.5f};
+        const eng::Vec2 off{shape->offset.x * scale.x, shape->offset.y * scale.y};
+        const eng::Vec2 rel = local - off;
+        const eng::Vec2 outside{std::max(0.0f, std::fabs(rel.x) - half.x), std::max(0.0f, std::fabs(rel.y) - half.y)};
+        toShape = outside.Length();
+    }
+    return std::max(0.0f, toShape - radius);
 }

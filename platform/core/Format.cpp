@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -199,6 +200,13 @@ std::string Money(double v) {
     // Built by insertion: GCC 12 warns wrongly (-Wrestrict) on "$" + std::string at -O2.
     std::string s = Fixed2(v);
     s.insert(s.begin(), '$');
+    return s;
+}
+
+std::string Cash(double v) {
+    std::string s = Money(v);
+    const std::size_t digits = s.size() > 1 && s[1] == '-' ? 2 : 1;
+    if (digits < s.size() && s[digits] == '.') s.insert(s.begin() + static_cast<std::ptrdiff_t>(digits), '0');
     return s;
 }
 

@@ -23,6 +23,10 @@ namespace eng::fmt {
 // "$" followed by Fixed2: 0 -> "$.00", 100 -> "$100.00".
 std::string Money(double v);
 
+// Money as the flight's cash counter shows it: Money with a zero before the point below 1, so
+// 0 -> "$0.00", 0.5 -> "$0.50", -0.5 -> "$-0.50", 1234.5 -> "$1234.50".
+std::string Cash(double v);
+
 // Two decimals, no group separators and no leading zero: 1234.5 -> "1234.50", 0.5 -> ".50",
 // -0.5 -> "-.50".
 std::string Fixed2(double v);

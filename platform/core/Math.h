@@ -66,4 +66,15 @@ inline float NormalizeAngle360(float deg) {
 
 inline float Clamp01(float t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
 
+// A double as a whole number within [lo, hi], defined for every double (a plain cast of NaN, an
+// infinity or a value out of the type's range is not): the fraction is dropped, values beyond the
+// range and the infinities take its nearer end, and NaN takes `lo`. 2147483648.5 in [0, INT_MAX]
+// gives INT_MAX; -3.7 in [-10, 10] gives -3.
+template <class Int>
+constexpr Int WholeIn(double v, Int lo, Int hi) {
+    if (!(v > static_cast<double>(lo))) return lo;  // NaN included
+    if (!(v < static_cast<double>(hi))) return hi;
+    return static_cast<Int>(v);
+}
+
 }  // namespace eng

@@ -132,7 +132,7 @@ void InputCollector::ReleasePad() {
 void InputCollector::TouchBegin(int id, Vec2 p) {
     fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.touch.id == id; }),
                    fingers_.end());
-    fingers_.push_back({Touch{id, TouchPhase::Began, p, p}, true});
+    fingers_.push_back({Touch{id, TouchPhase::Began, p, p, true}, true});
 }
 
 void InputCollector::TouchMove(int id, Vec2 p) {
@@ -176,6 +176,7 @@ InputState InputCollector::NextFrame() {
             f.touch.phase = TouchPhase::Stationary;
         state.touches.push_back(f.touch);
         f.changed = false;
+        f.touch.wentDown = false;
     }
     fingers_.erase(
         std::remove_if(

@@ -21,6 +21,9 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
     Vec2 position;       // where the finger is at the end of the frame's events
     Vec2 startPosition;  // where it went down: a press is tested there, however far it moved since
+    // It went down in this frame's events, whatever its phase: a quick tap or flick that begins and
+    // ends between two frames is Ended, and still a press.
+    bool wentDown = false;
 };
 
 // The keyboard keys the game listens to. Names in scripts: left, right, up, down, space, return,

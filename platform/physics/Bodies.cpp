@@ -171,6 +171,16 @@ bool RigidBody::IsAwake() const {
 void RigidBody::WakeUp() {
     if (auto* body = AsBody(body_)) body->SetAwake(true);
 }
+bool RigidBody::TouchesSolid() const {
+    auto* body = AsBody(body_);
+    if (!body) return false;
+    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+        b2Contact* c = e->contact;
+        if (c->IsTouching() && c->IsEnabled() && !c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor())
+            return true;
+    }
+    return false;
+}
 void RigidBody::SetPosition(Vec2 p) {
     Vec3 cur = GetTransform().Position();
     GetTransform().SetPosition({p.x, p.y, cur.z});  // pushes to the body through the transform

@@ -96,6 +96,9 @@ public:
     float GravityScale() const { return gravityScale; }
     bool IsAwake() const;
     void WakeUp();
+    // Whether a solid shape of this body touches a solid shape of another (as of the last step):
+    // the body stands, lies or leans on something. Triggers do not count.
+    bool TouchesSolid() const;
     // Puts the body (and its object) at a world position at once, and wakes it.
     void SetPosition(Vec2 p);
     Vec2 Position() const;

@@ -32,7 +32,6 @@ public:
     void Focus(bool focused) { Flag(Tag::Focus, focused); }
     void AppPaused(bool paused);
     void Background(bool entered);
-    void CloseScreens() { Plain(Tag::CloseScreens); }
     void SceneSwitch() { Plain(Tag::SceneSwitch); }
     void Fullscreen(bool on) { Flag(Tag::Fullscreen, on); }
     void Click(std::string_view name);

@@ -68,7 +68,8 @@ enum class Tag : std::uint8_t {
     Focus = 4,         // the window gained or lost the keyboard
     AppPaused = 5,     // the app's pause hook (a script's pause and resume, the end of a run)
     Background = 6,    // the window was minimised or came back: the pause hook and the sound's pause
-    CloseScreens = 7,  // Escape or a pad's Start closed a game-services screen (the game never saw it)
+    CloseScreens = 7,  // a game-services screen closed by the window (written by recordings made when
+                       // Escape and Start closed it there; now those keys reach the game's pause menu)
     SceneSwitch = 8,   // the loaded scene took over before this frame
     Click = 9,         // a script's click on a named UI object
     Slider = 10,       // a script's slider value

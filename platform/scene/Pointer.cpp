@@ -224,7 +224,10 @@ void Scene::DispatchPointer() {
                 break;
             case TouchPhase::Moved: MovePress(finger, t.position); break;
             case TouchPhase::Ended:
-            case TouchPhase::Canceled: EndPress(finger, t.position); break;
+            case TouchPhase::Canceled:
+                if (t.wentDown) BeginPress(finger, t.startPosition);  // down and up between two frames
+                EndPress(finger, t.position);
+                break;
             default: break;
         }
     }

@@ -40,7 +40,7 @@ void RoutineScheduler::ResumeDue(double now, std::int64_t frame) {
         RoutineState* s = states_[i].get();
         bool due = false;
         if (s->wait == RoutineState::Wait::Time)
-            due = frame > s->waitFrame && now + kTimeSlack >= s->wakeTime;
+            due = frame > s->waitFrame && (now + kTimeSlack >= s->wakeTime || (s->cutShort && *s->cutShort));
         else if (s->wait == RoutineState::Wait::Frame)
             due = frame > s->waitFrame;
         if (due) {
@@ -98,6 +98,7 @@ void Seconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) cons
     s->wait = RoutineState::Wait::Time;
     s->wakeTime = scheduler->Now() + seconds;
     s->waitFrame = scheduler->Frame();
+    s->cutShort = until;
 }
 
 void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {

@@ -7,8 +7,9 @@
 // Calling a routine runs it at once up to its first wait. "co_await Seconds(t)" resumes it after the
 // frame steps of the first frame whose game time is at least the wait's start plus t;
 // "co_await NextFrame()" after the frame steps of the next frame. Routines are resumed in the order
-// they were started. A routine lives until it finishes or until the object that started it is
-// destroyed; nothing else cancels it.
+// they were started. "co_await Seconds(t, &flag)" is the same wait cut short by `flag`: it also
+// resumes after the frame steps of the first later frame in which `flag` is true. A routine lives
+// until it finishes or until the object that started it is destroyed; nothing else cancels it.
 #if __has_include(<coroutine>)
 #include <coroutine>
 #else
@@ -36,6 +37,7 @@ struct RoutineState {
     Wait wait = Wait::None;
     double wakeTime = 0;
     std::int64_t waitFrame = 0;
+    const bool* cutShort = nullptr;  // a timed wait also ends once this is true
 };
 
 // Runs the routines of one scene. The scene installs itself as the current scheduler.
@@ -97,7 +99,10 @@ struct Seconds {
     // A constructor rather than an aggregate, so that `Seconds(t)` also builds with compilers that
     // lack C++20's parenthesised aggregate initialisation (clang before 16, used for fuzzing).
     constexpr explicit Seconds(double s) : seconds(s) {}
+    // `cutShort` must outlive the wait (a field of the routine's owner, or a static).
+    constexpr Seconds(double s, const bool* cutShort) : seconds(s), until(cutShort) {}
     double seconds;
+    const bool* until = nullptr;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept;
     void await_resume() const noexcept {}

@@ -309,6 +309,8 @@ public:
     // The frame's duration in a frame step; the fixed step inside a physics step.
     float DeltaTime() const { return static_cast<float>(deltaTime_); }
     std::int64_t FrameCount() const { return frame_; }
+    // Physics steps run since the scene began; inside a physics step, that step counts already.
+    std::int64_t StepCount() const { return steps_; }
     // Physics steps the last frame ran (0 in a paused frame): a replay checks that it runs the same.
     int LastFrameSteps() const { return lastFrameSteps_; }
 

@@ -110,7 +110,7 @@ void DumpCanvases(JsonWriter& w, const Scene& scene) {
 
 }  // namespace
 
-void DumpEnd(JsonWriter& w, Scene& scene) {
+void DumpEnd(JsonWriter& w, Scene& scene, const std::vector<const TextMesh*>& worldTexts) {
     w.Key("cameras").BeginArray();
     for (Camera* c : scene.ActiveCameras()) {
         Vec3 p = c->GetTransform().Position();
@@ -141,6 +141,10 @@ void DumpEnd(JsonWriter& w, Scene& scene) {
             std::string key = n == 1 ? o->name : o->name + "#" + std::to_string(n);
             w.Key(key).BeginObject().Field("text", t->text).Field("shown", o->ActiveInHierarchy()).EndObject();
         }
+    }
+    for (const TextMesh* t : worldTexts) {
+        const SceneObject& o = t->Object();
+        w.Key(o.name).BeginObject().Field("text", t->text).Field("shown", o.ActiveInHierarchy()).EndObject();
     }
     w.EndObject();
 

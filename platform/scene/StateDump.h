@@ -2,8 +2,10 @@
 // The engine's part of the state dump: frame, time, the cameras that are on, every UI text, the
 // shown UI elements, the store and the recent log. The game adds its own parts between Begin and End.
 #include <string>
+#include <vector>
 
 #include "platform/core/Json.h"
+#include "platform/render/Render.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/Store.h"
 
@@ -11,8 +13,9 @@ namespace eng {
 
 // Opens the dump object and writes "frame" and "time".
 void DumpBegin(JsonWriter& w, const Scene& scene);
-// Writes "cameras", "texts", "ui", "store" and "log", and closes the object.
-void DumpEnd(JsonWriter& w, Scene& scene);
+// Writes "cameras", "texts", "ui", "store" and "log", and closes the object. "texts" holds every UI
+// text, and the world texts in `worldTexts` by their objects' names.
+void DumpEnd(JsonWriter& w, Scene& scene, const std::vector<const TextMesh*>& worldTexts = {});
 // Writes "ui": the shown elements of the shown canvases, {"rect": [x, y, w, h], "usable": bool}; and
 // "focus": the gamepad's {"object": name or null, "ring": bool}.
 void DumpUi(JsonWriter& w, Scene& scene);

@@ -1,5 +1,8 @@
 #include "platform/services/ServicesDump.h"
 
+#include <limits>
+
+#include "platform/core/Math.h"
 #include "platform/services/GameServices.h"
 
 namespace eng {
@@ -14,8 +17,11 @@ void DumpServices(JsonWriter& w, const Scene& scene) {
         const bool score = e.kind == ServicesJournal::Kind::Score;
         w.BeginObject().Field("kind", std::string(score ? "score" : "achievement"));
         w.Field("key", ServicesJournal::Name(e.key)).Field("id", ServicesJournal::Name(e.id));
+        // The journal keeps a score as a double, exact up to 2^53; the ends of the 64-bit range
+        // (a figure no score could hold, clamped when it was reported) read back as themselves.
         if (score)
-            w.Field("score", static_cast<long long>(e.value));
+            w.Field("score", WholeIn<long long>(e.value, std::numeric_limits<long long>::min(),
+                                                std::numeric_limits<long long>::max()));
         else
             w.Field("progress", e.value);
         w.Field("frame", static_cast<long long>(e.frame)).EndObject();

@@ -192,7 +192,7 @@ std::string ServicesScreens::FormatScore(long long score, ScoreFormat format) {
     const double v = static_cast<double>(score);
     switch (format) {
         case ScoreFormat::Seconds: return fmt::Clock(v);
-        case ScoreFormat::Money: return fmt::Money(v);
+        case ScoreFormat::Money: return fmt::Cash(v);
         case ScoreFormat::Count: break;
     }
     return fmt::Count(v);

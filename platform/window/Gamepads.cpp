@@ -56,10 +56,6 @@ bool Gamepads::Start() {
     return true;
 }
 
-bool Gamepads::IsStartPress(const SDL_Event& ev) {
-    return ev.type == SDL_CONTROLLERBUTTONDOWN && ev.cbutton.button == SDL_CONTROLLER_BUTTON_START;
-}
-
 void Gamepads::Open(int deviceIndex, InputCollector& input) {
     SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
     if (!c) {

@@ -22,8 +22,6 @@ public:
     bool Start();
     // True when the event was a pad's: it has become input.
     bool Handle(const SDL_Event& ev, InputCollector& input);
-    // A pad's Start went down: as Escape does, it first closes the game services' screens.
-    static bool IsStartPress(const SDL_Event& ev);
 
 private:
     void Open(int deviceIndex, InputCollector& input);

@@ -549,24 +549,16 @@ private:
     }
 
     void HandleEvent(const SDL_Event& ev) {
-        // A pad's Start, like Escape, first closes an open game-services screen.
-        if (Gamepads::IsStartPress(ev) && GameServices::Client().CloseScreens()) {
-            if (recorder()) recorder()->CloseScreens();
-            return;
-        }
+        // The pad's Start, like Escape and P, reaches the game, whose pause menu closes an open
+        // game-services screen first.
         if (pads_.Handle(ev, input_)) return;
         switch (ev.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_KEYDOWN: {
-                // Escape (and a phone's back key) first closes an open game-services screen;
-                // otherwise it reaches the game, whose pause menu listens for it.
-                auto k = KeyOf(ev.key.keysym.sym);
+                // Every key reaches the game as a script's would: its pause menu closes an open
+                // game-services screen first (a phone's back key is Escape).
                 pressed_ = true;
-                if (k == Key::Escape && GameServices::Client().CloseScreens()) {
-                    if (recorder()) recorder()->CloseScreens();
-                    break;
-                }
-                if (k) input_.KeyDown(*k);
+                if (auto k = KeyOf(ev.key.keysym.sym)) input_.KeyDown(*k);
                 break;
             }
             case SDL_KEYUP:

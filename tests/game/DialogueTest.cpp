@@ -72,6 +72,62 @@ TEST(Dialogue, ReleaseHidesTheOpeningBoxWhileTheStoryTypesOn) {
     EXPECT_FALSE(l.ChatBox->ActiveSelf());
 }
 
+// A press of the pointer on the story box, where the player sees it.
+void PressBox(GameHarness& h, eng::SceneObject* box) {
+    eng::Rect r = box->Get<eng::RectTransform>()->ScreenRect();
+    const eng::Vec2 at{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    h.input().PointerDown(at);
+    h.Frames(1);
+    h.input().PointerUp(at);
+    h.Frames(1);
+}
+
+TEST(Dialogue, APressShowsTheLineWholeAndASecondMovesOn) {
+    GameHarness h;
+    h.Build();
+    h.Frames(1);
+    Launch& l = h.launch();
+    const std::vector<std::string> story = {kOpeningStory[0], kOpeningStory[1]};
+    l.StartRoutine(l.TypeText(story));
+    h.Frames(40);
+    ASSERT_EQ(l.textComp->text, story[0].substr(0, 4));
+    PressBox(h, l.ChatBox);
+    EXPECT_EQ(l.textComp->text, story[0]) << "the line being typed shows whole";
+    EXPECT_FALSE(l.isPressed) << "the press was the box's, not the mouse's";
+    h.Frames(170);
+    EXPECT_EQ(l.textComp->text, story[0]) << "and stays its 3 seconds";
+    PressBox(h, l.ChatBox);
+    EXPECT_EQ(l.textComp->text, story[1].substr(0, 1)) << "the next line starts at once";
+    PressBox(h, l.ChatBox);
+    EXPECT_EQ(l.textComp->text, story[1]);
+    PressBox(h, l.ChatBox);
+    EXPECT_FALSE(l.ChatBox->ActiveSelf()) << "past the last line the box closes";
+    EXPECT_EQ(l.textComp->text, "");
+}
+
+TEST(Dialogue, ANewStoryInTheBoxReplacesTheOneTypingFromItsStart) {
+    GameHarness h;
+    h.Build();
+    h.Frames(1);
+    Launch& l = h.launch();
+    l.letterPause = 0;
+    l.StartRoutine(l.TypeText(kOpeningStory));
+    h.Frames(21);
+    ASSERT_EQ(l.textComp->text.size(), 11u);
+    const std::string line = "Hello again";
+    l.StartRoutine(l.TypeText({line}));
+    EXPECT_EQ(l.textComp->text, "H");
+    for (int f = 0; f < 2 * 11; ++f) {
+        h.Frames(1);
+        ASSERT_EQ(line.compare(0, l.textComp->text.size(), l.textComp->text), 0) << l.textComp->text;
+    }
+    EXPECT_EQ(l.textComp->text, line);
+    // The new line's 3 s, then the box closes for good: the old story does not come back.
+    h.Frames(180 + 4 * (2 * 92 + 180));
+    EXPECT_FALSE(l.ChatBox->ActiveSelf());
+    EXPECT_EQ(l.textComp->text, "");
+}
+
 TEST(Dialogue, AnEmptyStoryShowsAndHidesAtOnce) {
     for (const StoryBox& b : kBoxes) {
         SCOPED_TRACE(b.name);

@@ -221,7 +221,7 @@ TEST_F(Flight, SetFuelCountsTheFuelPack) {
     GameManager::fuelPack = 0;
 }
 
-TEST_F(Flight, LandsOnlyWhenTrulyAtRest) {
+TEST_F(Flight, LandsOnlyWhenTrulyAtRestOnSomething) {
     Launch& l = h.launch();
     std::vector<eng::SceneObject*> hands;
     for (eng::SceneObject** field : {&l.leftHand, &l.rightHand, &l.swipeDownHand, &l.swipeUpHand}) {
@@ -232,8 +232,14 @@ TEST_F(Flight, LandsOnlyWhenTrulyAtRest) {
     l.completeMusic = &done;
     l.audioSource->loop = true;
 
-    l.rb->SetVelocity({0.001f, 0});
+    l.rb->SetVelocity({0, 0});
     l.LandingTest();
+    EXPECT_FALSE(l.collecting) << "standing still in mid-air, touching nothing, is no landing";
+    // Standing on the ground (the pivot 3.6 above it), sliding along it.
+    h.FloatLaunched({0, 3.6f});
+    l.rb->SetVelocity({0.001f, 0});
+    h.Frames(3);
+    ASSERT_TRUE(l.rb->TouchesSolid());
     EXPECT_FALSE(l.collecting) << "sliding at 0.001 units/s is still flying";
     for (eng::SceneObject* hand : hands) EXPECT_TRUE(hand->ActiveSelf());
     l.rb->SetVelocity({0, 0});

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "game/presentation/CanvasHelper.h"
+#include "game/scene/GameDump.h"
 #include "game/state/GameManager.h"
 #include "game/world/MoonReached.h"
 #include "platform/core/Log.h"
@@ -115,6 +117,59 @@ TEST(MainMenu, TheFirstNewGameTellsTheStoryAndLaterOnesDoNot) {
     EXPECT_EQ(GameManager::days, 1) << "the game is reset all the same";
 }
 
+TEST(MainMenu, NewGameAsksBeforeItReplacesASavedGame) {
+    {
+        GameHarness fresh;  // nothing saved: nothing to ask
+        fresh.Build(GameHarness::View::Menu);
+        fresh.Frames(1);
+        fresh.Tap("btnNewGame");
+        EXPECT_TRUE(On(fresh.launch().MainCam));
+        EXPECT_FALSE(fresh.scene().FindAnyByName("NewGameQuestion")->ActiveSelf());
+    }
+    GameHarness h;
+    h.store().SetString("GameStarted", "True");
+    h.store().SetString("Days", "15");
+    h.store().SetString("Money", "1234.5");
+    h.Build(GameHarness::View::Menu);
+    h.Frames(1);
+    Launch& l = h.launch();
+    eng::SceneObject* question = h.scene().FindAnyByName("NewGameQuestion");
+    auto asked = [&] {
+        EXPECT_TRUE(question->ActiveInHierarchy());
+        EXPECT_EQ(h.scene().FindAnyByName("NewGameQuestionText")->Get<eng::Text>()->text,
+                  "Start a new game? Day 15 and $1234.50 will be lost.");
+        EXPECT_FALSE(Shown(l.btnNewGame));
+        EXPECT_FALSE(Shown(l.btnContinueGame));
+    };
+    auto unchanged = [&](const char* how) {
+        SCOPED_TRACE(how);
+        EXPECT_FALSE(question->ActiveSelf());
+        EXPECT_TRUE(Shown(l.btnNewGame) && Usable(l.btnNewGame));
+        EXPECT_TRUE(Shown(l.btnContinueGame) && Usable(l.btnContinueGame));
+        EXPECT_TRUE(On(l.MainMenuCamera));
+        EXPECT_EQ(GameManager::days, 15);
+        EXPECT_EQ(GameManager::money, 1234.5);
+        EXPECT_EQ(h.store().GetString("Days", ""), "15");
+        EXPECT_FALSE(h.scene().Paused());
+    };
+    h.Tap("btnNewGame");
+    asked();
+    h.Tap("NewGameBackButton");
+    unchanged("Back");
+    h.Tap("btnNewGame");
+    h.Key(eng::Key::Escape);
+    unchanged("Escape");
+
+    h.Tap("btnNewGame");
+    asked();
+    h.Tap("NewGameConfirmButton");
+    EXPECT_FALSE(question->ActiveSelf());
+    EXPECT_TRUE(On(l.MainCam));
+    EXPECT_EQ(GameManager::days, 1);
+    EXPECT_EQ(GameManager::money, 0);
+    EXPECT_EQ(h.store().GetString("Days", "deleted"), "deleted");
+}
+
 TEST(Sound, TwoPressesRestoreTheStateAndEachSaves) {
     GameHarness h;
     h.Build(GameHarness::View::Menu);
@@ -209,6 +264,45 @@ TEST_F(Goals, MarsChecksItsThreeAchievementsByDayAndBounce) {
     }
 }
 
+TEST_F(Goals, ReachingMarsTakesTheGameOutOfContinueAtOnce) {
+    FlyInto("Mars");
+    ASSERT_EQ(LogCount("Game Won!"), 1);
+    EXPECT_EQ(h.store().GetString("GameStarted", ""), "False") << "saved as no longer to continue";
+    h.scene().SendAppPaused(true);  // the program ends before the sequence clears the game
+    EXPECT_EQ(h.store().GetString("GameStarted", ""), "False");
+    h.Build(GameHarness::View::Menu);  // the next start, on the same store
+    h.Frames(1);
+    EXPECT_FALSE(Shown(h.launch().btnContinueGame));
+}
+
+// The radar tells how far Mars' surface is from the mouse's shape, in the texts of the dump too.
+TEST_F(Goals, TheRadarMeasuresToTheSurfaceOfMars) {
+    Launch& l = h.launch();
+    l.radarGameObject->SetActive(true);
+    const eng::Vec3 mars = h.scene().FindAnyByName("Mars")->transform().Position();
+    const float bottom = mars.y - 900;
+    const float halfHeight = 3.3f, halfWidth = 2.7f;  // the mouse's box
+    const struct {
+        float y, rotation;
+        const char* text;
+    } cases[] = {
+        {bottom - 500 - halfHeight, 0, "500 ft"},
+        {bottom - 100 - halfWidth, 90, "100 ft"},
+        {bottom - halfHeight + 0.5f, 0, "0 ft"},  // touching
+        {mars.y, 0, "0 ft"},
+    };
+    eng::TextMesh* shown = h.scene().FindAnyByName("RadarDistance")->Get<eng::TextMesh>();
+    for (const auto& c : cases) {
+        l.rb->SetKinematic(true);
+        l.rb->SetPosition({mars.x, c.y});
+        h.mouse().transform().SetRotation(c.rotation);
+        h.Frames(1);
+        EXPECT_EQ(shown->text, c.text) << c.y << " rotated " << c.rotation;
+    }
+    const std::string dump = DumpGameState(h.scene(), &l);
+    EXPECT_NE(dump.find(R"("RadarDistance":{"text":"0 ft","shown":true})"), std::string::npos);
+}
+
 TEST_F(Goals, TheRadarFollowsTheMouseButNeverBelowTheCameraFloor) {
     eng::SceneObject& radar = *h.launch().radarGameObject;
     radar.SetActive(true);
@@ -256,6 +350,20 @@ TEST(Ending, SummaryTextsAreFormatted) {
         EXPECT_EQ(l.totalPlatformsText->text, c.platformsText);
         EXPECT_EQ(l.totalFlightTimeText->text, c.timeText);
     }
+}
+
+TEST(Ending, ScoresOfFiguresNoScoreCanHoldTakeTheEndsOfTheirRange) {
+    GameHarness h;
+    h.Build();
+    h.Frames(1);
+    GameManager::days = 2147483648.5;
+    GameManager::totalCashAllDays = std::numeric_limits<double>::infinity();
+    GameManager::totalCoinsCollected = std::numeric_limits<double>::quiet_NaN();
+    GameManager::totalPlatformsHit = -1e308;
+    h.launch().CompleteGame();
+    EXPECT_EQ(GameHarness::Reports(),
+              (std::vector<std::string>{"DaysToComplete 2147483648", "MaxCash 9223372036854775807", "TotalCoins 0",
+                                        "TotalPlatforms 0"}));
 }
 
 TEST(Ending, CompleteGameSavesWipesReportsAndShowsTheSummaryAfter24Seconds) {

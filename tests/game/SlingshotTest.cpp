@@ -41,6 +41,28 @@ TEST(Slingshot, DragStaysWithinReachOfTheAnchor) {
     EXPECT_TRUE(l.rbHolder->IsKinematic());
 }
 
+// Let go while the game is paused, the release is seen once it runs again: the band pulls from where
+// the drag last had the mouse, not from wherever the pointer went to resume.
+TEST(Slingshot, ADragLetGoDuringAPausePullsFromWhereItWasDragged) {
+    GameHarness h;
+    h.Build();
+    h.Frames(2);
+    Launch& l = h.launch();
+    const eng::Vec2 dragged = l.hook->Position() + eng::Vec2{-10, -30};
+    h.PointerDown(h.mouse().transform().Position().xy());
+    h.Frames(1);
+    h.PointerMove(dragged);
+    h.Frames(2);
+    h.Key(eng::Key::Escape);
+    ASSERT_TRUE(h.scene().Paused());
+    h.Tap("ResumeButton");  // the button let go and pressed again over the pause panel
+    ASSERT_FALSE(h.scene().Paused());
+    ASSERT_TRUE(l.startedLaunch);
+    h.Frames(9);
+    ASSERT_FALSE(l.notLaunched);
+    EXPECT_GT(l.rb->Velocity().x, 0) << "thrown back past the anchor from the left";
+}
+
 // The press shape covers every part of the drawn mouse in the pouch, not only its small body.
 TEST(Slingshot, APressAnywhereOnTheDrawnMouseGrabsItEvenWhenYankedAtOnce) {
     {

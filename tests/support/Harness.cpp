@@ -1,12 +1,18 @@
 #include "support/Harness.h"
 
+#include <gtest/gtest.h>
+
+#include <limits>
+
 #include "game/presentation/CanvasHelper.h"
 #include "game/services/ServicesConsole.h"
 #include "game/state/GameManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/store/Prefs.h"
+#include "platform/ui/UI.h"
 
 GameHarness::GameHarness() : store_(eng::KeyValueStore::InMemory()) {
     eng::Log::SetEcho(false);
@@ -74,11 +80,46 @@ void GameHarness::DragAndRelease(eng::Vec2 world, int after) {
     Frames(1 + after);
 }
 
+namespace {
+eng::Vec2 CentreOf(eng::Scene& scene, const std::string& name) {
+    eng::SceneObject* o = scene.Find(name);  // the shown one: the menu and the shop share names
+    EXPECT_TRUE(o) << "nothing shown is named " << name;
+    if (!o || !o->Get<eng::RectTransform>()) return {};
+    eng::Rect r = o->Get<eng::RectTransform>()->ScreenRect();
+    return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+}
+}  // namespace
+
+void GameHarness::Tap(const std::string& name) {
+    const eng::Vec2 at = CentreOf(*scene_, name);
+    input_.PointerDown(at);
+    Frames(1);
+    input_.PointerUp(at);
+    Frames(1);
+}
+
+void GameHarness::FingerTap(const std::string& name, int finger) {
+    const eng::Vec2 at = CentreOf(*scene_, name);
+    input_.TouchBegin(finger, at);
+    Frames(1);
+    input_.TouchEnd(finger, at);
+    Frames(1);
+}
+
+void GameHarness::Key(eng::Key k) {
+    input_.KeyDown(k);
+    Frames(1);
+    input_.KeyUp(k);
+    Frames(1);
+}
+
 std::vector<std::string> GameHarness::Reports() {
     std::vector<std::string> out;
     for (const eng::ServicesJournal::Entry& e : eng::ServicesJournal::Entries()) {
         std::string line = eng::ServicesJournal::Name(e.key);
-        if (e.kind == eng::ServicesJournal::Kind::Score) line += " " + std::to_string(static_cast<long long>(e.value));
+        if (e.kind == eng::ServicesJournal::Kind::Score)
+            line += " " + std::to_string(eng::WholeIn<long long>(e.value, std::numeric_limits<long long>::min(),
+                                                                 std::numeric_limits<long long>::max()));
         out.push_back(line);
     }
     return out;

@@ -33,6 +33,11 @@ public:
     void FloatLaunched(eng::Vec2 at = {0, 500});
     // Press on the mouse, drag to `world` over a few frames, release, and run `after` frames.
     void DragAndRelease(eng::Vec2 world, int after = 0);
+    // A click of the pointer (or a finger's tap) in the middle of the shown UI element `name`, and
+    // a key pressed and let go: one frame down, one frame up.
+    void Tap(const std::string& name);
+    void FingerTap(const std::string& name, int finger = 3);
+    void Key(eng::Key k);
 
     eng::Scene& scene() { return *scene_; }
     Launch& launch() { return *refs_.launch; }

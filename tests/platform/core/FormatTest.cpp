@@ -100,6 +100,22 @@ TEST(Format, Money) {
                      });
 }
 
+// The flight counter's look: a digit always stands before the point.
+TEST(Format, Cash) {
+    ExpectAll(Cash, {
+                        {0, "$0.00"},
+                        {0.004, "$0.00"},
+                        {0.25, "$0.25"},
+                        {0.995, "$1.00"},
+                        {1234.5, "$1234.50"},
+                        {-0.5, "$-0.50"},
+                        {-0.001, "$0.00"},
+                        {-12.345, "$-12.35"},
+                        {std::numeric_limits<double>::infinity(), "$Infinity"},
+                        {std::numeric_limits<double>::quiet_NaN(), "$NaN"},
+                    });
+}
+
 TEST(Format, Count) {
     ExpectAll(Count, {
                          {0, "0"},

@@ -142,6 +142,38 @@ TEST_F(RoutineTest, SecondsEndInTheFirstFrameThatReachesTheWait) {
     }
 }
 
+// A wait cut short by a flag ends in the first frame after its start in which the flag is set, or
+// at its time if that comes first.
+TEST_F(RoutineTest, SecondsCutShortByAFlag) {
+    bool flag = false;
+    std::int64_t doneIn = -1;
+    auto waiter = [](Scene& s, const bool* cut, std::int64_t* out) -> Routine {
+        co_await eng::Seconds(1.0, cut);
+        *out = s.FrameCount();
+    };
+    Frames(1);
+    flag = true;
+    waiter(scene, &flag, &doneIn);
+    EXPECT_EQ(doneIn, -1) << "not in the frame it began";
+    Frames(1);
+    EXPECT_EQ(doneIn, 2);
+
+    flag = false;
+    doneIn = -1;
+    waiter(scene, &flag, &doneIn);
+    Frames(10);
+    EXPECT_EQ(doneIn, -1);
+    flag = true;
+    Frames(1);
+    EXPECT_EQ(doneIn, 13);
+
+    flag = false;
+    doneIn = -1;
+    waiter(scene, &flag, &doneIn);
+    Frames(60);
+    EXPECT_EQ(doneIn, 73) << "unset, it is a plain wait";
+}
+
 TEST_F(RoutineTest, WaitStartedInAFrameStepCountsFromThatFrame) {
     auto& o = scene.Create("o");
     auto& hooks = o.Add<Hooks>();
