@@ -285,6 +285,7 @@ struct Display {
         // software on a dozen threads of its own, and costs more than the whole frame.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         NameTheApp(options);
+        outside_ends::BeforeSdlInit();
         // Audio is started on its own, so that a machine without sound still shows the game.
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             Fail("cannot start the display (no screen? try SDL_VIDEODRIVER or the headless mode)");
