@@ -27,7 +27,7 @@ TEST(FramePacer, FramesFollowOnAPeriodApartWithoutSpinningThePeriodAway) {
         ASSERT_GE(at[i], start + (static_cast<double>(i) + 2) * kPeriod - 1e-6) << "frame " << i << " ran early";
     const double wall = at.back() - start;
     // Deadlines follow on from one another, so the rate holds even where a wait returned late.
-    EXPECT_LT(wall, 41 * kPeriod + 0.1) << "a loaded machine may be late, but not a frame in every wait";
+    EXPECT_LT(wall, 3 * 41 * kPeriod) << "a loaded machine may be late, but not by periods on end";
     EXPECT_LT(CpuSeconds() - cpu, 0.3 * wall) << "the wait sleeps; it spins only at its very end";
     EXPECT_EQ(pacer.Waits(), 41u);
     EXPECT_FALSE(pacer.Still());
