@@ -17,6 +17,10 @@ constexpr float kWrapX = 4300;
 
 Launch::Launch() = default;
 
+void Launch::OnDestroyed() {
+    if (progressShared_) eng::GameServices::Client().progressOf = nullptr;
+}
+
 void Launch::Created() {
     GetScene().SetTargetFrameRate(60);
     GooglePlayLogin();
@@ -26,6 +30,9 @@ void Launch::Started() {
     int maxSum = 0;
     for (ItemManager* item : items) maxSum += item->max;
     MaxResearchCount = maxSum;
+    // The services' screen shows how far the counted achievements have come.
+    eng::GameServices::Client().progressOf = [this](const std::string& id) { return AchievementProgressOf(id); };
+    progressShared_ = true;
 
     eng::Scene& scene = GetScene();
     if (scene.ScreenWidth() > scene.ScreenHeight() && MainUIScaler)

@@ -22,6 +22,7 @@
 #include "platform/scene/Animator.h"
 #include "platform/scene/Routine.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/GameServices.h"
 #include "platform/ui/UI.h"
 
 class ItemManager;
@@ -72,6 +73,10 @@ public:
     bool detectSwipeOnlyAfterRelease = false;
     float gliderTime = tuning::kGliderTime;
     float letterPause = tuning::kLetterPause;
+    // The landing tip shows after the first this many landings that missed the perfect factor, and
+    // then after every this-many-th.
+    int landingTipFirstTimes = tuning::kLandingTipFirstTimes;
+    int landingTipEvery = tuning::kLandingTipEvery;
 
     // --- input tracking (pixels) -----------------------------------------------------------------
     eng::Vec2 screen;
@@ -144,6 +149,8 @@ public:
     eng::Text* heightReachedText = nullptr;
     eng::Text* dayText = nullptr;
     eng::Text* timeText = nullptr;
+    // A line under the landing factor that tells how it is earned (shown now and then).
+    eng::Text* landingTipText = nullptr;
 
     // --- audio ---------------------------------------------------------------------------------------------
     eng::MusicPlayer* audioSource = nullptr;
@@ -199,6 +206,7 @@ public:
     void AppPaused(bool paused) override;  // state/SaveStore.cpp
     void PointerPressed() override;        // launch/Slingshot.cpp
     void PointerReleased() override;       // launch/Slingshot.cpp
+    void OnDestroyed() override;           // launch/Launch.cpp
 
     // --- slingshot (launch/Slingshot.cpp) ----------------------------------------------------------------------
     eng::Routine Release();
@@ -306,6 +314,9 @@ public:
     void CheckAchievement(const std::string& achId, double currentAmount, double amountRequired);
     void ReportScore(long long score, const std::string& Id);
     static std::string GetAndroidAchIdByIOSId(const std::string& iosId);
+    // How far the player has come toward an achievement the game counts (service identifier), for
+    // the services' achievements screen; nothing for one won at one stroke.
+    std::optional<eng::AchievementProgress> AchievementProgressOf(const std::string& achievementId) const;
     static std::string GetAndroidHighScoreIdByIOSId(const std::string& iosId);
 
     // --- equipment (upgrades/Equipment.cpp)
@@ -348,7 +359,13 @@ public:
     // --- round payout (round/Payout.cpp)
     // -------------------------------------------------------------------------------
     void CollectingPanelDisplayResult();
+    // Shows or hides the tip that tells how the landing factor is earned, after a landing that
+    // `missed` the perfect factor (or hides it after one that did not).
+    void ShowLandingTip(bool missed);
     eng::Routine DisplayResultText(double moneyTick, double heightTick, double timeTick, double totalTick,
                                    double landingTick);
     eng::Routine ShowLandingSummary();
+
+private:
+    bool progressShared_ = false;  // this controller answers the services' progressOf
 };

@@ -7,6 +7,7 @@
 #include "game/launch/Launch.h"
 #include "game/presentation/Sfx.h"
 #include "game/scene/Tuning.h"
+#include "game/services/AchievementGoals.h"
 #include "game/state/GameManager.h"
 #include "platform/core/Math.h"
 
@@ -80,7 +81,7 @@ void Launch::OnSwipeUp() {
     GameManager::glidersUsedAllTime += 1;
     gliderThisRound -= 1;
     if (gliderText) gliderText->text = std::to_string(gliderThisRound);
-    CheckAchievement("HangTime", GameManager::glidersUsedAllTime, 25);
+    CheckAchievement("HangTime", GameManager::glidersUsedAllTime, goals::kHangTime);
 }
 
 void Launch::OnSwipeDown() {
@@ -104,7 +105,7 @@ void Launch::OnSwipeDown() {
     if (boostText) boostText->text = std::to_string(eBoostThisRound);
     Show(mainRocket, true);
     StartRoutine(TurnOffEboost());
-    CheckAchievement("Ignition", GameManager::boostUsedAllTime, 30);
+    CheckAchievement("Ignition", GameManager::boostUsedAllTime, goals::kIgnition);
 }
 
 int Launch::RoundCharges(double owned) { return eng::WholeIn<int>(owned, 0, std::numeric_limits<int>::max()); }

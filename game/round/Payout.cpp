@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game/launch/Launch.h"
+#include "game/services/AchievementGoals.h"
 #include "game/state/GameManager.h"
 #include "platform/core/Format.h"
 #include "platform/core/Math.h"
@@ -43,6 +44,9 @@ void SetText(eng::Text* t, const std::string& s) {
 constexpr float kFigureClock = 0.4f;
 constexpr float kStep = 0.1f;
 
+// The tip under a landing that missed the perfect factor: how each factor is earned.
+constexpr const char* kLandingTip = "Land upright for x2, upside down for x1.5";
+
 }  // namespace
 
 void Launch::CollectingPanelDisplayResult() {
@@ -79,14 +83,15 @@ void Launch::CollectingPanelDisplayResult() {
     std::string label;
     if (landing.kind == LandingKind::Perfect) {
         GameManager::perfectLandingsAllTime += 1;
-        CheckAchievement("PerfectLanding", GameManager::perfectLandingsAllTime, 20);
+        CheckAchievement("PerfectLanding", GameManager::perfectLandingsAllTime, goals::kPerfectLanding);
         label = "Perfect Landing:";
     } else {
         GameManager::crashLandingsAllTime += 1;
-        CheckAchievement("AnyLanding", GameManager::crashLandingsAllTime, 20);
+        CheckAchievement("AnyLanding", GameManager::crashLandingsAllTime, goals::kAnyLanding);
         label = landing.kind == LandingKind::Inverted ? "Inverted Landing:" : "Crash Landing:";
     }
     SetText(LabelOf(PerfectLandingGameObject), label);
+    ShowLandingTip(landing.kind != LandingKind::Perfect);
 
     if (collectingDisplay) collectingDisplay->SetActive(true);
 
@@ -96,6 +101,16 @@ void Launch::CollectingPanelDisplayResult() {
     GameManager::totalCashAllDays += total;
     GameManager::totalFlightTime += static_cast<double>(currentTime);
     saveGame();
+}
+
+void Launch::ShowLandingTip(bool missed) {
+    if (!landingTipText) return;
+    // The landings that missed, this one counted: the first few, then every so often.
+    const double count = GameManager::crashLandingsAllTime;
+    const bool tell = missed && landingTipEvery > 0 &&
+                      (count <= landingTipFirstTimes || std::fmod(count, static_cast<double>(landingTipEvery)) == 0);
+    landingTipText->text = tell ? kLandingTip : "";
+    landingTipText->Object().SetActive(tell);
 }
 
 eng::Routine Launch::DisplayResultText(double moneyTick, double heightTick, double timeTick, double totalTick,

@@ -10,12 +10,15 @@
 #include "game/presentation/CanvasHelper.h"
 #include "game/presentation/FlightStatus.h"
 #include "game/presentation/Ghost.h"
+#include "game/presentation/MilestoneBanner.h"
 #include "game/presentation/Music.h"
 #include "game/presentation/PauseMenu.h"
+#include "game/presentation/ScreenLayout.h"
 #include "game/presentation/Sfx.h"
 #include "game/scene/HintArt.h"
 #include "game/scene/ItemTemplates.h"
 #include "game/scene/MenuScene.h"
+#include "game/scene/MilestoneArt.h"
 #include "game/scene/MouseArt.h"
 #include "game/scene/PauseScene.h"
 #include "game/scene/PayoutPanel.h"
@@ -23,6 +26,7 @@
 #include "game/scene/SkyScene.h"
 #include "game/scene/Tuning.h"
 #include "game/scene/UiKit.h"
+#include "game/world/MoonReached.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/PressArea.h"
 #include "platform/physics/Physics.h"
@@ -209,12 +213,68 @@ void BuildGrabHelp(eng::Scene& scene, Launch& launch) {
     help.handLabel = &label;
 }
 
+// The flight view's figures. In portrait a bar of two rows across the top with the day and the
+// cash held on a strip under it; in landscape one bar across the whole width holds them all. The
+// fuel gauge sits low on the left, clear of the mouse when he lies on the ground below the middle.
+struct Hud {
+    eng::SceneObject* bar;
+    eng::Text *time, *money, *height, *speed, *glider, *boost, *gliderLabel, *boostLabel;
+    eng::SceneObject* strip;
+    eng::Text *day, *cash;
+    eng::Slider* fuel;
+    eng::Text* fuelLabel;
+    eng::Color shade;
+};
+
+void LayOutHud(const Hud& h, const ScreenShape& shape, Vec2 size) {
+    using eng::TextAlign;
+    const Vec2 top{0.5f, 1}, topLeft{0, 1}, topRight{1, 1};
+    if (!shape.landscape) {
+        ui::Place(*h.bar, top, {0, -62}, {620, 112});
+        ui::Place(*h.time, topLeft, {110, -30}, {200, 40});
+        ui::Place(*h.money, topLeft, {110, -76}, {200, 40});
+        // The height is centred a little left of the middle, clear of "Glide" even at 99,999 ft.
+        ui::Place(*h.height, top, {12, -34}, {230, 52});
+        ui::Place(*h.speed, top, {12, -80}, {230, 36});
+        ui::Place(*h.strip, top, {0, -138}, {400, 36});
+        h.strip->Get<eng::Image>()->color = h.shade;
+        ui::Place(*h.day, {0, 0.5f}, {80, 0}, {140, 32});
+        ui::Place(*h.cash, {1, 0.5f}, {-120, 0}, {220, 32});
+        h.day->align = TextAlign::Left;
+        h.cash->align = TextAlign::Right;
+    } else {
+        // One bar of two rows: the clock and the round's cash, the height and the speed, the day
+        // and the cash held, the glider and boost counters, left to right.
+        ui::Place(*h.bar, top, {0, -52}, {size.x - 20, 84});
+        ui::Place(*h.time, topLeft, {115, -24}, {200, 36});
+        ui::Place(*h.money, topLeft, {115, -62}, {200, 36});
+        ui::Place(*h.height, top, {-150, -26}, {260, 48});
+        ui::Place(*h.speed, top, {-150, -64}, {260, 32});
+        ui::Place(*h.strip, top, {150, -52}, {300, 84});
+        h.strip->Get<eng::Image>()->color = {0, 0, 0, 0};  // on the bar itself
+        ui::Place(*h.day, top, {0, -24}, {280, 36});
+        ui::Place(*h.cash, top, {0, -62}, {280, 36});
+        h.day->align = h.cash->align = TextAlign::Center;
+    }
+    const float rowTop = shape.landscape ? -24 : -30, rowLow = shape.landscape ? -62 : -76;
+    ui::Place(*h.glider, topRight, {-60, rowTop}, {90, 36});
+    ui::Place(*h.boost, topRight, {-60, rowLow}, {90, 36});
+    ui::Place(*h.gliderLabel, topRight, {-130, rowTop}, {84, 36});
+    ui::Place(*h.boostLabel, topRight, {-130, rowLow}, {84, 36});
+
+    // The gauge from a little right of its label to near the right edge (portrait) or a third of
+    // the way across (landscape).
+    const float left = 105, width = shape.landscape ? 330 : size.x - 125;
+    ui::Place(*h.fuelLabel, {0, 0}, {55, 30}, {90, 32});
+    ui::Place(*h.fuel, {0, 0}, {left + width * 0.5f, 30}, {width, 28});
+}
+
 void BuildFlightDisplays(eng::Scene& scene, Launch& launch, eng::Camera& camera) {
     eng::SceneObject& mainUi = scene.Create("MainUI");
     auto& canvas = mainUi.Add<eng::Canvas>();
     canvas.camera = &camera;
     canvas.sortOrder = 10;
-    canvas.matchWidthOrHeight = 1;  // in landscape the 1136-tall layout fits the height
+    canvas.matchWidthOrHeight = tuning::kLandscapeMatch;
     mainUi.Add<eng::RectTransform>();
     // Made after every other canvas, so that its helper is the last created: the one whose
     // scaling follows the screen's orientation.
@@ -224,45 +284,44 @@ void BuildFlightDisplays(eng::Scene& scene, Launch& launch, eng::Camera& camera)
 
     // The figures sit on the bar itself, so that on any screen shape they stay inside it; each has
     // a dark edge so that it reads over a white cloud too.
-    const Color shade{0, 0, 0, 0.35f};
+    Hud h{};
+    h.shade = {0, 0, 0, 0.35f};
     const Color edge{0, 0, 0, 0.75f};
-    eng::SceneObject& bar = ui::Panel(mainUi, "TopBar", {0.5f, 1}, {0, -62}, {620, 112}, shade, 16);
+    const Vec2 any{0.5f, 0.5f}, box{100, 40};  // placed by the layout
+    eng::SceneObject& bar = ui::Panel(mainUi, "TopBar", any, {}, box, h.shade, 16);
     bar.Get<eng::Image>()->raycastTarget = false;
-    auto label = [&](const char* name, Vec2 anchor, Vec2 pos, Vec2 size, float font, Color color, eng::TextAlign align,
-                     const char* text) -> eng::Text& {
-        eng::Text& t = ui::Label(bar, name, anchor, pos, size, font, color, align, text);
+    h.bar = &bar;
+    auto label = [&](eng::SceneObject& parent, const char* name, float font, Color color, eng::TextAlign align,
+                     const char* text) -> eng::Text* {
+        eng::Text& t = ui::Label(parent, name, any, {}, box, font, color, align, text);
         t.outline = edge;
-        return t;
+        return &t;
     };
-    launch.currentTimeText =
-        &label("currentTimeText", {0, 1}, {110, -30}, {200, 40}, 30, {1, 1, 1, 1}, eng::TextAlign::Left, "00:00:00");
-    launch.currentMoneyThisRoundText = &label("currentMoneyThisRoundText", {0, 1}, {110, -76}, {200, 40}, 30,
-                                              Color::Rgb(255, 220, 80), eng::TextAlign::Left, "$0.00");
-    // The height is centred a little left of the middle, clear of "Glide" even at 99,999 ft.
-    launch.currentHeightText =
-        &label("currentHeightText", {0.5f, 1}, {12, -34}, {230, 52}, 40, {1, 1, 1, 1}, eng::TextAlign::Center, "0 ft");
-    launch.currentHeightText->bold = true;
-    launch.currentSpeeedText = &label("currentSpeeedText", {0.5f, 1}, {12, -80}, {230, 36}, 28, {0.85f, 0.9f, 1, 1},
-                                      eng::TextAlign::Center, "0 ft/s");
-    launch.gliderText =
-        &label("gliderText", {1, 1}, {-60, -30}, {90, 40}, 28, {1, 1, 1, 1}, eng::TextAlign::Right, "0");
-    launch.boostText = &label("boostText", {1, 1}, {-60, -76}, {90, 40}, 28, {1, 1, 1, 1}, eng::TextAlign::Right, "0");
-    label("GliderLabel", {1, 1}, {-130, -30}, {84, 40}, 22, {0.8f, 0.9f, 1, 1}, eng::TextAlign::Right, "Glide");
-    label("BoostLabel", {1, 1}, {-130, -76}, {84, 40}, 22, {0.8f, 0.9f, 1, 1}, eng::TextAlign::Right, "Boost");
+    const Color gold = Color::Rgb(255, 220, 80), soft{0.8f, 0.9f, 1, 1};
+    h.time = launch.currentTimeText = label(bar, "currentTimeText", 30, {1, 1, 1, 1}, eng::TextAlign::Left, "00:00:00");
+    h.money = launch.currentMoneyThisRoundText =
+        label(bar, "currentMoneyThisRoundText", 30, gold, eng::TextAlign::Left, "$0.00");
+    h.height = launch.currentHeightText =
+        label(bar, "currentHeightText", 40, {1, 1, 1, 1}, eng::TextAlign::Center, "0 ft");
+    h.height->bold = true;
+    h.speed = launch.currentSpeeedText =
+        label(bar, "currentSpeeedText", 26, {0.85f, 0.9f, 1, 1}, eng::TextAlign::Center, "0 ft/s");
+    h.glider = launch.gliderText = label(bar, "gliderText", 28, {1, 1, 1, 1}, eng::TextAlign::Right, "0");
+    h.boost = launch.boostText = label(bar, "boostText", 28, {1, 1, 1, 1}, eng::TextAlign::Right, "0");
+    h.gliderLabel = label(bar, "GliderLabel", 22, soft, eng::TextAlign::Right, "Glide");
+    h.boostLabel = label(bar, "BoostLabel", 22, soft, eng::TextAlign::Right, "Boost");
 
     // The day and the cash held, small, on a strip under the bar.
-    eng::SceneObject& strip = ui::Panel(mainUi, "StatusStrip", {0.5f, 1}, {0, -138}, {400, 36}, shade, 12);
+    eng::SceneObject& strip = ui::Panel(mainUi, "StatusStrip", any, {}, box, h.shade, 12);
     strip.Get<eng::Image>()->raycastTarget = false;
+    h.strip = &strip;
     auto& status = mainUi.Add<FlightStatus>();
-    status.dayText =
-        &ui::Label(strip, "hudDayText", {0, 0.5f}, {80, 0}, {140, 32}, 22, {1, 1, 1, 1}, eng::TextAlign::Left, "Day 1");
-    status.cashText = &ui::Label(strip, "hudCashText", {1, 0.5f}, {-120, 0}, {220, 32}, 22, Color::Rgb(255, 220, 80),
-                                 eng::TextAlign::Right, "Cash $.00");
-    status.dayText->outline = status.cashText->outline = edge;
+    h.day = status.dayText = label(strip, "hudDayText", 22, {1, 1, 1, 1}, eng::TextAlign::Left, "Day 1");
+    h.cash = status.cashText = label(strip, "hudCashText", 22, gold, eng::TextAlign::Right, "Cash $.00");
 
-    launch.fuelBar = &ui::Bar(mainUi, "fuelBar", {0.5f, 0}, {0, 60}, {520, 34}, {0, 0, 0, 0.5f}, {0, 1, 0, 1});
-    ui::Label(mainUi, "FuelLabel", {0.5f, 0}, {0, 98}, {200, 32}, 24, {1, 1, 1, 1}, eng::TextAlign::Center, "FUEL")
-        .outline = edge;
+    h.fuel = launch.fuelBar = &ui::Bar(mainUi, "fuelBar", any, {}, {500, 28}, {0, 0, 0, 0.5f}, {0, 1, 0, 1});
+    h.fuelLabel = label(mainUi, "FuelLabel", 22, {1, 1, 1, 1}, eng::TextAlign::Center, "FUEL");
+    ScreenLayout::Of(scene).Add(canvas, [h](const ScreenShape& shape, Vec2 size) { LayOutHud(h, shape, size); });
     BuildPayoutPanel(scene, launch, mainUi);
     BuildHints(scene, launch, camera.Object(), mainUi);
 }
@@ -350,7 +409,11 @@ GameSceneRefs BuildGameScene(eng::Scene& scene, const std::function<void(float)>
 
     BuildSound(scene, launch, mouse);
 
+    MilestoneBanner& banner = BuildMilestoneBanner(scene);
+    if (eng::SceneObject* moon = scene.FindAnyByName("Moon"))
+        if (auto* reached = moon->Get<MoonReached>()) reached->banner = &banner;
     BuildFlightDisplays(scene, launch, camera);
+    banner.storyBox = launch.ChatBox;
     if (launch.collectButton) launch.collectButton->onClick = [&launch] { launch.TransistionToUpgradeScreen(); };
     report(0.4f);
 

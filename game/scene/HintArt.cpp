@@ -1,8 +1,12 @@
 #include "game/scene/HintArt.h"
 
+#include <algorithm>
+
 #include "game/launch/Launch.h"
 #include "game/presentation/HandGesture.h"
+#include "game/presentation/ScreenLayout.h"
 #include "game/presentation/StoryPace.h"
+#include "game/scene/ScreenBands.h"
 #include "game/scene/UiKit.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
@@ -17,6 +21,8 @@ constexpr Color kGlove = Color::Rgb(255, 255, 255);
 constexpr Color kGloveEdge = Color::Rgb(40, 45, 60);
 constexpr Color kHintText = Color::Rgb(255, 255, 255);
 constexpr Color kHintShadow = Color::Rgb(20, 25, 40, 200);
+// The story box's heights.
+constexpr float kStoryBoxTallHeight = 210, kStoryBoxWideHeight = 180;
 // Where the swipe hands act, in the flight camera's space: above the mouse, mid-screen.
 constexpr eng::Vec3 kSwipeHandAt{0, 30, 0.5f};
 // The steering hands start where the portrait hint puts them; the hint places them each time.
@@ -121,16 +127,19 @@ void Face(eng::SceneObject& parent, Vec2 pos, float size) {
     Dot(frame, "Nose", {0, -14 * k}, 10 * k, Color::Rgb(230, 90, 120));
 }
 
-// A rounded speech panel with Tobin's face at its left and the typed text wrapped in the rest.
+// A rounded speech panel with Tobin's face at its left and the typed text wrapped in the rest. Its
+// parts hang from its left edge, so that a layout may make it wider or shorter.
 eng::SceneObject& StoryBox(eng::SceneObject& canvas, const char* name, const char* textName, Vec2 anchor, Vec2 pos,
                            eng::Text*& text) {
     const Vec2 size{600, 210};
     eng::SceneObject& box = ui::Panel(canvas, name, anchor, pos, size, Color::Rgb(255, 252, 240), 28);
     box.Get<eng::Image>()->outline = Color::Rgb(235, 120, 40);
     box.Get<eng::Image>()->outlineWidth = 5;
-    Face(box, {-size.x * 0.5f + 80, 8}, 118);
-    auto& who = ui::Label(box, "TobinName", {0.5f, 0.5f}, {-size.x * 0.5f + 80, -78}, {140, 30}, 22,
-                          Color::Rgb(235, 120, 40), eng::TextAlign::Center, "Tobin");
+    Face(box, {80, 12}, 118);
+    box.FindChild("TobinFace")->Get<eng::RectTransform>()->anchorMin = {0, 0.5f};
+    box.FindChild("TobinFace")->Get<eng::RectTransform>()->anchorMax = {0, 0.5f};
+    auto& who = ui::Label(box, "TobinName", {0, 0}, {80, 24}, {140, 30}, 22, Color::Rgb(235, 120, 40),
+                          eng::TextAlign::Center, "Tobin");
     who.bold = true;
     eng::SceneObject& t = box.GetScene().Create(textName, &box);
     t.Add<eng::RectTransform>().Stretch(168, 18, 24, 18);
@@ -177,7 +186,19 @@ void BuildHints(eng::Scene& /*scene*/, Launch& launch, eng::SceneObject& mainCam
     launch.swipeUpHand = &Hand(mainCam, "swipeUpHand", K::SwipeUp, kSwipeHandAt, "Swipe up: glider");
 
     FuelWarning(mainUi, launch);
-    launch.ChatBox = &BuildStoryBox(mainUi, "ChatBox", "textComp", {0.5f, 1}, {0, -230}, launch.textComp);
+    eng::SceneObject& story = BuildStoryBox(mainUi, "ChatBox", "textComp", {0.5f, 1}, {}, launch.textComp);
+    launch.ChatBox = &story;
+    // Portrait: across the screen under the flight figures; landscape: on the left under them and a
+    // little shorter, leaving the right for the milestone banners.
+    ScreenLayout::Of(mainUi.GetScene()).Add(*mainUi.Get<eng::Canvas>(), [&story](const ScreenShape& shape, Vec2 size) {
+        if (shape.landscape) {
+            const Vec2 box{std::min(620.0f, size.x * 0.55f), kStoryBoxWideHeight};
+            ui::Place(story, {0, 1}, {20 + box.x * 0.5f, -bands::kWideHudBottom - box.y * 0.5f}, box);
+        } else {
+            ui::Place(story, {0.5f, 1}, {0, -bands::kTallHudBottom - kStoryBoxTallHeight * 0.5f},
+                      {600, kStoryBoxTallHeight});
+        }
+    });
 }
 
 eng::SceneObject& BuildStoryBox(eng::SceneObject& parent, const char* name, const char* textName, Vec2 anchor, Vec2 pos,

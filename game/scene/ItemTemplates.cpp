@@ -40,12 +40,16 @@ constexpr float kLargePadForce = 1330;       // 266 units/s
 constexpr float kMediumPadForce = 1170;      // 234 units/s
 constexpr float kSmallPadForce = 1000;       // 200 units/s
 
-// --- sizes, world units (the mouse is about 6 x 7) ----------------------------------------------------
-// Coins wider than the mouse, so they read at a glance on a 113-unit-wide view and a steered
-// mouse can catch them.
-constexpr float kBronzeRadius = 10;
-constexpr float kSilverRadius = 10.5f;
-constexpr float kGoldRadius = 11;
+// --- sizes, world units (the mouse is drawn 18.9 tall on a body of 6.6 x 6.6) ------------------------------
+// Every coin is smaller than the mouse, so that he reads as the hero, and big enough to read at a
+// glance on a 101-unit-wide view and for a steered mouse to catch; the dearer, the bigger.
+constexpr float kBronzeRadius = 6;
+constexpr float kSilverRadius = 6.5f;
+constexpr float kGoldRadius = 7;
+// The bag is drawn at the size of a gold coin and shown a little larger, the prize among the
+// coins: 14 units tall. The spaceman is drawn 14.4 tall and shown at 13.
+constexpr float kBagScale = 1.15f;
+constexpr float kSpacemanScale = 0.9f;
 // Pad widths: the extra large one is ten mice wide, the small one not quite four.
 constexpr float kExtraLargePadWidth = 60;
 constexpr float kLargePadWidth = 45;
@@ -122,9 +126,8 @@ eng::SceneObject& BuildBag(eng::Scene& scene, eng::SceneObject& label) {
     art.AddLine({x, mid + e}, {x, bot - e}, w, ink);
     art.AddLine({x + e, bot}, {-x - e, bot}, w, ink);
     art.AddLine({0, top + 1.2f}, {0, bot - 1.2f}, w * 0.7f, ink);
-    // Drawn at the size of a gold coin, shown a third larger: the bag is the prize.
-    bag.transform().SetLocalScale({1.35f, 1.35f, 1});
-    eng::Collider::AddCircle(bag, 5.5f, {0, -0.6f}, true);
+    bag.transform().SetLocalScale({kBagScale, kBagScale, 1});
+    eng::Collider::AddCircle(bag, 5.5f, {0, -0.6f}, true);  // scaled with the object
     auto& pickup = bag.Add<CollectMoney>();
     pickup.value = kBagValue;
     pickup.collectingEffect = &label;
@@ -170,7 +173,8 @@ eng::SceneObject& BuildSpaceman(eng::Scene& scene, eng::SceneObject& label) {
     art.AddCircle({0, 4.3f}, 3.2f, suit);
     art.AddEllipse({0, 4.4f}, {2.3f, 1.8f}, 0, Color::Rgb(40, 70, 130));
     art.AddEllipse({-0.8f, 5.0f}, {0.8f, 0.4f}, 25, kShine);
-    eng::Collider::AddCircle(man, 6, {0, 0.5f}, true);
+    man.transform().SetLocalScale({kSpacemanScale, kSpacemanScale, 1});
+    eng::Collider::AddCircle(man, 6, {0, 0.5f}, true);  // scaled with the object
     auto& pickup = man.Add<CollectSpaceman>();
     pickup.value = kSpacemanValue;
     pickup.collectingEffect = &label;

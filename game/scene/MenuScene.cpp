@@ -1,10 +1,14 @@
 #include "game/scene/MenuScene.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/launch/Launch.h"
 #include "game/presentation/CameraFollow.h"
 #include "game/presentation/CanvasHelper.h"
+#include "game/presentation/ScreenLayout.h"
 #include "game/scene/HintArt.h"
 #include "game/scene/Tuning.h"
 #include "game/scene/UiKit.h"
@@ -28,6 +32,8 @@ const Vec2 kCentre{0.5f, 0.5f};
 const Color kGold = Color::Rgb(255, 215, 80);
 const Color kCaption{0.75f, 0.82f, 0.95f, 1};
 const Color kPanel{0.04f, 0.06f, 0.12f, 0.88f};
+// The menus need this much height (reference units) on a landscape screen; a shorter one scales them.
+constexpr float kMenuHeight = 640;
 
 // Goals are drawn far behind the items and the mouse, in front of the sky tiles and stars.
 constexpr float kGoalZ = 8;
@@ -207,6 +213,7 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
     watcher.panel = &notice;
     watcher.text =
         &ui::Label(notice, "SaveKeptAsideText", kCentre, {0, 0}, {530, 92}, 23, {1, 1, 1, 1}, TextAlign::Center, "");
+    watcher.text->Object().Get<eng::RectTransform>()->Stretch(15, 2, 15, 2);  // whatever width the layout gives
     notice.SetActive(false);
 
     // The sound button: one face shown at a time, the saved choice picks which.
@@ -232,6 +239,29 @@ void BuildMainMenu(eng::Scene& scene, Launch& launch) {
     // The settings, above the sound button (the panel itself is built with the pause menu).
     ui::ButtonWithLabel(safe, "MenuSettingsButton", {1, 0}, {-115, 140}, {190, 70}, "Settings", Color::Rgb(70, 90, 140),
                         28);
+
+    // The title keeps to the top and the small buttons to the bottom corners; on a landscape screen
+    // the two big buttons move up under the title, above the corner buttons.
+    // The kept-aside notice stays clear of Tobin: under the buttons in portrait, to the left of the
+    // slingshot in landscape.
+    eng::SceneObject* newObj = &newGame.Object();
+    eng::SceneObject* contObj = &cont.Object();
+    eng::SceneObject* noticeObj = &notice;
+    eng::SceneObject* askObj = ask.panel;
+    ScreenLayout::Of(scene).Add(
+        *safe.transform().Parent()->Object().Get<eng::Canvas>(),
+        [newObj, contObj, noticeObj, askObj](const ScreenShape& shape, Vec2) {
+            const bool wide = shape.landscape;
+            ui::Place(*newObj, kCentre, {0, wide ? 20.0f : 225.0f}, {380, 100});
+            ui::Place(*contObj, kCentre, {0, wide ? -100.0f : 105.0f}, {380, 100});
+            // The new-game question stands over the two buttons it answers for.
+            if (askObj) ui::Place(*askObj, kCentre, {0, wide ? -40.0f : 165.0f}, {560, 230});
+            if (wide)
+                ui::Place(*noticeObj, {0, 0.5f}, {20 + 210, -60}, {420, 92});
+            else
+                ui::Place(*noticeObj, kCentre, {0, 2}, {560, 92});
+        },
+        kMenuHeight);
 }
 
 void BuildGameCompleteScreen(eng::Scene& scene, Launch& launch) {
@@ -241,16 +271,19 @@ void BuildGameCompleteScreen(eng::Scene& scene, Launch& launch) {
                    tuning::kGameCompleteCameraSize, tuning::kSpaceColor, 3, launch.GameCompleteCamera);
     eng::SceneObject& safe = ScreenSafeArea(scene, "GameCompleteUI", "GameCompleteBackdrop", camera, 40);
 
-    // The ending story, at the bottom of the screen below Mars.
-    launch.ChatBoxEndGame =
-        &BuildStoryBox(safe, "ChatBoxEndGame", "textCompEndGame", {0.5f, 0}, {0, 150}, launch.textCompEndGame);
+    // The ending story, at the bottom of the screen below Mars (portrait) or at the bottom left of it.
+    eng::SceneObject& story =
+        BuildStoryBox(safe, "ChatBoxEndGame", "textCompEndGame", {0.5f, 0}, {0, 150}, launch.textCompEndGame);
+    launch.ChatBoxEndGame = &story;
 
-    // The summary of the whole game, with its way back to the menu.
+    // The summary of the whole game, with its way back to the menu: over Mars (portrait) or to the
+    // right of it (landscape). Its rows share out the height it has.
     eng::SceneObject& panel = ui::Panel(safe, "gameCompleteSummary", kCentre, {0, 40}, {560, 660}, kPanel, 28);
     panel.Get<eng::Image>()->outline = {1, 1, 1, 0.6f};
     panel.Get<eng::Image>()->outlineWidth = 3;
-    ui::Label(panel, "SummaryTitle", kCentre, {0, 270}, {520, 60}, 40, kGold, TextAlign::Center, "We made it to Mars!")
-        .bold = true;
+    eng::Text& title =
+        ui::Label(panel, "SummaryTitle", kCentre, {}, {520, 60}, 40, kGold, TextAlign::Center, "We made it to Mars!");
+    title.bold = true;
     struct Row {
         const char* caption;
         const char* name;
@@ -261,22 +294,49 @@ void BuildGameCompleteScreen(eng::Scene& scene, Launch& launch) {
                         {"Coins collected", "totalCoinsText", &Launch::totalCoinsText},
                         {"Platforms hit", "totalPlatformsText", &Launch::totalPlatformsText},
                         {"Time in the air", "totalFlightTimeText", &Launch::totalFlightTimeText}};
-    float y = 180;
+    struct Summary {
+        eng::SceneObject *panel, *title, *back, *story;
+        std::vector<std::pair<eng::SceneObject*, eng::SceneObject*>> rows;  // caption, figure
+    } summary{&panel, &title.Object(), nullptr, &story, {}};
     for (const Row& r : rows) {
-        ui::Label(panel, std::string(r.name) + "Caption", kCentre, {-120, y}, {260, 50}, 28, kCaption, TextAlign::Left,
-                  r.caption);
-        eng::Text& figure =
-            ui::Label(panel, r.name, kCentre, {140, y}, {220, 50}, 32, {1, 1, 1, 1}, TextAlign::Right, "");
+        eng::Text& caption = ui::Label(panel, std::string(r.name) + "Caption", kCentre, {}, {260, 50}, 28, kCaption,
+                                       TextAlign::Left, r.caption);
+        eng::Text& figure = ui::Label(panel, r.name, kCentre, {}, {220, 50}, 32, {1, 1, 1, 1}, TextAlign::Right, "");
         figure.bold = true;
         launch.*r.field = &figure;
-        y -= 72;
+        summary.rows.push_back({&caption.Object(), &figure.Object()});
     }
     eng::Button& back = ui::ButtonWithLabel(panel, "SummaryButton", kCentre, {0, -250}, {340, 90}, "Main Menu",
                                             Color::Rgb(220, 90, 40), 38);
     back.onClick = [&launch] { launch.StartNewGameFromEnd(); };
     back.padDefault = true;
+    summary.back = &back.Object();
     launch.gameCompleteSummary = &panel;
     panel.SetActive(false);
+    ScreenLayout::Of(scene).Add(
+        *safe.transform().Parent()->Object().Get<eng::Canvas>(),
+        [summary](const ScreenShape& shape, Vec2 size) {
+            const Vec2 box = shape.landscape ? Vec2{540, std::min(620.0f, size.y - 20)} : Vec2{560, 660};
+            if (shape.landscape) {
+                ui::Place(*summary.panel, {1, 0.5f}, {-20 - box.x * 0.5f, 0}, box);
+                ui::Place(*summary.story, {0, 0}, {20 + 300, 20 + 105}, {600, 210});
+            } else {
+                ui::Place(*summary.panel, kCentre, {0, 40}, box);
+                ui::Place(*summary.story, {0.5f, 0}, {0, 150}, {600, 210});
+            }
+            // The title on top, the button at the bottom, the rows evenly between.
+            const float top = box.y * 0.5f, titleY = top - 60, buttonY = -top + 80;
+            ui::Place(*summary.title, kCentre, {0, titleY}, {520, 60});
+            ui::Place(*summary.back, kCentre, {0, buttonY}, {340, 90});
+            const float first = titleY - 90, pitch = (first - (buttonY + 142)) / 4;
+            float y = first;
+            for (const auto& [caption, figure] : summary.rows) {
+                ui::Place(*caption, kCentre, {-120, y}, {260, 50});
+                ui::Place(*figure, kCentre, {140, y}, {220, 50});
+                y -= pitch;
+            }
+        },
+        kMenuHeight);
 
     scene.Create("CamTransition").Add<eng::CameraTransition>();
     launch.GameCompleteCamera->SetActive(false);

@@ -1,6 +1,7 @@
 #include "game/scene/MouseArt.h"
 
 #include "game/launch/Launch.h"
+#include "game/scene/Tuning.h"
 #include "platform/render/Render.h"
 #include "platform/scene/Animator.h"
 
@@ -26,21 +27,27 @@ eng::ShapeRenderer& Part(eng::SceneObject& parent, const char* name, int order) 
 }  // namespace
 
 void BuildMouseArt(eng::SceneObject& mouse, Launch& launch) {
+    // Every part hangs from one holder drawn larger than the parts' own units; the body's collider
+    // on the mouse itself keeps its own size.
+    const float scale = tuning::kMouseArtScale;
+    eng::SceneObject& art = mouse.GetScene().Create("MouseArt", &mouse);
+    art.transform().SetLocalScale({scale, scale, 1});
+
     // Sorting orders: 20 rocket behind the body, 21 body, 22 face and gear, 23 hands in front.
-    auto& rocketPack = Part(mouse, "Rocket", 20);
+    auto& rocketPack = Part(art, "Rocket", 20);
     rocketPack.AddPolygon({{-2.2f, -3.2f}, {2.2f, -3.2f}, {2.2f, 3.0f}, {0, 4.4f}, {-2.2f, 3.0f}}, kMetal);
     rocketPack.AddPolygon({{-2.2f, -3.2f}, {-4.2f, -4.6f}, {-2.2f, -1.0f}}, Color::Rgb(210, 60, 50));
     rocketPack.AddPolygon({{2.2f, -3.2f}, {2.2f, -1.0f}, {4.2f, -4.6f}}, Color::Rgb(210, 60, 50));
     rocketPack.Object().transform().SetLocalPosition({0, 0.3f, 0.1f});
     launch.rocket = &rocketPack.Object();
 
-    auto& flame = Part(mouse, "MainRocket", 19);
+    auto& flame = Part(art, "MainRocket", 19);
     flame.AddPolygon({{-1.6f, -3.4f}, {1.6f, -3.4f}, {0, -9.5f}}, Color::Rgb(255, 150, 30));
     flame.AddPolygon({{-0.8f, -3.4f}, {0.8f, -3.4f}, {0, -6.8f}}, Color::Rgb(255, 240, 140));
     flame.Object().SetActive(false);
     launch.mainRocket = &flame.Object();
 
-    auto& body = Part(mouse, "Body", 21);
+    auto& body = Part(art, "Body", 21);
     body.AddEllipse({0, -0.6f}, {2.9f, 3.2f}, 0, kSuit);
     body.AddEllipse({0, -0.9f}, {1.7f, 2.2f}, 0, kBelly);
     body.AddLine({-2.6f, -2.2f}, {-5.2f, -3.6f}, 0.7f, kFurDark);  // tail
@@ -60,23 +67,23 @@ void BuildMouseArt(eng::SceneObject& mouse, Launch& launch) {
     body.AddLine({-0.4f, 1.9f}, {-2.3f, 2.2f}, 0.08f, kEye);
 
     // Feet down when flying, tucked up on the ground ("NoFeet").
-    auto& feet = Part(mouse, "FeetDown", 21);
+    auto& feet = Part(art, "FeetDown", 21);
     feet.AddEllipse({-1.3f, -3.6f}, {1.1f, 0.5f}, 0, kFurDark);
     feet.AddEllipse({1.3f, -3.6f}, {1.1f, 0.5f}, 0, kFurDark);
-    auto& tucked = Part(mouse, "FeetTucked", 21);
+    auto& tucked = Part(art, "FeetTucked", 21);
     tucked.AddEllipse({-1.6f, -2.7f}, {0.9f, 0.45f}, 20, kFurDark);
     tucked.AddEllipse({1.6f, -2.7f}, {0.9f, 0.45f}, -20, kFurDark);
 
     // Hands at the sides, or out holding the glider ("NoHands").
-    auto& hands = Part(mouse, "HandsDown", 23);
+    auto& hands = Part(art, "HandsDown", 23);
     hands.AddEllipse({-2.9f, -0.6f}, {0.55f, 0.9f}, 15, kFur);
     hands.AddEllipse({2.9f, -0.6f}, {0.55f, 0.9f}, -15, kFur);
-    auto& handsOut = Part(mouse, "HandsOut", 23);
+    auto& handsOut = Part(art, "HandsOut", 23);
     handsOut.AddLine({-2.4f, 0.4f}, {-4.6f, 3.4f}, 0.9f, kFur);
     handsOut.AddLine({2.4f, 0.4f}, {4.6f, 3.4f}, 0.9f, kFur);
 
     // A hang glider: a striped delta wing over the head, its A-frame held in the raised hands.
-    auto& gliderArt = Part(mouse, "Glider", 18);
+    auto& gliderArt = Part(art, "Glider", 18);
     const Vec2 nose{0, 11.5f}, keel{0, 7.4f};
     const Color wingA = Color::Rgb(230, 60, 60), wingB = Color::Rgb(255, 205, 60);
     for (int side = -1; side <= 1; side += 2) {
@@ -93,29 +100,29 @@ void BuildMouseArt(eng::SceneObject& mouse, Launch& launch) {
     gliderArt.Object().SetActive(false);
     launch.glider = &gliderArt.Object();
 
-    auto& helmet = Part(mouse, "Helmet", 22);
+    auto& helmet = Part(art, "Helmet", 22);
     helmet.AddEllipse({0, 3.4f}, {2.7f, 1.6f}, 0, Color::Rgb(240, 240, 245));
     helmet.AddPolygon({{-2.7f, 3.1f}, {2.7f, 3.1f}, {2.7f, 3.6f}, {-2.7f, 3.6f}}, Color::Rgb(200, 40, 40));
     helmet.Object().SetActive(false);
     launch.helmet = &helmet.Object();
-    auto& aviators = Part(mouse, "Aviators", 22);
+    auto& aviators = Part(art, "Aviators", 22);
     aviators.AddEllipse({-0.9f, 3.2f}, {0.8f, 0.6f}, 0, Color::Rgb(120, 80, 30));
     aviators.AddEllipse({0.9f, 3.2f}, {0.8f, 0.6f}, 0, Color::Rgb(120, 80, 30));
     aviators.Object().SetActive(false);
     launch.googleOne = &aviators.Object();
-    auto& protective = Part(mouse, "Protective", 22);
+    auto& protective = Part(art, "Protective", 22);
     protective.AddPolygon({{-2.0f, 2.7f}, {2.0f, 2.7f}, {2.0f, 3.8f}, {-2.0f, 3.8f}},
                           Color::Rgb(80, 200, 120).WithAlpha(0.85f));
     protective.Object().SetActive(false);
     launch.googleTwo = &protective.Object();
-    auto& highTech = Part(mouse, "HighTech", 22);
+    auto& highTech = Part(art, "HighTech", 22);
     highTech.AddPolygon({{-2.2f, 2.8f}, {2.2f, 2.8f}, {2.0f, 3.8f}, {-2.0f, 3.8f}},
                         Color::Rgb(40, 230, 255).WithAlpha(0.9f));
     highTech.AddLine({-2.2f, 3.3f}, {2.2f, 3.3f}, 0.15f, {1, 1, 1, 1});
     highTech.Object().SetActive(false);
     launch.googleThree = &highTech.Object();
 
-    auto& magnet = Part(mouse, "Magnet", 22);
+    auto& magnet = Part(art, "Magnet", 22);
     magnet.AddLine({-1.2f, -1.2f}, {-1.2f, 0.8f}, 0.8f, Color::Rgb(220, 40, 40));
     magnet.AddLine({1.2f, -1.2f}, {1.2f, 0.8f}, 0.8f, Color::Rgb(220, 40, 40));
     magnet.AddLine({-1.2f, 0.8f}, {1.2f, 0.8f}, 0.8f, Color::Rgb(220, 40, 40));
@@ -136,10 +143,10 @@ void BuildMouseArt(eng::SceneObject& mouse, Launch& launch) {
         ps.sortingOrder = 19;
         ps.emitting = true;
         ps.rate = 40;
-        ps.emitVelocity = {0, -30};
+        ps.emitVelocity = Vec2{0, -30} * scale;
         ps.spread = 12;
-        ps.startSize = 1.4f;
-        ps.endSize = 0.3f;
+        ps.startSize = 1.4f * scale;
+        ps.endSize = 0.3f * scale;
         ps.lifetime = 0.25f;
         ps.startColor = {1, 1, 1, 0.9f};
         ps.endColor = {1, 1, 1, 0};

@@ -2,6 +2,7 @@
 
 #include "game/launch/Launch.h"
 #include "game/presentation/PauseMenu.h"
+#include "game/presentation/ScreenLayout.h"
 #include "game/presentation/Settings.h"
 #include "game/scene/UiKit.h"
 #include "game/state/NewGameQuestion.h"
@@ -140,6 +141,11 @@ PauseMenu& BuildPauseAndSettings(eng::Scene& scene, Launch& launch) {
     menu.settings = &settings;
     BuildPauseOverlay(root, menu);
     BuildSettingsPanel(root, settings);
+
+    // The two panels stand in the middle of any screen; a landscape one too short for the settings
+    // panel scales the canvas down to fit it.
+    ScreenLayout::Of(scene).Add(
+        canvas, [](const ScreenShape&, Vec2) {}, kSettingsSize.y + 40);
 
     // The main menu opens the same panel.
     menu.menuCamera = launch.MainMenuCamera;

@@ -1,9 +1,11 @@
 #include "game/scene/ShopScene.h"
 
 #include <string>
+#include <vector>
 
 #include "game/launch/Launch.h"
 #include "game/presentation/CanvasHelper.h"
+#include "game/presentation/ScreenLayout.h"
 #include "game/scene/UiKit.h"
 #include "game/upgrades/ItemManager.h"
 #include "game/upgrades/SkipDragHandler.h"
@@ -77,36 +79,57 @@ constexpr ShopItem kGoggles{"GogglesItem", "Goggles", "Look sharp up there", 100
 // mouse's gear, the right column the flight.
 constexpr const ShopItem* kItems[] = {&kBand, &kHeight,   &kMagnet,    &kCheese, &kRadar,  &kPlatformBonus,
                                       &kFuel, &kLeftPack, &kRightPack, &kBoost,  &kGlider, &kGoggles};
-constexpr int kRows = 6;
 
-// --- layout (reference units, 640 x 1136) -------------------------------------------------------------
-// Two columns of six cards between the header (top 130) and the buttons (bottom 140).
+// --- layout (reference units) ---------------------------------------------------------------------
+// Portrait (640 x 1136): two columns of six cards between the header (top 130) and the buttons
+// (bottom 140). Landscape (about 1136 x 640): four columns of three, or six of two on a screen at
+// least kSixColumnsWidth wide, between a header and buttons that keep to the edges.
 constexpr float kCardW = 300, kCardH = 132;
 constexpr float kColumnX = 155;     // card centres either side of the middle: 15 margin at the edges
 constexpr float kRowPitch = 142;    // card height plus a gap of 10
 constexpr float kGridCentreY = 10;  // above the canvas centre, as the buttons take more than the header
+constexpr float kWideHeaderH = 96, kWideButtonsH = 92, kGap = 10;
+constexpr float kSixColumnsWidth = 1700;
+// Three rows of cards need this much height; a shorter landscape screen scales the shop to it.
+constexpr float kWideMinHeight = 620;
 const Color kScreenBack = Color::Rgb(14, 22, 52);
 const Color kCardBack = Color::Rgb(34, 52, 104);
 const Color kGold = Color::Rgb(255, 215, 80);
 const Color kSoft{0.78f, 0.85f, 1, 1};
 
-void BuildCard(eng::SceneObject& parent, Launch& launch, const ShopItem& data, Vec2 centre) {
+struct Card {
+    eng::SceneObject* card;
+    eng::Text *name, *desc, *level, *price;
+    eng::SceneObject* bar;
+};
+
+// A card's parts for its size: the name on top, the description under it, the level bar on the left
+// of the next row with the price on its right, and the level text along the bottom.
+void LayOutCard(const Card& c, Vec2 size) {
+    const Vec2 mid{0.5f, 0.5f};
+    const float inner = size.x - 24, barW = inner * 0.42f, priceW = inner - barW - 8;
+    const float left = -size.x * 0.5f + 12, bottom = -size.y * 0.5f;
+    ui::Place(*c.name, mid, {0, size.y * 0.5f - 22}, {size.x - 20, 32});
+    ui::Place(*c.desc, mid, {0, size.y * 0.5f - 52}, {size.x - 16, 26});
+    ui::Place(*c.bar, mid, {left + barW * 0.5f, bottom + 46}, {barW, 16});
+    ui::Place(*c.price, mid, {size.x * 0.5f - 12 - priceW * 0.5f, bottom + 46}, {priceW, 32});
+    ui::Place(*c.level, mid, {left + inner * 0.5f, bottom + 18}, {inner, 24});
+}
+
+Card BuildCard(eng::SceneObject& parent, Launch& launch, const ShopItem& data) {
     const std::string id = data.object;
-    eng::SceneObject& card = ui::Panel(parent, id, {0.5f, 0.5f}, centre, {kCardW, kCardH}, kCardBack, 16);
+    eng::SceneObject& card = ui::Panel(parent, id, {0.5f, 0.5f}, {}, {kCardW, kCardH}, kCardBack, 16);
     auto* back = card.Get<eng::Image>();
     back->outline = {1, 1, 1, 0.5f};
     back->outlineWidth = 2;
 
-    eng::Text& name =
-        ui::Label(card, id + "Name", {0.5f, 0.5f}, {0, 46}, {280, 30}, 24, {1, 1, 1, 1}, TextAlign::Center);
+    const Vec2 mid{0.5f, 0.5f}, any{10, 10};  // placed by LayOutCard
+    eng::Text& name = ui::Label(card, id + "Name", mid, {}, any, 24, {1, 1, 1, 1}, TextAlign::Center);
     name.bold = true;
-    eng::Text& desc = ui::Label(card, id + "Desc", {0.5f, 0.5f}, {0, 15}, {284, 30}, 17, kSoft, TextAlign::Center);
-    // The level bar on the left, the price on the right with room for "$1234.56" and a margin to
-    // the bar and to the card's edge.
-    eng::Slider& bar = ui::Bar(card, id + "Bar", {0.5f, 0.5f}, {-62, -20}, {156, 16}, {0, 0, 0, 0.45f}, {0, 1, 0, 1});
-    eng::Text& level =
-        ui::Label(card, id + "Level", {0.5f, 0.5f}, {-62, -46}, {156, 24}, 18, {1, 1, 1, 1}, TextAlign::Center);
-    eng::Text& price = ui::Label(card, id + "Cost", {0.5f, 0.5f}, {80, -33}, {116, 44}, 22, kGold, TextAlign::Center);
+    eng::Text& desc = ui::Label(card, id + "Desc", mid, {}, any, 17, kSoft, TextAlign::Center);
+    eng::Slider& bar = ui::Bar(card, id + "Bar", mid, {}, {156, 16}, {0, 0, 0, 0.45f}, {0, 1, 0, 1});
+    eng::Text& level = ui::Label(card, id + "Level", mid, {}, any, 18, {1, 1, 1, 1}, TextAlign::Left);
+    eng::Text& price = ui::Label(card, id + "Cost", mid, {}, any, 22, kGold, TextAlign::Right);
     price.bold = true;
 
     // The item comes before the hold handler, so that in the frame a hold begins the item does not
@@ -133,6 +156,62 @@ void BuildCard(eng::SceneObject& parent, Launch& launch, const ShopItem& data, V
     card.Add<SkipDragHandler>().item = &item;
 
     launch.items.push_back(&item);
+    return {&card, &name, &desc, &level, &price, &bar.Object()};
+}
+
+struct Shop {
+    eng::SceneObject* header;
+    eng::Text *title, *cash, *day;
+    eng::SceneObject *achievements, *leaderboards, *home, *launch;
+    std::vector<Card> cards;
+};
+
+void LayOutTall(const Shop& s) {
+    const Vec2 mid{0.5f, 0.5f};
+    ui::Place(*s.header, {0.5f, 1}, {0, -64}, {620, 112});
+    ui::Place(*s.title, mid, {0, 26}, {300, 44});
+    ui::Place(*s.cash, mid, {-115, -24}, {390, 40});
+    ui::Place(*s.day, mid, {180, -24}, {220, 40});
+    ui::Place(*s.achievements, mid, {-218, 28}, {168, 42});
+    ui::Place(*s.leaderboards, mid, {218, 28}, {168, 42});
+    const int rows = static_cast<int>(s.cards.size() + 1) / 2;
+    for (std::size_t i = 0; i < s.cards.size(); ++i) {
+        // The left column is the launch and the mouse's gear, the right column the flight.
+        const int column = static_cast<int>(i) / rows, row = static_cast<int>(i) % rows;
+        const Vec2 centre{column == 0 ? -kColumnX : kColumnX,
+                          kGridCentreY + (0.5f * static_cast<float>(rows - 1) - static_cast<float>(row)) * kRowPitch};
+        ui::Place(*s.cards[i].card, mid, centre, {kCardW, kCardH});
+        LayOutCard(s.cards[i], {kCardW, kCardH});
+    }
+    ui::Place(*s.home, {0.5f, 0}, {-215, 70}, {170, 96});
+    ui::Place(*s.launch, {0.5f, 0}, {95, 70}, {410, 100});
+}
+
+void LayOutWide(const Shop& s, Vec2 size) {
+    const Vec2 mid{0.5f, 0.5f};
+    const float width = size.x - 2 * kGap;
+    ui::Place(*s.header, {0.5f, 1}, {0, -kGap - kWideHeaderH * 0.5f}, {width, kWideHeaderH});
+    ui::Place(*s.achievements, mid, {-width * 0.5f + 100, 22}, {180, 42});
+    ui::Place(*s.title, mid, {0, 22}, {300, 44});
+    ui::Place(*s.leaderboards, mid, {width * 0.5f - 100, 22}, {180, 42});
+    ui::Place(*s.cash, mid, {-width * 0.5f + 20 + 260, -24}, {520, 40});
+    ui::Place(*s.day, mid, {width * 0.5f - 20 - 150, -24}, {300, 40});
+
+    // The cards, in the portrait's order read column by column: the launch and the gear first.
+    const int columns = size.x >= kSixColumnsWidth ? 6 : 4;
+    const int rows = (static_cast<int>(s.cards.size()) + columns - 1) / columns;
+    const float top = kGap + kWideHeaderH + kGap, bottom = kWideButtonsH;
+    const Vec2 pitch{width / static_cast<float>(columns), (size.y - top - bottom) / static_cast<float>(rows)};
+    const Vec2 card{pitch.x - kGap, pitch.y - kGap};
+    for (std::size_t i = 0; i < s.cards.size(); ++i) {
+        const int column = static_cast<int>(i) / rows, row = static_cast<int>(i) % rows;
+        const Vec2 centre{-width * 0.5f + pitch.x * (static_cast<float>(column) + 0.5f),
+                          size.y * 0.5f - top - pitch.y * (static_cast<float>(row) + 0.5f)};
+        ui::Place(*s.cards[i].card, mid, centre, card);
+        LayOutCard(s.cards[i], card);
+    }
+    ui::Place(*s.home, {0.5f, 0}, {-260, kWideButtonsH * 0.5f}, {180, 70});
+    ui::Place(*s.launch, {0.5f, 0}, {110, kWideButtonsH * 0.5f}, {420, 74});
 }
 
 }  // namespace
@@ -162,44 +241,52 @@ void BuildUpgradeScreen(eng::Scene& scene, Launch& launch) {
     backdrop.Add<eng::RectTransform>().Stretch();
     backdrop.Add<eng::Image>().color = kScreenBack;
 
-    eng::SceneObject& header =
-        ui::Panel(screen, "UpgradeHeader", {0.5f, 1}, {0, -64}, {620, 112}, {0, 0, 0, 0.35f}, 16);
-    eng::Text& title =
-        ui::Label(header, "UpgradeTitle", {0.5f, 0.5f}, {0, 26}, {600, 44}, 36, kGold, TextAlign::Center, "Upgrades");
-    title.bold = true;
+    Shop shop{};
+    const Vec2 mid{0.5f, 0.5f}, any{10, 10};  // every box is placed by the layout
+    eng::SceneObject& header = ui::Panel(screen, "UpgradeHeader", mid, {}, {620, 112}, {0, 0, 0, 0.35f}, 16);
+    shop.header = &header;
+    shop.title = &ui::Label(header, "UpgradeTitle", mid, {}, any, 36, kGold, TextAlign::Center, "Upgrades");
+    shop.title->bold = true;
     auto& panel = header.Add<UpgradePanel>();
-    panel.TotalCash = &ui::Label(header, "TotalCash", {0.5f, 0.5f}, {-115, -24}, {390, 40}, 28, {1, 1, 1, 1},
-                                 TextAlign::Left, "Total Cash: $.00");
-    panel.Day =
-        &ui::Label(header, "Day", {0.5f, 0.5f}, {180, -24}, {220, 40}, 28, {1, 1, 1, 1}, TextAlign::Right, "Day: 1");
+    shop.cash = panel.TotalCash =
+        &ui::Label(header, "TotalCash", mid, {}, any, 28, {1, 1, 1, 1}, TextAlign::Left, "Total Cash: $.00");
+    shop.day = panel.Day = &ui::Label(header, "Day", mid, {}, any, 28, {1, 1, 1, 1}, TextAlign::Right, "Day: 1");
 
     // The game services' two screens, either side of the title.
-    ui::ButtonWithLabel(header, "AchievementsButton", {0.5f, 0.5f}, {-218, 28}, {168, 42}, "Achievements",
-                        Color::Rgb(70, 90, 140), 18)
-        .onClick = [&launch] { launch.ViewAchievements(); };
-    ui::ButtonWithLabel(header, "LeaderboardsButton", {0.5f, 0.5f}, {218, 28}, {168, 42}, "Leaderboards",
-                        Color::Rgb(70, 90, 140), 18)
-        .onClick = [&launch] { launch.ViewLeaderBoard(); };
+    eng::Button& achievements = ui::ButtonWithLabel(header, "AchievementsButton", mid, {}, {168, 42}, "Achievements",
+                                                    Color::Rgb(70, 90, 140), 18);
+    achievements.onClick = [&launch] { launch.ViewAchievements(); };
+    eng::Button& leaderboards = ui::ButtonWithLabel(header, "LeaderboardsButton", mid, {}, {168, 42}, "Leaderboards",
+                                                    Color::Rgb(70, 90, 140), 18);
+    leaderboards.onClick = [&launch] { launch.ViewLeaderBoard(); };
+    shop.achievements = &achievements.Object();
+    shop.leaderboards = &leaderboards.Object();
 
     eng::SceneObject& grid = scene.Create("UpgradeItems", &screen);
     grid.Add<eng::RectTransform>().Stretch();
-    int index = 0;
-    for (const ShopItem* data : kItems) {
-        const int column = index / kRows, row = index % kRows;
-        const Vec2 centre{column == 0 ? -kColumnX : kColumnX, kGridCentreY + (2.5f - row) * kRowPitch};
-        BuildCard(grid, launch, *data, centre);
-        ++index;
-    }
+    for (const ShopItem* data : kItems) shop.cards.push_back(BuildCard(grid, launch, *data));
 
-    eng::Button& home = ui::ButtonWithLabel(screen, "HomeButton", {0.5f, 0}, {-215, 70}, {170, 96}, "Home",
-                                            Color::Rgb(70, 90, 140), 32);
+    eng::Button& home =
+        ui::ButtonWithLabel(screen, "HomeButton", mid, {}, {170, 96}, "Home", Color::Rgb(70, 90, 140), 32);
     home.onClick = [&launch] { launch.ReturnHome(); };
-    eng::Button& go = ui::ButtonWithLabel(screen, "LaunchButton", {0.5f, 0}, {95, 70}, {410, 100}, "Launch",
-                                          Color::Rgb(220, 90, 40), 44);
+    eng::Button& go =
+        ui::ButtonWithLabel(screen, "LaunchButton", mid, {}, {410, 100}, "Launch", Color::Rgb(220, 90, 40), 44);
     go.interactable = false;
     go.padDefault = true;
     go.onClick = [&launch] { launch.TransistionBackToMainCamera(); };
     launch.LaunchButton = &go;
+    shop.home = &home.Object();
+    shop.launch = &go.Object();
+
+    ScreenLayout::Of(scene).Add(
+        canvas,
+        [shop](const ScreenShape& shape, Vec2 size) {
+            if (shape.landscape)
+                LayOutWide(shop, size);
+            else
+                LayOutTall(shop);
+        },
+        kWideMinHeight);
 
     camObj.SetActive(false);
 }

@@ -14,7 +14,7 @@ inline constexpr eng::Vec2 kAnchor{0, 55};
 inline constexpr float kMaxDragDistance = 38;
 // Each Height level lets the band stretch this much further: about 13 units/s more throw, some
 // 120 ft more climb on day one. Ten levels reach 50, as far as the pouch goes straight down before
-// the mouse touches the ground (rest point 54.5, half the mouse 3.3).
+// the mouse's body touches the ground (rest point 54.5, half the body 3.3 and the skins 0.64).
 inline constexpr float kReachPerHeightLevel = 1.2f;
 // A quarter period of the band's spring equals the 0.15 s the band pulls before the launch
 // impulse, so the mouse leaves the band at its fastest. No damping: none of the pull is lost.
@@ -28,9 +28,9 @@ inline constexpr float kPostOffsetX = 24;
 inline constexpr float kPostTop = 62;
 
 // A press this close to the resting mouse's centre grabs it: 1.5 times the drawn mouse's height
-// (10.8 units from the rocket's fin to the ears, as its press box below measures it), so a press
-// well above its head or beside it takes. The circle holds the whole press box.
-inline constexpr float kGrabRadius = 16.5f;
+// (18.9 units from the rocket's fin to the ears), so a press well above its head or beside it
+// takes. The circle holds the whole press box below.
+inline constexpr float kGrabRadius = 28.4f;
 // A press that misses shows a ring around the mouse that grows and fades for this long.
 inline constexpr float kGrabPulseSeconds = 0.45f;
 // The first-screen drag hint: a hand pulls from the mouse to this offset and back, once a cycle.
@@ -42,6 +42,12 @@ inline constexpr float kDragHintCycle = 1.8f;
 inline constexpr float kPadDeadZone = 0.2f;
 
 // --- the mouse --------------------------------------------------------------------------------
+// The mouse is drawn this much larger than its art's own units (10.8 tall from the rocket's fin to
+// the ears), so that he reads as the hero: 18.9 units, which is 119 px tall at 640 x 1136, 67 px at
+// 1136 x 640 and 84 px at 480 x 800 with the camera below, and taller than every coin and the
+// spaceman. His body cannot grow as much (kMouseBox): the ears, the tail and the rocket's fin
+// reach past it, as a cartoon's do.
+inline constexpr float kMouseArtScale = 1.75f;
 // Mass 5: every impulse (the launch's, a boost's 2000, a pad's) moves the mouse by a fifth of it.
 // A day-one launch impulse of -350 takes 70 units/s off the band's throw; a boost gives 400 units/s,
 // some 1600 ft of climb, so Mars takes a strong band and cheese as well as the boosts.
@@ -49,14 +55,17 @@ inline constexpr float kMouseMass = 5;
 // The mouse's gravity scale in flight: -49 units/s^2, about 1.5 g in feet. Set when the mouse is
 // made, at every new day and whenever a glider folds away.
 inline constexpr float kMouseGravityScale = 5;
-// The body's box: standing, the pivot rests 3.6 above the ground, lying 3.0 (half the box plus the
-// physics skin of 0.32); both below the 4 units at which the flight rules switch to the ground.
-inline constexpr eng::Vec2 kMouseBox{5.4f, 6.6f};
+// The body's box, as large as the ground rule allows: standing or lying, the pivot rests at 3.93
+// above the ground (half the box, 3.3, plus the physics skins of body and ground, 0.32 each, less the
+// contact's slop), below the 4 units at which the flight rules switch to the ground. It holds the
+// drawn torso.
+inline constexpr eng::Vec2 kMouseBox{6.6f, 6.6f};
 // Where a press grabs the mouse, in its local units: everything drawn of it in the pouch, from the
 // tail's tip (-6.7) to the rocket's fin (4.2) across and from the fin (-4.6) to the ears' tops (6.2)
-// up, with 1.5 more all round for a finger that lands on the edge. The body above stays small.
-inline constexpr eng::Vec2 kMousePressMin{-6.7f - 1.5f, -4.6f - 1.5f};
-inline constexpr eng::Vec2 kMousePressMax{4.2f + 1.5f, 6.2f + 1.5f};
+// up in the art's own units, drawn kMouseArtScale larger, with 2.5 more all round for a finger that
+// lands on the edge. The body above stays smaller.
+inline constexpr eng::Vec2 kMousePressMin{-6.7f * kMouseArtScale - 2.5f, -4.6f * kMouseArtScale - 2.5f};
+inline constexpr eng::Vec2 kMousePressMax{4.2f * kMouseArtScale + 2.5f, 6.2f * kMouseArtScale + 2.5f};
 // Sideways force of one rocket pack (mass x units/s^2): 125 units/s^2, about 2.5 g, on a mass of 5.
 inline constexpr float kSpeedLeftRight = 625;
 
@@ -98,11 +107,37 @@ inline constexpr double kEboostLock = 2;
 // Seconds between two typed characters of Tobin's story.
 inline constexpr float kLetterPause = 0.2f;
 
+// --- the flight report -------------------------------------------------------------------------
+// After a crash or an upside-down landing the report tells how the landing factor is earned: the
+// first three times, then every fifth time, so that it teaches without nagging.
+inline constexpr int kLandingTipFirstTimes = 3;
+inline constexpr int kLandingTipEvery = 5;
+
+// --- milestones ------------------------------------------------------------------------------------
+// A milestone's banner shows this long (a short read of a name), fading in and out at its ends.
+inline constexpr float kMilestoneSeconds = 3;
+inline constexpr float kMilestoneFadeSeconds = 0.25f;
+
 // --- camera and screen -------------------------------------------------------------------------
-// Half the view's height: 200 units tall, so the ground and the whole drag fit the portrait screen.
-inline constexpr float kCameraSize = 100;
+// Half the view's height: 180 units tall. Close enough that the mouse (kMouseArtScale) is 67 px tall
+// on a landscape screen of 640 px; far enough that at the camera's lowest height (75) the ground
+// still shows (15 units of it) and the whole drag fits, and that a falling mouse sees 94 units below
+// his pivot: the next 1.5 s of a fall from the top of his flight (55 units) and more.
+inline constexpr float kCameraSize = 90;
 inline constexpr int kDefaultScreenW = 640;
 inline constexpr int kDefaultScreenH = 1136;
+
+// --- screens and texts -------------------------------------------------------------------------
+// In a window wider than tall the canvases scale by width and height alike: a canvas then holds
+// as many reference units as the 640 x 1136 reference (1136 x 640 at 1136 x 640 pixels), so a
+// text's reference size is about its size in pixels there.
+inline constexpr float kLandscapeMatch = 0.5f;
+// No text a player reads is drawn smaller than this (pixels), on screens whose shorter side is at
+// least kSmallScreenSide; smaller screens allow a little less. A text too big for its box shrinks
+// down to the floor, then wraps.
+inline constexpr float kTextFloorPx = 14;
+inline constexpr float kSmallScreenTextFloorPx = 12;
+inline constexpr float kSmallScreenSide = 640;
 
 // --- the ground --------------------------------------------------------------------------------
 // The ground's top is y = 0, wide enough for the whole wrapped world (x = +-4300).

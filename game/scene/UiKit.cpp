@@ -1,6 +1,10 @@
 #include "game/scene/UiKit.h"
 
 namespace ui {
+namespace {
+// The label of a button keeps this far from its left and right edges (reference units).
+constexpr float kButtonInset = 8;
+}  // namespace
 
 eng::SceneObject& Panel(eng::SceneObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos,
                         eng::Vec2 size, eng::Color color, float corner) {
@@ -32,10 +36,16 @@ eng::Button& ButtonWithLabel(eng::SceneObject& parent, const std::string& name, 
     img->outlineWidth = 3;
     auto& b = o.Add<eng::Button>();
     b.targetGraphic = img;
+    // The label covers the button inside its rounded edge, whatever size a layout gives it.
     auto& t =
         Label(o, name + "Label", {0.5f, 0.5f}, {0, 0}, size, fontSize, {1, 1, 1, 1}, eng::TextAlign::Center, label);
+    t.Object().Get<eng::RectTransform>()->Stretch(kButtonInset, 2, kButtonInset, 2);
     t.bold = true;
     return b;
+}
+
+void Place(eng::SceneObject& o, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size) {
+    if (auto* rt = o.Get<eng::RectTransform>()) rt->Place(anchor, pos, size);
 }
 
 eng::Slider& Bar(eng::SceneObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size,

@@ -14,6 +14,12 @@ eng::Text& Label(eng::SceneObject& parent, const std::string& name, eng::Vec2 an
                  const std::string& text = "");
 eng::Button& ButtonWithLabel(eng::SceneObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos,
                              eng::Vec2 size, const std::string& label, eng::Color color, float fontSize = 34);
+// Puts an element's box at an anchor point: its centre `pos` from the anchor, `size` wide and tall
+// (reference units). For the layouts that place a screen again when the window changes shape.
+void Place(eng::SceneObject& o, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size);
+inline void Place(eng::Component& c, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size) {
+    Place(c.Object(), anchor, pos, size);
+}
 // A bar with a background and a child image named "Fill" that stretches to the value.
 eng::Slider& Bar(eng::SceneObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size,
                  eng::Color back, eng::Color fill);

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "game/launch/Launch.h"
+#include "game/services/AchievementGoals.h"
 #include "game/services/ServiceIds.h"
+#include "game/upgrades/ItemManager.h"
 #include "platform/services/GameServices.h"
 
 namespace {
@@ -47,6 +49,18 @@ void Launch::CheckAchievement(const std::string& achId, double currentAmount, do
     constexpr double kComplete = 100.0;  // percent
     eng::ServicesJournal::Add(eng::ServicesJournal::Kind::Achievement, achId, id, kComplete, GetScene().FrameCount());
     eng::GameServices::Client().ReportProgress(id, kComplete, AchievementReported());
+}
+
+std::optional<eng::AchievementProgress> Launch::AchievementProgressOf(const std::string& achievementId) const {
+    for (const goals::Counted& c : goals::CountedAchievements())
+        if (GetAndroidAchIdByIOSId(c.key) == achievementId) return eng::AchievementProgress{*c.counter, c.required};
+    // Every upgrade to its top: the levels bought of all the levels there are.
+    if (achievementId == GetAndroidAchIdByIOSId("Research") && MaxResearchCount > 0) {
+        double levels = 0;
+        for (const ItemManager* item : items) levels += item->count;
+        return eng::AchievementProgress{levels, MaxResearchCount};
+    }
+    return std::nullopt;
 }
 
 std::string Launch::GetAndroidAchIdByIOSId(const std::string& iosId) {

@@ -1,4 +1,5 @@
 #include "game/world/Bounce.h"
+#include "game/services/AchievementGoals.h"
 
 #include <algorithm>
 
@@ -64,8 +65,8 @@ void Bounce::TriggerEntered(eng::Collider& /*other*/) {
     GameManager::totalPlatformsHit += 1;
     GameManager::platformBouncesAllTime += 1;
     GameManager::didBounce = true;
-    mouse->CheckAchievement("Bounce", GameManager::platformBouncesAllTime, 25);
-    mouse->CheckAchievement("BounceBounce", GameManager::platformBouncesAllTime, 50);
+    mouse->CheckAchievement("Bounce", GameManager::platformBouncesAllTime, goals::kBounce);
+    mouse->CheckAchievement("BounceBounce", GameManager::platformBouncesAllTime, goals::kBounceBounce);
 
     Object().SetActive(false);
 }

@@ -1,4 +1,5 @@
 #include "game/world/CollectMoney.h"
+#include "game/services/AchievementGoals.h"
 
 #include "game/launch/Launch.h"
 #include "game/presentation/Sfx.h"
@@ -37,8 +38,8 @@ void CollectMoney::TriggerEntered(eng::Collider& /*other*/) {
     GameManager::coinsCollectedAllTime += 1;
     eng::Log::Write("Coin Total: " + eng::fmt::General(GameManager::coinsCollectedAllTime));
     if (MouseLaunch) {
-        MouseLaunch->CheckAchievement("CoinCollector", GameManager::coinsCollectedAllTime, 100);
-        MouseLaunch->CheckAchievement("MoneyBags", GameManager::coinsCollectedAllTime, 200);
+        MouseLaunch->CheckAchievement("CoinCollector", GameManager::coinsCollectedAllTime, goals::kCoinCollector);
+        MouseLaunch->CheckAchievement("MoneyBags", GameManager::coinsCollectedAllTime, goals::kMoneyBags);
     }
     Object().SetActive(false);
 }

@@ -158,8 +158,12 @@ void DrawContext::Line(Vec2 a, Vec2 b, float width, Color color) {
     Quad(a - n, b - n, b + n, a + n, color, color, color, color);
 }
 
-float DrawContext::TextWidth(const std::string& text, float height, bool /*bold*/) const {
+float EstimateTextWidth(const std::string& text, float height) {
     return kAverageAdvance * height * static_cast<float>(CodePoints(text));
+}
+
+float DrawContext::TextWidth(const std::string& text, float height, bool /*bold*/) const {
+    return EstimateTextWidth(text, height);
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -24,6 +24,10 @@ struct Bounds {
 
 enum class TextAlign { Left, Center, Right };
 
+// The width of one line of text `height` units tall, estimated from an average advance (a little
+// over half the height per character), for where no font measures it.
+float EstimateTextWidth(const std::string& text, float height);
+
 // What the last drawn frame cost, for tests and the debug overlay.
 struct DrawStats {
     int cameras = 0;

@@ -29,6 +29,13 @@ void DumpUiElements(JsonWriter& w, SceneObject& o, std::map<std::string, int>& s
         w.Key(n == 1 ? o.name : o.name + "#" + std::to_string(n)).BeginObject();
         w.Key("rect").Vec({Px(r.x), Px(r.y), Px(r.w), Px(r.h)});
         w.Field("usable", button != nullptr && button->interactable);
+        // A text: where its lines are drawn and how tall its letters are.
+        if (const Text* t = o.Get<Text>(); t && !t->text.empty()) {
+            const TextLayout& layout = t->Layout(r);
+            const Rect& ink = layout.ink;
+            w.Key("ink").Vec({Px(ink.x), Px(ink.y), Px(ink.w), Px(ink.h)});
+            w.Field("px", static_cast<double>(layout.px));
+        }
         w.EndObject();
     }
     for (Transform* child : o.transform().Children()) {
@@ -41,7 +48,9 @@ void DumpUiElements(JsonWriter& w, SceneObject& o, std::map<std::string, int>& s
 
 // Every named element of the canvases that are shown, itself shown, by name ("#2", "#3", ... for a
 // repeated name): its rectangle in screen pixels with the origin at the bottom left and y up (the
-// space of script positions, so a script can press its middle) and whether it is a usable button.
+// space of script positions, so a script can press its middle) and whether it is a usable button;
+// for a text that is not empty, also the rectangle its lines take as drawn ("ink", same pixels) and
+// the height of its letters as drawn ("px").
 void DumpUi(JsonWriter& w, Scene& scene) {
     w.Key("ui").BeginObject();
     std::map<std::string, int> seen;

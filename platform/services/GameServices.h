@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ ServicesCompletion MakeCompletion(std::function<void(bool success)> f);
 // --- what the service's console defines for the game -----------------------------------------------
 enum class ScoreOrder { HigherIsBetter, LowerIsBetter };
 enum class ScoreFormat { Seconds, Money, Count };  // how a board's scores read on its screen
+
+// How far the player has come toward an achievement that counts something (coins collected of
+// 100, say), as the game counts it.
+struct AchievementProgress {
+    double current = 0;
+    double required = 0;
+};
 
 struct AchievementDefinition {
     std::string id;
@@ -94,6 +102,13 @@ public:
     virtual bool IsSignedIn() const = 0;
     virtual std::vector<AchievementState> Achievements() const { return {}; }
     virtual std::vector<LeaderboardState> Leaderboards() const { return {}; }
+
+    // Heard on the main thread, in the pump after the report that first unlocked an achievement,
+    // once per achievement: the game shows it (a phone's service would show a popup of its own).
+    std::function<void(const AchievementDefinition& achievement)> onUnlocked;
+    // Asked by the service's screen for each locked achievement: how far the player has come, where
+    // the game counts toward it (a phone's service learns it from incremental reports).
+    std::function<std::optional<AchievementProgress>(const std::string& achievementId)> progressOf;
 
     // A back end with screens of its own builds them into the game scene here, before the scene
     // begins (possibly while it loads on another thread: only the new scene may be touched).

@@ -86,6 +86,7 @@ void LocalGameServices::ReportProgress(const std::string& achievementId, double 
             a.unlocked = true;
             a.firstUnlock = clock_();
             Queue({Write::What::Unlock, achievementId, 0, a.firstUnlock, false});
+            unlockedDue_.push_back(achievementId);
         }
     }
     Finish(done, ok);
@@ -137,6 +138,14 @@ void LocalGameServices::Pump() {
     for (const Due& d : running_)
         if (d.done && *d.done) (*d.done)(d.ok);
     running_.clear();
+    // The unlocks of calls before this pump, in the order they were first unlocked.
+    std::vector<std::string> unlocked;
+    unlocked.swap(unlockedDue_);
+    for (const std::string& id : unlocked) {
+        if (!onUnlocked) break;
+        for (const AchievementDefinition& def : console_.achievements)
+            if (def.id == id) onUnlocked(def);
+    }
 }
 
 std::vector<AchievementState> LocalGameServices::Achievements() const {

@@ -111,7 +111,8 @@ private:
     std::map<std::string, AchievementState> achievements_;
     std::map<std::string, LeaderboardState> boards_;
     std::vector<Due> due_;
-    std::vector<Due> running_;  // reused between pumps
+    std::vector<Due> running_;              // reused between pumps
+    std::vector<std::string> unlockedDue_;  // first unlocks since the last pump, for onUnlocked
 
     ServicesScreens* screens_ = nullptr;
 

@@ -1,10 +1,12 @@
 #pragma once
 // The local game services' own screens over the game: the achievements (each with its name, a
-// line of description, locked or unlocked and the day it was first unlocked) and the leaderboards
+// line of description, locked or unlocked and the day it was first unlocked, and while locked how
+// far the player has come where the game counts it) and the leaderboards
 // (each board's best and most recent scores, read as the board formats them). Each is a canvas
 // above everything, whose backdrop takes every press, so the game's own input waits while it is
 // open; its close button ("CloseServicesButton") or the back key closes it, and the game goes on
-// where it was.
+// where it was. In portrait each screen is one column; on a screen wider than tall the achievements
+// stand in two columns and the boards in three, at the same size of text.
 #include <vector>
 
 #include "platform/scene/Scene.h"
@@ -22,8 +24,11 @@ public:
     // Builds both screens, hidden, into `scene`; a scene may be built off the game thread, so the
     // screens reach their owner only when the scene begins.
     static ServicesScreens& Build(Scene& scene, LocalGameServices& owner);
+    ServicesScreens() { runsWhilePaused = true; }
     ~ServicesScreens() override;
     void Created() override;
+    // Lays the screens out again when the window changes shape.
+    void FrameStep() override;
 
     void Open(Which which);
     bool Close();  // false if neither was open
@@ -39,13 +44,24 @@ public:
 
 private:
     struct AchievementRow {
+        SceneObject* row;
         Image* badge;
-        Text* status;
+        Text *name, *desc, *status;
+        Slider* progress;
     };
     struct BoardBlock {
-        Text* best;
-        Text* recent;
+        SceneObject* block;
+        Text *name, *best, *recent;
     };
+    struct Frame {
+        SceneObject* panel;
+        Text *title, *summary;
+        SceneObject* close;
+    };
+    // Places everything for the window's shape (and scales both canvases for it).
+    void LayOut();
+    void LayOutRow(const AchievementRow& r, Vec2 centre, Vec2 size, bool counted);
+    void LayOutFrame(const Frame& f, Vec2 panel) const;
     LocalGameServices* owner_ = nullptr;
     SceneObject* achievementsScreen_ = nullptr;
     SceneObject* leaderboardsScreen_ = nullptr;
@@ -53,6 +69,8 @@ private:
     Text* leaderboardsSummary_ = nullptr;
     std::vector<AchievementRow> rows_;
     std::vector<BoardBlock> blocks_;
+    Frame achievementsFrame_{}, leaderboardsFrame_{};
+    Vec2 laidOut_{-1, -1};  // the window size the screens were laid out for
 };
 
 }  // namespace eng

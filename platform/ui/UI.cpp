@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/Camera.h"
+#include "platform/render/Fonts.h"
 
 namespace eng {
 namespace {
@@ -214,70 +215,132 @@ void DrawOutline(DrawContext& ctx, const Rect& outer, float radius, float width,
 // ------------------------------------------------------------------------------------------------
 // Text
 
-void Text::DrawUi(DrawContext& ctx, const Rect& px) const {
-    if (text.empty() || color.a <= 0) return;
-    float fontPx = fontSize * UiScale(*this);
-    if (fontPx < 1) return;
+namespace {
 
-    if (text != laidOutText_ || fontPx != laidOutPx_ || px.w != laidOutWidth_ || bold != laidOutBold_) {
+// Greedy breaking at spaces; explicit newlines always break. A word wider than the box keeps a line
+// of its own rather than being cut.
+void BreakLines(const std::string& text, float width, int px, bool bold, std::vector<std::string>& lines,
+                std::vector<float>& widths) {
+    lines.clear();
+    widths.clear();
+    auto put = [&](std::string line, float w) {
+        lines.push_back(std::move(line));
+        widths.push_back(w);
+    };
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string paragraph = text.substr(start, end - start);
+        const float whole = fonts::LineWidth(paragraph, px, bold);
+        if (whole <= width) {
+            put(std::move(paragraph), whole);
+        } else {
+            std::string line;
+            float lineWidth = 0;
+            std::size_t pos = 0;
+            while (pos < paragraph.size()) {
+                std::size_t next = paragraph.find(' ', pos);
+                if (next == std::string::npos) next = paragraph.size();
+                std::string word = paragraph.substr(pos, next - pos);
+                pos = next + 1;
+                if (word.empty()) continue;
+                std::string candidate = line.empty() ? word : line + " " + word;
+                const float w = fonts::LineWidth(candidate, px, bold);
+                if (line.empty() || w <= width) {
+                    line = std::move(candidate);
+                    lineWidth = w;
+                } else {
+                    put(std::move(line), lineWidth);
+                    lineWidth = fonts::LineWidth(word, px, bold);
+                    line = std::move(word);
+                }
+            }
+            put(std::move(line), lineWidth);
+        }
+        start = end + 1;
+    }
+}
+
+bool LinesFit(const std::vector<float>& widths, const Rect& box, int px) {
+    if (static_cast<float>(widths.size()) * kLineSkip * static_cast<float>(px) > box.h + 0.5f) return false;
+    return std::all_of(widths.begin(), widths.end(), [&](float w) { return w <= box.w + 0.5f; });
+}
+
+}  // namespace
+
+TextLayout LayOutText(const std::string& text, const Rect& box, float preferredPx, float floorPx, bool bold,
+                      TextAlign align) {
+    TextLayout out;
+    // The renderer draws text at whole pixels; the layout measures at the size it will draw.
+    const int floor = static_cast<int>(std::lround(std::max(floorPx, 0.0f)));
+    const int preferred = std::max(static_cast<int>(std::lround(preferredPx)), floor);
+    int px = preferred;
+    BreakLines(text, box.w, px, bold, out.lines, out.widths);
+    if (floor > 0) {
+        // The largest size at which the lines fit; the floor, wrapped, when none does.
+        while (!LinesFit(out.widths, box, px) && px > floor) BreakLines(text, box.w, --px, bold, out.lines, out.widths);
+    }
+    out.px = static_cast<float>(px);
+    out.fits = LinesFit(out.widths, box, px);
+
+    float widest = 0;
+    for (float w : out.widths) widest = std::max(widest, w);
+    const float height = kLineSkip * out.px * static_cast<float>(out.lines.size());
+    const float left = align == TextAlign::Left    ? box.x
+                       : align == TextAlign::Right ? box.x + box.w - widest
+                                                   : box.x + (box.w - widest) * 0.5f;
+    out.ink = {left, box.y + (box.h - height) * 0.5f, widest, height};
+    return out;
+}
+
+const TextLayout& Text::Layout(const Rect& px) const {
+    const float fontPx = fontSize * UiScale(*this);
+    const Canvas* canvas = NearestCanvas(Object());
+    const float floor = canvas ? canvas->minTextPx : 0.0f;
+    const bool same = text == laidOutText_ && fontPx == laidOutPx_ && floor == laidOutFloor_ && bold == laidOutBold_ &&
+                      align == laidOutAlign_ && px.x == laidOutBox_.x && px.y == laidOutBox_.y &&
+                      px.w == laidOutBox_.w && px.h == laidOutBox_.h;
+    if (!same) {
         laidOutText_ = text;
         laidOutPx_ = fontPx;
-        laidOutWidth_ = px.w;
+        laidOutFloor_ = floor;
         laidOutBold_ = bold;
-        lines_.clear();
-        // Greedy breaking at spaces; explicit newlines always break. A word wider than the box
-        // keeps a line of its own rather than being cut.
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            std::string paragraph = text.substr(start, end - start);
-            if (ctx.TextWidth(paragraph, fontPx, bold) <= px.w) {
-                lines_.push_back(std::move(paragraph));
-            } else {
-                std::string line;
-                std::size_t pos = 0;
-                while (pos < paragraph.size()) {
-                    std::size_t next = paragraph.find(' ', pos);
-                    if (next == std::string::npos) next = paragraph.size();
-                    std::string word = paragraph.substr(pos, next - pos);
-                    pos = next + 1;
-                    if (word.empty()) continue;
-                    std::string candidate = line.empty() ? word : line + " " + word;
-                    if (line.empty() || ctx.TextWidth(candidate, fontPx, bold) <= px.w) {
-                        line = std::move(candidate);
-                    } else {
-                        lines_.push_back(std::move(line));
-                        line = std::move(word);
-                    }
-                }
-                lines_.push_back(std::move(line));
-            }
-            start = end + 1;
-        }
+        laidOutAlign_ = align;
+        laidOutBox_ = px;
+        layout_ = text.empty() || fontPx < 1 ? TextLayout{} : LayOutText(text, px, fontPx, floor, bold, align);
     }
+    return layout_;
+}
 
-    float skip = kLineSkip * fontPx;
-    float top = px.y + px.h * 0.5f + skip * static_cast<float>(lines_.size()) * 0.5f;
+void Text::DrawUi(DrawContext& ctx, const Rect& px) const {
+    if (text.empty() || color.a <= 0) return;
+    const TextLayout& layout = Layout(px);
+    const float fontPx = layout.px;
+    if (fontPx < 1) return;
+
+    const std::vector<std::string>& lines = layout.lines;
+    const float skip = kLineSkip * fontPx;
+    const float top = layout.ink.y + layout.ink.h;
     float x = align == TextAlign::Left ? px.x : align == TextAlign::Right ? px.x + px.w : px.x + px.w * 0.5f;
     // The edge: the same letters in the outline colour, nudged to the four diagonals underneath.
     const float edge = std::max(1.0f, std::round(fontPx * 0.05f));
     const Vec2 nudges[4] = {{-edge, -edge}, {edge, -edge}, {-edge, edge}, {edge, edge}};
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].empty()) continue;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
         Vec2 baseline{x, top - kAscent * fontPx - skip * static_cast<float>(i)};
         if (outline.a > 0) {
             for (Vec2 n : nudges) {
                 if (bold)
-                    ctx.BoldText(lines_[i], baseline + n, fontPx, outline, align);
+                    ctx.BoldText(lines[i], baseline + n, fontPx, outline, align);
                 else
-                    ctx.Text(lines_[i], baseline + n, fontPx, outline, align);
+                    ctx.Text(lines[i], baseline + n, fontPx, outline, align);
             }
         }
         if (bold)
-            ctx.BoldText(lines_[i], baseline, fontPx, color, align);
+            ctx.BoldText(lines[i], baseline, fontPx, color, align);
         else
-            ctx.Text(lines_[i], baseline, fontPx, color, align);
+            ctx.Text(lines[i], baseline, fontPx, color, align);
     }
 }
 

@@ -33,6 +33,10 @@ public:
     float matchWidthOrHeight = 0.5f;  // 0 = width, 1 = height (MatchWidthOrHeight only)
     // While a modal canvas is shown, clicks reach only its own elements and those of canvases above it.
     bool modal = false;
+    // The least height, in screen pixels, at which its texts are drawn (0: none). A text set smaller
+    // is drawn this tall; a text too big for its box shrinks to fit, down to this height, and then
+    // wraps. Without a floor a text keeps its size and only wraps.
+    float minTextPx = 0;
 
     bool IsShown() const;
     float ScaleFactor() const;  // screen pixels per reference unit
@@ -97,6 +101,23 @@ public:
     void DrawUi(DrawContext& ctx, const Rect& pixels) const override;
 };
 
+// How a text lies in its box: the size it is drawn at, its lines and the rectangle its lines take,
+// in the pixels of the box (origin bottom left, y up).
+struct TextLayout {
+    float px = 0;  // the font's height as drawn, whole pixels
+    std::vector<std::string> lines;
+    std::vector<float> widths;  // of each line, pixels
+    Rect ink;                   // the lines' boxes together: the widest line by the lines' height
+    bool fits = true;           // false: even at the floor the text runs out of its box
+};
+
+// Lays `text` out in `box`: at `preferredPx` (raised to `floorPx`) if its lines fit, else at the
+// largest whole-pixel size down to `floorPx` at which they fit, else wrapped at `floorPx`.
+// With `floorPx` 0 the size is kept and the text only wraps. Lines break at spaces and at newlines;
+// a word wider than the box keeps a line of its own. Measured with the game's font (fonts::LineWidth).
+TextLayout LayOutText(const std::string& text, const Rect& box, float preferredPx, float floorPx, bool bold,
+                      TextAlign align);
+
 class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }
@@ -109,15 +130,20 @@ public:
     Color outline{0, 0, 0, 0};
     void DrawUi(DrawContext& ctx, const Rect& pixels) const override;
 
+    // The text laid out in `pixels` (its rectangle on the screen) as it is drawn there, with its
+    // canvas's scale and text floor.
+    const TextLayout& Layout(const Rect& pixels) const;
     // The lines the text was last broken into to fit its rectangle.
-    const std::vector<std::string>& Lines() const { return lines_; }
+    const std::vector<std::string>& Lines() const { return layout_.lines; }
 
 private:
-    // Line breaking measures words, so the result is kept until the text, size or width change.
-    mutable std::vector<std::string> lines_;
+    // Laying out measures words, so the result is kept until the text, its box or its size change.
+    mutable TextLayout layout_;
     mutable std::string laidOutText_;
-    mutable float laidOutPx_ = -1, laidOutWidth_ = -1;
+    mutable Rect laidOutBox_{0, 0, -1, -1};
+    mutable float laidOutPx_ = -1, laidOutFloor_ = -1;
     mutable bool laidOutBold_ = false;
+    mutable TextAlign laidOutAlign_ = TextAlign::Center;
 };
 
 // A clickable element; its look dims while it is not usable.

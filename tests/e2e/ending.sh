@@ -87,7 +87,8 @@ assert obj(end, "gameCompleteSummary")["shown"] is False
 
 land = d("landscape")
 assert land["canvases"]["MainUI"]["mode"] == "matchWidthOrHeight", land["canvases"]
-assert land["canvases"]["MainMenuUI"]["mode"] == "expand"
+# Every screen of the game follows the window's shape, each laid out for it.
+assert land["canvases"]["MainMenuUI"]["mode"] == "matchWidthOrHeight", land["canvases"]
 
 restart = d("restart")
 assert restart["scene"] == "Game" and restart["record"]["sound"] is False

@@ -11,9 +11,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 run() { (cd "$work" && "$bin" --headless --seed 5 --save-dir "$work/save" --script "$work/$1.txt"); }
 
-# The mouse rests at about (0, 54.55); its ears reach 6 above that, its body only 3.3.
+# The mouse rests at about (0, 54.55); his ears are drawn 10.7 above that, his body only 3.3.
 { script_new_game 2; printf 'pointer-down w:0 54.5\npointer-move w:-3 12\nwait 1\ndump yank.json\n'; } > "$work/yank.txt"
-{ script_new_game 2; printf 'pointer-down w:2.4 60.6\nwait 1\ndump ears.json\n'; } > "$work/ears.txt"
+{ script_new_game 2; printf 'pointer-down w:4.2 65.2\nwait 1\ndump ears.json\n'; } > "$work/ears.txt"
 run yank
 rm -rf "$work/save"
 run ears

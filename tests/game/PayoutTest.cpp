@@ -78,7 +78,6 @@ TEST(PayoutPanel, BuildsAHiddenReportInsideTheFlightCanvas) {
                  {"dayText", l.dayText},
                  {"timeText", l.timeText}};
     std::vector<eng::Rect> rects;
-    const eng::Rect box = panel->Get<eng::RectTransform>()->LocalRect();
     for (const Named& n : texts) {
         ASSERT_NE(n.field, nullptr) << n.name;
         EXPECT_EQ(n.field->Object().name, n.name);
@@ -97,18 +96,34 @@ TEST(PayoutPanel, BuildsAHiddenReportInsideTheFlightCanvas) {
     EXPECT_EQ(l.collectButton->Object().GetInChildren<eng::Text>(true)->text, "Collect");
     rects.push_back(l.collectButton->Object().Get<eng::RectTransform>()->LocalRect());
 
-    // Readable: the report sits on the reference screen, and no two of its parts overlap or leave it.
-    EXPECT_GE(box.x, 0);
-    EXPECT_LE(box.x + box.w, 640);
-    EXPECT_GE(box.y, 0);
-    EXPECT_LE(box.y + box.h, 1136);
+    rects.push_back(l.landingTipText->Object().Get<eng::RectTransform>()->LocalRect());
+
+    // Readable: at each window shape the report sits on the canvas, and no two of its parts overlap
+    // or leave it.
     auto overlap = [](const eng::Rect& a, const eng::Rect& b) {
-        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+        const float e = 0.01f;  // edges that meet do not overlap
+        return a.x < b.x + b.w - e && b.x < a.x + a.w - e && a.y < b.y + b.h - e && b.y < a.y + a.h - e;
     };
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        const eng::Rect& r = rects[i];
-        EXPECT_TRUE(r.x >= box.x && r.y >= box.y && r.x + r.w <= box.x + box.w && r.y + r.h <= box.y + box.h) << i;
-        for (std::size_t j = i + 1; j < rects.size(); ++j) EXPECT_FALSE(overlap(r, rects[j])) << i << " " << j;
+    for (eng::Vec2 screen : {eng::Vec2{640, 1136}, eng::Vec2{1136, 640}, eng::Vec2{480, 800}}) {
+        SCOPED_TRACE(std::to_string(screen.x) + " x " + std::to_string(screen.y));
+        p.h.scene().SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        p.h.Frames(1);
+        const eng::Vec2 canvas = l.MainUIScaler->Size();
+        const eng::Rect box = panel->Get<eng::RectTransform>()->LocalRect();
+        EXPECT_GE(box.x, 0);
+        EXPECT_LE(box.x + box.w, canvas.x);
+        EXPECT_GE(box.y, 0);
+        EXPECT_LE(box.y + box.h, canvas.y);
+        std::size_t i = 0;
+        for (const Named& n : texts) rects[i++] = n.field->Object().Get<eng::RectTransform>()->LocalRect();
+        rects[i++] = l.PerfectLandingGameObject->Get<eng::RectTransform>()->LocalRect();
+        rects[i++] = l.collectButton->Object().Get<eng::RectTransform>()->LocalRect();
+        rects[i++] = l.landingTipText->Object().Get<eng::RectTransform>()->LocalRect();
+        for (i = 0; i < rects.size(); ++i) {
+            const eng::Rect& r = rects[i];
+            EXPECT_TRUE(r.x >= box.x && r.y >= box.y && r.x + r.w <= box.x + box.w && r.y + r.h <= box.y + box.h) << i;
+            for (std::size_t j = i + 1; j < rects.size(); ++j) EXPECT_FALSE(overlap(r, rects[j])) << i << " " << j;
+        }
     }
 }
 
@@ -278,6 +293,27 @@ TEST(PayoutRecord, LandingCountersReachTheirAchievementsAtTwenty) {
             EXPECT_EQ(count(c.reached), 1) << c.angle;
         }
     }
+}
+
+TEST(PayoutLandingTip, TellsHowTheFactorIsEarnedTheFirstThreeTimesThenEveryFifth) {
+    Payout p;
+    Launch& l = p.h.launch();
+    ASSERT_NE(l.landingTipText, nullptr);
+    std::string shownAt;
+    for (int landing = 1; landing <= 15; ++landing) {
+        // Crashes, and every third one upside down: both missed the perfect factor.
+        p.Pay({landing % 3 == 0 ? 180.0f : 90.0f});
+        if (l.landingTipText->Object().ActiveSelf()) {
+            EXPECT_EQ(l.landingTipText->text, "Land upright for x2, upside down for x1.5");
+            shownAt += std::to_string(landing) + " ";
+        }
+    }
+    EXPECT_EQ(shownAt, "1 2 3 5 10 15 ");
+    p.Pay({0});
+    EXPECT_FALSE(l.landingTipText->Object().ActiveSelf()) << "a perfect landing needs no tip";
+    GameManager::crashLandingsAllTime = 19;
+    p.Pay({90});
+    EXPECT_TRUE(l.landingTipText->Object().ActiveSelf()) << "the twentieth";
 }
 
 TEST(PayoutRecord, DayTimeAndTimeInAirScore) {

@@ -8,6 +8,7 @@
 
 #include "game/presentation/CanvasHelper.h"
 #include "game/scene/GameDump.h"
+#include "game/scene/Tuning.h"
 #include "game/state/GameManager.h"
 #include "game/world/MoonReached.h"
 #include "platform/core/Log.h"
@@ -281,7 +282,7 @@ TEST_F(Goals, TheRadarMeasuresToTheSurfaceOfMars) {
     l.radarGameObject->SetActive(true);
     const eng::Vec3 mars = h.scene().FindAnyByName("Mars")->transform().Position();
     const float bottom = mars.y - 900;
-    const float halfHeight = 3.3f, halfWidth = 2.7f;  // the mouse's box
+    const float halfHeight = tuning::kMouseBox.y * 0.5f, halfWidth = tuning::kMouseBox.x * 0.5f;  // his body
     const struct {
         float y, rotation;
         const char* text;
@@ -422,10 +423,9 @@ TEST(CanvasHelper, TheMainUiScalesByTheScreensShapeAndOnlyOneCanvasWatches) {
     h.Frames(1);
     EXPECT_TRUE(CanvasHelper::isLandscape);
     EXPECT_EQ(main->scaleMode, eng::ScaleMode::MatchWidthOrHeight);
-    for (eng::Canvas* c : h.scene().Canvases()) {
-        if (c == main) continue;
-        EXPECT_EQ(c->scaleMode, eng::ScaleMode::Expand) << c->Object().name;
-    }
+    // The game's other screens follow the window's shape the same way, each laid out for it.
+    for (eng::Canvas* c : h.scene().Canvases())
+        EXPECT_EQ(c->scaleMode, eng::ScaleMode::MatchWidthOrHeight) << c->Object().name;
 
     int heard = 0;
     CanvasHelper::onResolutionChange.push_back([&] { ++heard; });
@@ -434,6 +434,7 @@ TEST(CanvasHelper, TheMainUiScalesByTheScreensShapeAndOnlyOneCanvasWatches) {
     CanvasHelper::onResolutionChange.clear();
     EXPECT_FALSE(CanvasHelper::isLandscape);
     EXPECT_EQ(main->scaleMode, eng::ScaleMode::Expand);
+    for (eng::Canvas* c : h.scene().Canvases()) EXPECT_EQ(c->scaleMode, eng::ScaleMode::Expand) << c->Object().name;
     EXPECT_EQ(heard, 1) << "one change, handled once however many canvases there are";
 
     // The "SafeArea" children cover the whole window.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/scene/Tuning.h"
 #include "game/state/GameManager.h"
@@ -72,8 +73,12 @@ TEST(Slingshot, APressAnywhereOnTheDrawnMouseGrabsItEvenWhenYankedAtOnce) {
         auto* area = h.mouse().Get<eng::PressArea>();
         ASSERT_NE(area, nullptr);
         int parts = 0;
-        for (eng::Transform* child : h.mouse().transform().Children()) {
-            auto* art = child->Object().Get<eng::Renderable>();
+        std::vector<eng::Transform*> open(h.mouse().transform().Children());
+        while (!open.empty()) {
+            eng::Transform* child = open.back();
+            open.pop_back();
+            open.insert(open.end(), child->Children().begin(), child->Children().end());
+            auto* art = child->Object().Get<eng::ShapeRenderer>();
             if (!art || !child->Object().ActiveInHierarchy()) continue;
             const eng::Bounds b = art->WorldBounds();
             ++parts;
@@ -83,24 +88,25 @@ TEST(Slingshot, APressAnywhereOnTheDrawnMouseGrabsItEvenWhenYankedAtOnce) {
         EXPECT_GE(parts, 3);
         // The press box itself stays on what is drawn.
         const eng::Vec2 pivot = h.mouse().transform().Position().xy();
-        EXPECT_FALSE(area->Contains(pivot + eng::Vec2{0, 8}));
-        EXPECT_FALSE(area->Contains(pivot + eng::Vec2{7, 0}));
+        EXPECT_FALSE(area->Contains(pivot + eng::Vec2{0, 14}));
+        EXPECT_FALSE(area->Contains(pivot + eng::Vec2{11, 0}));
     }
     const struct {
         const char* where;
         eng::Vec2 local;  // from the mouse's pivot
         bool grabs;
     } cases[] = {
+        // Where the parts are drawn: their own units, drawn kMouseArtScale larger.
         {"body", {0, 0}, true},
-        {"ear top", {2.4f, 6.1f}, true},
-        {"eye", {-0.9f, 3.2f}, true},
-        {"tail tip", {-6.4f, -2.4f}, true},
-        {"rocket fin", {4.1f, -4.5f}, true},
+        {"ear top", eng::Vec2{2.4f, 6.1f} * tuning::kMouseArtScale, true},
+        {"eye", eng::Vec2{-0.9f, 3.2f} * tuning::kMouseArtScale, true},
+        {"tail tip", eng::Vec2{-6.4f, -2.4f} * tuning::kMouseArtScale, true},
+        {"rocket fin", eng::Vec2{4.1f, -4.5f} * tuning::kMouseArtScale, true},
         // Off the drawn mouse but near it: the grab circle around the resting mouse takes these.
-        {"just above the ears", {0, 8}, true},
-        {"well to the right", {7, 0}, true},
-        {"far above", {0, 18}, false},
-        {"far to the right", {18, 0}, false},
+        {"just above the ears", {0, 14}, true},
+        {"well to the right", {11, 0}, true},
+        {"far above", {0, 30}, false},
+        {"far to the right", {30, 0}, false},
     };
     for (const auto& c : cases) {
         for (bool yank : {false, true}) {

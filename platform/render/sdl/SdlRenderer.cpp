@@ -12,9 +12,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Tasks.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Fonts.h"
 #include "platform/render/RenderIndex.h"
 #include "platform/render/raster/BandWorkers.h"
 #include "platform/render/raster/DrawList.h"
+#include "platform/render/sdl/SdlFonts.h"
 #include "platform/ui/PadFocus.h"
 
 namespace eng {
@@ -39,70 +41,6 @@ SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Cha
 raster::Rgba ToRaster(SDL_Color c) { return {c.r, c.g, c.b, c.a}; }
 raster::Point ToRaster(SDL_FPoint p) { return {p.x, p.y}; }
 
-// Where the fonts may be: the font packages' own places first (Debian's fonts-dejavu-core, then other
-// systems'), then beside the install ("@" is the binary's folder: bin/../share/tobin-to-mars/fonts/
-// is where a bundle that brings its own font keeps it), then other sans fonts, so that a machine
-// without DejaVu still shows its numbers. Nothing is looked for where the sources were built.
-const char* const kRegularFonts[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans.ttf",
-    "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans.ttf",
-    "/usr/local/share/fonts/DejaVuSans.ttf",
-    "@../share/tobin-to-mars/fonts/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
-    "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
-    "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-    "/usr/share/fonts/noto/NotoSans-Regular.ttf",
-    "/System/Library/Fonts/Supplemental/Arial.ttf",
-    "/Library/Fonts/Arial.ttf",
-    "C:/Windows/Fonts/arial.ttf",
-};
-const char* const kBoldFonts[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans-Bold.ttf",
-    "/usr/local/share/fonts/DejaVuSans-Bold.ttf",
-    "@../share/tobin-to-mars/fonts/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
-    "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
-    "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
-    "/usr/share/fonts/noto/NotoSans-Bold.ttf",
-    "/System/Library/Fonts/Supplemental/Arial Bold.ttf",
-    "/Library/Fonts/Arial Bold.ttf",
-    "C:/Windows/Fonts/arialbd.ttf",
-};
-
-// The first font of the list that opens, read whole into `bytes`; "@" stands for the directory of
-// the executable. The faces of each size are opened from these bytes, so that drawing a new text
-// never reads the file again.
-bool LoadFirst(const char* const* paths, std::size_t count, std::vector<unsigned char>& bytes) {
-    for (std::size_t i = 0; i < count; ++i) {
-        std::string path = paths[i];
-        if (path[0] == '@') {
-            char* base = SDL_GetBasePath();
-            if (!base) continue;
-            path = std::string(base) + path.substr(1);
-            SDL_free(base);
-        }
-        std::size_t size = 0;
-        void* data = SDL_LoadFile(path.c_str(), &size);
-        if (!data) continue;
-        // Only a file the font engine can open counts.
-        TTF_Font* probe = size > 0 ? TTF_OpenFontRW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1, 32) : nullptr;
-        if (probe) {
-            TTF_CloseFont(probe);
-            const auto* b = static_cast<const unsigned char*>(data);
-            bytes.assign(b, b + size);
-            SDL_free(data);
-            return true;
-        }
-        SDL_free(data);
-    }
-    return false;
-}
-
 // A camera for code that asks for one while a canvas without a camera draws, in a scene that has
 // none at all. It is bound to no object: reading its settings is all it supports.
 const Camera& DetachedCamera() {
@@ -112,25 +50,9 @@ const Camera& DetachedCamera() {
 
 }  // namespace
 
-// Both ways of drawing start the font engine (it counts its users).
-static void StartFonts(bool& started, bool& searched) {
-    if (TTF_Init() == 0) {
-        started = true;
-    } else {
-        Log::Write(std::string("text: cannot start the font engine (") + TTF_GetError() + "); text is not drawn");
-        searched = true;
-    }
-}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) { vertices_.reserve(1 << 14); }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
-    StartFonts(ttfStarted_, fontSearched_);
-    vertices_.reserve(1 << 14);
-}
-
-SdlRenderer::SdlRenderer(SDL_Surface* target) : surface_(std::make_unique<Surface>()) {
-    StartFonts(ttfStarted_, fontSearched_);
-    SetTarget(target);
-}
+SdlRenderer::SdlRenderer(SDL_Surface* target) : surface_(std::make_unique<Surface>()) { SetTarget(target); }
 
 bool SdlRenderer::CanDrawInto(const SDL_Surface* s) {
     return s && s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00FF0000u && s->format->Gmask == 0x0000FF00u &&
@@ -151,49 +73,9 @@ SdlRenderer::~SdlRenderer() {
     for (SDL_Texture* t : retiredTextures_) SDL_DestroyTexture(t);
     for (CachedText& t : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
-    for (const Face& f : faces_) TTF_CloseFont(f.font);
-    if (ttfStarted_) TTF_Quit();
 }
 
-bool SdlRenderer::HasFont() const { return EnsureFonts(); }
-
-bool SdlRenderer::EnsureFonts() const {
-    if (!fontSearched_) {
-        fontSearched_ = true;
-        if (!LoadFirst(kRegularFonts, std::size(kRegularFonts), regularBytes_)) {
-            Log::Write("text: no font found (looked for DejaVuSans.ttf and other sans fonts); text is not drawn");
-        } else if (!LoadFirst(kBoldFonts, std::size(kBoldFonts), boldBytes_)) {
-            // Without a bold file, the regular face emboldened by the font engine will do.
-            emboldenRegular_ = true;
-        }
-    }
-    return !regularBytes_.empty();
-}
-
-TTF_Font* SdlRenderer::FontAt(int px, bool bold) const {
-    if (!EnsureFonts()) return nullptr;
-    // One face per size and weight: switching one face between sizes throws its glyphs away and
-    // runs the font's hinting program again, which cost a frame as long as 20 ms when the shop's
-    // labels of five sizes first showed.
-    for (std::size_t i = 0; i < faces_.size(); ++i) {
-        if (faces_[i].px != px || faces_[i].bold != bold) continue;
-        if (i + 1 != faces_.size())
-            std::rotate(faces_.begin() + static_cast<std::ptrdiff_t>(i),
-                        faces_.begin() + static_cast<std::ptrdiff_t>(i) + 1, faces_.end());
-        return faces_.back().font;
-    }
-    const std::vector<unsigned char>& bytes = bold && !emboldenRegular_ ? boldBytes_ : regularBytes_;
-    TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, px);
-    if (!f) return nullptr;
-    if (bold && emboldenRegular_) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-    // A window resized again and again makes new sizes: the least recently used face goes.
-    if (faces_.size() >= kMaxFaces) {
-        TTF_CloseFont(faces_.front().font);
-        faces_.erase(faces_.begin());
-    }
-    faces_.push_back({px, bold, f});
-    return f;
-}
+bool SdlRenderer::HasFont() const { return FontFaces::Shared().HasFont(); }
 
 // ------------------------------------------------------------------------------------------------
 // Mapping
@@ -431,6 +313,35 @@ void SdlRenderer::Redraw() {
 // ------------------------------------------------------------------------------------------------
 // Text
 
+void SdlRenderer::Keep(CachedText& entry, SDL_Surface* s) {
+    entry.w = s->w;
+    entry.h = s->h;
+    if (surface_) {
+        // Only the coverage matters: the colour comes with each draw.
+        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            entry.coverage.resize(static_cast<std::size_t>(argb->w) * argb->h);
+            bool any = false;
+            for (int y = 0; y < argb->h; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(
+                    static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+                for (int x = 0; x < argb->w; ++x) {
+                    std::uint8_t a = static_cast<std::uint8_t>(row[x] >> 24);
+                    entry.coverage[static_cast<std::size_t>(y) * argb->w + x] = a;
+                    any |= a != 0;
+                }
+            }
+            entry.empty = !any;
+            SDL_FreeSurface(argb);
+        }
+    } else {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        if (entry.texture) {
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            entry.empty = false;
+        }
+    }
+}
+
 const SdlRenderer::CachedText* SdlRenderer::Lookup(const std::string& text, int px, bool bold) {
     // The key: the text, a separator no label contains, the size and the weight.
     keyScratch_.assign(text);
@@ -443,43 +354,20 @@ const SdlRenderer::CachedText* SdlRenderer::Lookup(const std::string& text, int 
         texts_.splice(texts_.begin(), texts_, found->second);
         return &*found->second;
     }
-    TTF_Font* font = FontAt(px, bold);
-    if (!font) return nullptr;
-
     CachedText entry;
     entry.key = keyScratch_;
     entry.serial = ++textSerial_;
-    entry.ascent = TTF_FontAscent(font);
-    // Rendered once in white; every draw tints it.
-    if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
-        entry.w = s->w;
-        entry.h = s->h;
-        if (surface_) {
-            // Only the coverage matters: the colour comes with each draw.
-            if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
-                entry.coverage.resize(static_cast<std::size_t>(argb->w) * argb->h);
-                bool any = false;
-                for (int y = 0; y < argb->h; ++y) {
-                    const auto* row = reinterpret_cast<const std::uint32_t*>(
-                        static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
-                    for (int x = 0; x < argb->w; ++x) {
-                        std::uint8_t a = static_cast<std::uint8_t>(row[x] >> 24);
-                        entry.coverage[static_cast<std::size_t>(y) * argb->w + x] = a;
-                        any |= a != 0;
-                    }
-                }
-                entry.empty = !any;
-                SDL_FreeSurface(argb);
-            }
-        } else {
-            entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
-            if (entry.texture) {
-                SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-                entry.empty = false;
-            }
+    const bool opened = FontFaces::Shared().With(px, bold, [&](TTF_Font* font) {
+        if (!font) return false;
+        entry.ascent = TTF_FontAscent(font);
+        // Rendered once in white; every draw tints it.
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            Keep(entry, s);
+            SDL_FreeSurface(s);
         }
-        SDL_FreeSurface(s);
-    }
+        return true;
+    });
+    if (!opened) return nullptr;
     ++stats_.textsRasterised;
 
     if (texts_.size() >= kTextCacheSize) {
@@ -533,10 +421,7 @@ void SdlRenderer::BoldText(const std::string& text, Vec2 pos, float height, Colo
 float SdlRenderer::TextWidth(const std::string& text, float height, bool bold) const {
     int px = static_cast<int>(std::lround(height * ppu_));
     if (px < 1) return 0;
-    TTF_Font* font = FontAt(std::min(px, kMaxTextPx), bold);
-    int w = 0, h = 0;
-    if (!font || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return DrawContext::TextWidth(text, height, bold);
-    return static_cast<float>(w) / ppu_;
+    return fonts::LineWidth(text, std::min(px, kMaxTextPx), bold) / ppu_;
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -124,9 +124,9 @@ private:
     void DrawUiTree(SceneObject& o, const eng::Rect& parentLocal, const eng::Rect& canvasLocal, float scale,
                     bool isRoot);
     void DrawText(const std::string& text, Vec2 pos, float height, Color color, TextAlign align, bool bold);
-    bool EnsureFonts() const;
-    TTF_Font* FontAt(int px, bool bold) const;
     const CachedText* Lookup(const std::string& text, int px, bool bold);
+    // Takes a rendered line's pixels into `entry`: its coverage (surface) or a texture (renderer).
+    void Keep(CachedText& entry, SDL_Surface* rendered);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* target_ = nullptr;
@@ -176,19 +176,7 @@ private:
     SDL_Texture* layerTexture_ = nullptr;
     int layerW_ = 0, layerH_ = 0;
 
-    // Fonts (opened on first use) and rendered text, most recently used first.
-    bool ttfStarted_ = false;
-    mutable bool fontSearched_ = false;
-    // The font files' bytes, and the faces opened from them, most recently used last.
-    mutable std::vector<unsigned char> regularBytes_, boldBytes_;
-    mutable bool emboldenRegular_ = false;  // no bold file: the regular face, emboldened
-    struct Face {
-        int px;
-        bool bold;
-        TTF_Font* font;
-    };
-    static constexpr std::size_t kMaxFaces = 24;
-    mutable std::vector<Face> faces_;
+    // Rendered text, most recently used first (the faces are the shared FontFaces).
     std::list<CachedText> texts_;
     std::unordered_map<std::string, std::list<CachedText>::iterator> textIndex_;
     std::string keyScratch_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/render/Camera.h"
+#include "platform/render/Fonts.h"
 #include "platform/render/Offscreen.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UI.h"
@@ -199,7 +200,16 @@ private:
     const eng::Camera& cam_;
 };
 
+// Ten pixels a character, whatever the size: line breaks a test can count.
+float TenPerCharacter(const std::string& t, int, bool) { return 10.0f * static_cast<float>(t.size()); }
+
+struct FixedMeasure {
+    FixedMeasure() { eng::fonts::SetMeasure(TenPerCharacter); }
+    ~FixedMeasure() { eng::fonts::SetMeasure(nullptr); }
+};
+
 TEST(UiText, WrapsToTheBoxAndCentresTheBlock) {
+    FixedMeasure measure;
     World w;
     auto& canvas = w.scene.Create("Canvas").Add<eng::Canvas>();
     auto& o = w.scene.Create("Label", &canvas.Object());
