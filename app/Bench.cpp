@@ -1,5 +1,6 @@
 #include "app/Bench.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,9 +20,11 @@
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Interpolation.h"
 #include "platform/render/Offscreen.h"
 #include "platform/store/Prefs.h"
 #include "platform/store/Store.h"
+#include "platform/window/FramePacer.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -38,7 +41,9 @@ constexpr int kFlightFrames = 60 * 40;
 // or a real file where a write is part of what is measured).
 class BenchGame {
 public:
-    BenchGame(int width, int height, int itemMultiplier, const std::string& storePath = {}) {
+    // Starts in the flight view (the slingshot), or on the main menu.
+    enum class View { Flight, Menu };
+    BenchGame(int width, int height, int itemMultiplier, const std::string& storePath = {}, View view = View::Flight) {
         eng::Log::SetEcho(false);
         eng::Log::Clear();
         GameManager::ResetToInitial();
@@ -51,9 +56,10 @@ public:
         auto t0 = Clock::now();
         refs_ = BuildGameScene(*scene_);  // lays out the item field, as the loading scene does
         scene_->Begin();
-        refs_.launch->ContinueGame();  // straight to the flight view, as the menu's button does
-        Frame();                       // starts the scene
-        Frame();                       // the first physics step with everything in place
+        if (view == View::Flight)
+            refs_.launch->ContinueGame();  // straight to the flight view, as the menu's button does
+        Frame();                           // starts the scene
+        Frame();                           // the first physics step with everything in place
         startMs_ = Ms(Clock::now() - t0);
         Multiply(itemMultiplier);
         offscreen_ = std::make_unique<eng::OffscreenRenderer>(width, height);
@@ -82,6 +88,7 @@ public:
 
     void Frame() { scene_->RunFrame(eng::Scene::kFixedStep, input_.NextFrame()); }
     void Draw() { offscreen_->Draw(*scene_); }
+    eng::OffscreenRenderer& Offscreen() { return *offscreen_; }
     eng::Vec2 ToScreen(eng::Vec2 world) { return refs_.mainCam->Get<eng::Camera>()->WorldToScreen(world); }
     // A click on a shown button, carried out in the next frame. False if there is none.
     bool Click(const char* name) {
@@ -382,6 +389,77 @@ void ScalingPart(BenchRun& run) {
     std::printf("  10x over 1x: median %.2f, p99 %.2f\n", scaling.medianRatio, scaling.p99Ratio);
 }
 
+// Processor time of the whole process (every thread), in seconds.
+double ProcessCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// A screen left alone as a window runs it: frames on real time, drawn between the physics steps,
+// shown only when they changed, paced by the window's own pacer (which, with no input to wait for,
+// sleeps), for `seconds` of wall time.
+struct WindowLike {
+    double cpuPerSecond = 0;  // processor seconds per second of wall time
+    long frames = 0, shown = 0;
+    std::string pacer;
+};
+WindowLike RunWindowLike(BenchGame& g, double seconds) {
+    eng::Scene& scene = g.scene();
+    scene.SetInterpolation(true);
+    eng::FramePacer pacer;
+    WindowLike w;
+    const double cpu0 = ProcessCpuSeconds(), wall0 = eng::FramePacer::Now();
+    double last = wall0;
+    for (double now = wall0; now - wall0 < seconds; now = eng::FramePacer::Now()) {
+        scene.RunFrame(now - last, g.input().NextFrame());
+        last = now;
+        eng::PoseInterpolator& between = *scene.Interpolator();
+        between.Apply(scene.DisplayTime());
+        const bool shown = g.Offscreen().Draw(scene, true);
+        between.Restore();
+        ++w.frames;
+        w.shown += shown;
+        pacer.Next(shown, 1.0 / 60);
+    }
+    w.cpuPerSecond = (ProcessCpuSeconds() - cpu0) / (eng::FramePacer::Now() - wall0);
+    w.pacer = pacer.Report();
+    scene.SetInterpolation(false);
+    return w;
+}
+
+void PrintWindowLike(const char* what, const WindowLike& w) {
+    std::printf("  %-18s %5.1f %% of a core  %6ld frames run  %5ld shown\n", what, 100 * w.cpuPerSecond, w.frames,
+                w.shown);
+    std::printf("  %-18s %s\n", "", w.pacer.c_str());
+}
+
+// The main menu and the pause overlay left alone for 10 s each, as in a window.
+constexpr double kIdleSeconds = 10;
+void IdlePart(BenchRun& run) {
+    std::printf(
+        "\nIdle screens as a window runs them (the real pacer, the offscreen rasteriser), %.0f s each: processor "
+        "time of the whole process per second of wall time\n",
+        kIdleSeconds);
+    {
+        BenchGame g(run.width, run.height, 1, {}, BenchGame::View::Menu);
+        g.Frame();
+        PrintWindowLike("main menu", RunWindowLike(g, kIdleSeconds));
+    }
+    {
+        BenchGame g(run.width, run.height, 1);
+        for (int f = 0; f < 120; ++f) {  // launched, two seconds into the flight
+            FlightInput(g, f);
+            g.Frame();
+        }
+        g.input().KeyDown(eng::Key::Escape);
+        g.Frame();
+        g.input().KeyUp(eng::Key::Escape);
+        g.Frame();
+        PrintWindowLike(g.scene().Paused() ? "paused in flight" : "(did not pause)", RunWindowLike(g, kIdleSeconds));
+    }
+}
+
 // The benchmark's parts in the order they run. A part without a name is a report on what the
 // parts before it measured; it always runs, and prints nothing when they did not run.
 struct BenchPart {
@@ -391,6 +469,7 @@ struct BenchPart {
 constexpr BenchPart kParts[] = {
     {"flight", FlightPart}, {"large", LargePart}, {nullptr, ReachingMarsReport},
     {"day", DayPart},       {"field", FieldPart}, {"scaling", ScalingPart},
+    {"idle", IdlePart},
 };
 
 }  // namespace

@@ -56,7 +56,7 @@ constexpr const char* kUsage =
     "                     or 'offline' (sign-in is refused, every report fails)\n"
     "  --bench            time frames of the real game offscreen and print the figures\n"
     "  --bench-items N    with --bench: N times the sky's items (copies far above the flight)\n"
-    "  --bench-part NAME  with --bench: only one part: flight, large, day, field or scaling\n"
+    "  --bench-part NAME  with --bench: only one part: flight, large, day, field, scaling or idle\n"
     "  --autopilot        play whole games headless, one line a day (needs --save-dir and --seed)\n"
     "  --days N           days the autopilot plays at most, 1-1000 (default 40)\n"
     "  --strategy NAME    the autopilot's shopping: greedy (default), band-first or balanced\n"

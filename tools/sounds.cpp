@@ -14,11 +14,12 @@ namespace {
 void Report(const eng::AudioClip& c, const std::string& dir) {
     double sum = 0;
     float peak = 0;
-    for (float s : c.samples) {
+    const std::vector<float> samples = c.Floats();
+    for (float s : samples) {
         sum += static_cast<double>(s) * s;
         peak = std::max(peak, std::fabs(s));
     }
-    const double rms = c.samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(c.samples.size()));
+    const double rms = samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
     std::printf("%-20s %7.2f s  peak %.3f  rms %.3f\n", c.name.c_str(), c.Seconds(), peak, rms);
     if (!dir.empty()) eng::synth::WriteWav(dir + "/" + c.name + ".wav", c);
 }

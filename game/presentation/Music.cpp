@@ -326,19 +326,23 @@ Score CompleteGameScore() {
 }
 
 const GameMusic& Music() {
-    static const GameMusic music = [] {
-        auto render = [](Score (*score)()) { return eng::Async([score] { return eng::synth::Render(score().song); }); };
-        auto waiting = render(LaunchWaitingScore);
-        auto inAir = render(InAirScore);
-        auto complete = render(CompleteScore);
-        auto ending = render(CompleteGameScore);
-        return GameMusic{waiting.get(), inAir.get(), complete.get(), ending.get()};
-    }();
+    // Only the scores are made here (a fraction of a millisecond); each piece is rendered when a
+    // window first plays it, so a headless run keeps no music at all.
+    static const GameMusic music{
+        eng::synth::RenderLater(LaunchWaitingScore().song),
+        eng::synth::RenderLater(InAirScore().song),
+        eng::synth::RenderLater(CompleteScore().song),
+        eng::synth::RenderLater(CompleteGameScore().song),
+    };
     return music;
 }
 
 void PrepareSound() {
     auto effects = eng::Async([] { sfx::Clip(sfx::Effect::Click); });
-    Music();
+    const GameMusic& m = Music();
+    std::vector<std::future<void>> pieces;
+    for (const eng::AudioClip* c : {&m.launchWaiting, &m.inAir, &m.complete, &m.completeGame})
+        pieces.push_back(eng::Async([c] { eng::Audio::Prepare(*c); }));
+    for (auto& p : pieces) p.get();
     effects.get();
 }

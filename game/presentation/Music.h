@@ -23,10 +23,10 @@ Score InAirScore();
 Score CompleteScore();
 Score CompleteGameScore();
 
-// Rendered on first use, the four at once on their own threads, then kept for the process. Any
-// thread may ask; a second caller waits for the first to finish.
+// Made on first use and kept for the process, one copy shared by every scene; each piece renders
+// its samples when it first plays in a window (eng::Audio::Prepare). Any thread may ask.
 const GameMusic& Music();
 
-// Renders all of the game's sound, the music and the effects, ahead of its first use: the loading
-// screen calls it off the frame.
+// Renders all of the game's sound, the music and the effects, now (the four pieces at once on
+// their own threads): for the sound tool and the tests that listen to it.
 void PrepareSound();

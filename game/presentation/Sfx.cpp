@@ -29,11 +29,7 @@ eng::AudioClip Finish(const char* name, std::vector<float> s, bool loops = false
         const std::size_t fade = std::min<std::size_t>(64, s.size() / 4);
         for (std::size_t i = 0; i < fade; ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
     }
-    eng::AudioClip clip;
-    clip.name = name;
-    clip.sampleRate = kRate;
-    clip.samples = std::move(s);
-    return clip;
+    return eng::AudioClip(name, kRate, s);
 }
 
 void AddNote(std::vector<float>& out, float at, const std::vector<float>& note, float gain) {

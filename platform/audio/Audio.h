@@ -8,6 +8,8 @@
 // meet under one lock, held by the device for one buffer's mix (well under a millisecond) and by
 // the game for a few assignments; the mix itself allocates nothing.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,13 +20,42 @@ namespace eng {
 namespace audio {
 struct Mixer;
 }
+class Audio;
 
-struct AudioClip {
+// A mono clip of 16-bit samples (full scale 32767), half the memory of floats and more than the ear
+// can tell. A clip may be made on first need: it knows its length at once, and its samples come
+// when Audio::Prepare renders them (a window does that when the clip first plays; a headless run,
+// which mixes nothing, never does). Until then it plays as silence that waits at its start.
+class AudioClip {
+public:
     std::string name;
     int sampleRate = 44100;
-    std::vector<float> samples;  // mono, -1..1
 
-    double Seconds() const { return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0.0; }
+    AudioClip() = default;
+    // From samples in -1..1 (beyond is clipped).
+    AudioClip(std::string clipName, int rate, const std::vector<float>& samples);
+    // `frames` samples that `render` makes (in -1..1) when first needed.
+    static AudioClip Deferred(std::string clipName, int rate, std::size_t frames,
+                              std::function<std::vector<float>()> render);
+
+    std::size_t Frames() const { return frames_; }
+    double Seconds() const { return sampleRate > 0 ? static_cast<double>(frames_) / sampleRate : 0.0; }
+    // Sample i in -1..1 (0 while not rendered yet). Reading a clip while another thread renders it
+    // is Audio's business: use Audio::Prepare first.
+    float Sample(std::size_t i) const { return i < samples_.size() ? samples_[i] * kScale : 0.0f; }
+    std::vector<float> Floats() const;
+    bool Ready() const { return samples_.size() == frames_; }
+
+    static constexpr float kFullScale = 32767.0f;
+    static constexpr float kScale = 1.0f / kFullScale;
+
+private:
+    friend struct audio::Mixer;
+    friend class Audio;
+    std::size_t frames_ = 0;
+    std::vector<std::int16_t> samples_;
+    std::function<std::vector<float>()> render_;
+    bool rendering_ = false;  // guarded by the audio lock
 };
 
 // Plays one clip at a time. `clip` and `loop` are read when Play is called.
@@ -113,7 +144,18 @@ public:
     // call it to hear what a window would.
     static void Mix(float* out, std::size_t frames);
 
-    // Opens the audio device (window mode); false with a log line when there is none.
+    // Renders a clip made on first need, now, on this thread (waiting if another renders it);
+    // nothing for a clip that has its samples.
+    static void Prepare(const AudioClip& clip);
+    // The same on a thread of its own; the clip plays once it is ready.
+    static void PrepareSoon(const AudioClip& clip);
+    // PrepareSoon for what the music players play (the device calls it once open).
+    static void PrepareWhatPlays();
+    // Waits for the renders PrepareSoon started (the device's close does).
+    static void FinishPreparing();
+
+    // Opens the audio device (window mode); false with a log line when there is none. Once it is
+    // open, a clip made on first need is rendered when it starts to play.
     static bool OpenDevice();
     static void CloseDevice();
     static bool DeviceOpen();

@@ -5,10 +5,13 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Math.h"
+#include "platform/core/Tasks.h"
 
 namespace eng {
 namespace audio {
@@ -41,6 +44,9 @@ float Approach(float from, float to, float maxStep) {
 
 struct Mixer {
     std::mutex lock;
+    std::condition_variable rendered;  // a clip's render has finished (with `lock`)
+    std::vector<std::thread> renders;  // PrepareSoon's threads, guarded by rendersLock
+    std::mutex rendersLock;
     std::atomic<bool> paused{false};
     float musicVolume = 1, effectsVolume = 1;             // what the game asked for
     float musicGain = 1, effectsGain = 1, pauseGain = 1;  // where the ramps are
@@ -52,13 +58,33 @@ struct Mixer {
         static Mixer m;
         return m;
     }
+    ~Mixer() { JoinRenders(); }
+
+    // The clips the music players play now.
+    std::vector<const AudioClip*> Playing() {
+        std::vector<const AudioClip*> out;
+        std::lock_guard<std::mutex> guard(lock);
+        for (const MusicPlayer* p : players)
+            if (p->current_.active && p->current_.clip) out.push_back(p->current_.clip);
+        return out;
+    }
+
+    void JoinRenders() {
+        std::vector<std::thread> done;
+        {
+            std::lock_guard<std::mutex> guard(rendersLock);
+            done.swap(renders);
+        }
+        for (std::thread& t : done) t.join();
+    }
 
     // Adds `clip` from `cursor` into out[0, n) with a gain moving linearly from g0 to g1. Returns
-    // false when a clip that does not loop has run out.
+    // false when a clip that does not loop has run out. A clip not rendered yet waits at its start.
     static bool AddClip(float* out, std::size_t n, const AudioClip& clip, std::size_t& cursor, bool loop, float g0,
                         float g1) {
-        const std::vector<float>& s = clip.samples;
-        if (s.empty()) return false;
+        const std::vector<std::int16_t>& s = clip.samples_;
+        if (clip.frames_ == 0) return false;
+        if (s.size() != clip.frames_) return true;
         const float dg = n > 0 ? (g1 - g0) / static_cast<float>(n) : 0.0f;
         std::size_t i = 0;
         while (i < n) {
@@ -68,10 +94,10 @@ struct Mixer {
             }
             const std::size_t run = std::min(n - i, s.size() - cursor);
             float g = g0 + dg * static_cast<float>(i);
-            const float* src = s.data() + cursor;
+            const std::int16_t* src = s.data() + cursor;
             float* dst = out + i;
             for (std::size_t k = 0; k < run; ++k) {
-                dst[k] += src[k] * g;
+                dst[k] += static_cast<float>(src[k]) * AudioClip::kScale * g;
                 g += dg;
             }
             cursor += run;
@@ -142,15 +168,46 @@ struct Mixer {
 using audio::Mixer;
 
 // ------------------------------------------------------------------------------------------------
+// AudioClip
+
+AudioClip::AudioClip(std::string clipName, int rate, const std::vector<float>& samples)
+    : name(std::move(clipName)), sampleRate(rate), frames_(samples.size()), samples_(samples.size()) {
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples_[i] = static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * kFullScale));
+}
+
+AudioClip AudioClip::Deferred(std::string clipName, int rate, std::size_t frames,
+                              std::function<std::vector<float>()> render) {
+    AudioClip clip;
+    clip.name = std::move(clipName);
+    clip.sampleRate = rate;
+    clip.frames_ = frames;
+    clip.render_ = std::move(render);
+    return clip;
+}
+
+std::vector<float> AudioClip::Floats() const {
+    std::vector<float> out(samples_.size());
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = samples_[i] * kScale;
+    return out;
+}
+
+// ------------------------------------------------------------------------------------------------
 // MusicPlayer
 
 void MusicPlayer::Play() {
     Mixer& m = Mixer::Get();
-    std::lock_guard<std::mutex> guard(m.lock);
-    const bool replacing = current_.active;
-    if (replacing) fading_ = current_;
-    current_ = {};
-    if (clip && !clip->samples.empty()) current_ = {clip, 0, loop, true, replacing ? 0.0f : 1.0f};
+    bool started = false;
+    {
+        std::lock_guard<std::mutex> guard(m.lock);
+        const bool replacing = current_.active;
+        if (replacing) fading_ = current_;
+        current_ = {};
+        started = clip && clip->Frames() > 0;
+        if (started) current_ = {clip, 0, loop, true, replacing ? 0.0f : 1.0f};
+    }
+    // Only a device mixes: a headless run never renders its music.
+    if (started && Audio::DeviceOpen()) Audio::PrepareSoon(*clip);
 }
 
 void MusicPlayer::Stop() {
@@ -248,7 +305,7 @@ float Audio::EffectsVolume() {
 }
 
 void Audio::PlayEffect(const AudioClip* clip, float gain) {
-    if (!clip || clip->samples.empty() || !(gain > 0)) return;
+    if (!clip || clip->Frames() == 0 || !(gain > 0)) return;
     Mixer& m = Mixer::Get();
     // A silenced game starts no sounds: else every coin of a muted flight would wait in its voice
     // and all of them ring at once when the sound comes back.
@@ -266,7 +323,7 @@ void Audio::PlayEffect(const AudioClip* clip, float gain) {
     if (!slot) {
         slot = &m.voices[0];
         for (audio::EffectVoice& v : m.voices)
-            if (v.cursor * slot->clip->samples.size() > slot->cursor * v.clip->samples.size()) slot = &v;
+            if (v.cursor * slot->clip->Frames() > slot->cursor * v.clip->Frames()) slot = &v;
     }
     *slot = {clip, 0, gain, true};
 }
@@ -287,5 +344,48 @@ void Audio::StopEffects() {
 }
 
 void Audio::Mix(float* out, std::size_t frames) { Mixer::Get().Mix(out, frames); }
+
+void Audio::Prepare(const AudioClip& clip) {
+    Mixer& m = Mixer::Get();
+    auto& c = const_cast<AudioClip&>(clip);  // its samples are filled in once, under the lock
+    {
+        std::unique_lock<std::mutex> guard(m.lock);
+        m.rendered.wait(guard, [&] { return !c.rendering_; });
+        if (c.Ready() || !c.render_) return;
+        c.rendering_ = true;
+    }
+    // The render runs outside the lock, so the device goes on mixing; it is a pure function.
+    AudioClip made(c.name, c.sampleRate, c.render_());
+    {
+        std::lock_guard<std::mutex> guard(m.lock);
+        // A render that gives another length than promised is cut or padded with silence.
+        made.samples_.resize(c.frames_, 0);
+        c.samples_ = std::move(made.samples_);
+        c.rendering_ = false;
+    }
+    m.rendered.notify_all();
+}
+
+void Audio::PrepareSoon(const AudioClip& clip) {
+    Mixer& m = Mixer::Get();
+    {
+        std::lock_guard<std::mutex> guard(m.lock);
+        if (clip.Ready() || clip.rendering_ || !clip.render_) return;
+    }
+    // Without threads (a web page) the render runs now, on the frame that first plays the clip.
+    if constexpr (!kHasThreads) {
+        Prepare(clip);
+        return;
+    }
+    std::lock_guard<std::mutex> guard(m.rendersLock);
+    m.renders.emplace_back([&clip] { Prepare(clip); });
+}
+
+void Audio::PrepareWhatPlays() {
+    Mixer& m = Mixer::Get();
+    for (const AudioClip* c : m.Playing()) PrepareSoon(*c);
+}
+
+void Audio::FinishPreparing() { Mixer::Get().JoinRenders(); }
 
 }  // namespace eng

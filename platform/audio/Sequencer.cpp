@@ -229,16 +229,26 @@ int AddChords(Track& track, double startBeat, double stepBeats, std::string_view
     return bad;
 }
 
-AudioClip Render(const Song& song) {
-    AudioClip clip;
-    clip.name = song.name;
-    clip.sampleRate = kRate;
+std::size_t Length(const Song& song) {
+    return song.loop ? static_cast<std::size_t>(std::llround(song.Beats() * song.BeatSeconds() * kRate))
+                     : static_cast<std::size_t>(std::llround(song.Seconds() * kRate));
+}
+
+AudioClip Render(const Song& song) { return AudioClip(song.name, kRate, RenderSamples(song)); }
+
+AudioClip RenderLater(Song song) {
+    std::string name = song.name;
+    const std::size_t length = Length(song);
+    return AudioClip::Deferred(std::move(name), kRate, length,
+                               [song = std::move(song)] { return RenderSamples(song); });
+}
+
+std::vector<float> RenderSamples(const Song& song) {
     const double beatSeconds = song.BeatSeconds();
     const auto samplesAt = [&](double beat) {
         return static_cast<std::size_t>(std::llround(beat * beatSeconds * kRate));
     };
-    const std::size_t length =
-        song.loop ? samplesAt(song.Beats()) : static_cast<std::size_t>(std::llround(song.Seconds() * kRate));
+    const std::size_t length = Length(song);
     std::vector<float> mix(length, 0.0f), send(length, 0.0f);
     bool anyEcho = false;
 
@@ -287,8 +297,7 @@ AudioClip Render(const Song& song) {
         const float scale = song.peak / peak;
         for (float& s : mix) s *= scale;
     }
-    clip.samples = std::move(mix);
-    return clip;
+    return mix;
 }
 
 }  // namespace eng::synth

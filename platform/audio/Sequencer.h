@@ -70,7 +70,13 @@ std::vector<int> CloseVoicing(const std::vector<int>& notes, int lowest);
 int AddChords(Track& track, double startBeat, double stepBeats, std::string_view chords, int lowest,
               float velocity = 0.6f);
 
+// The song's length in samples.
+std::size_t Length(const Song& song);
+// The song's samples (-1..1), as many as Length says.
+std::vector<float> RenderSamples(const Song& song);
 // Renders the song into a clip named after it.
 AudioClip Render(const Song& song);
+// A clip named after the song, rendered on first need (see AudioClip): the song is kept until then.
+AudioClip RenderLater(Song song);
 
 }  // namespace eng::synth

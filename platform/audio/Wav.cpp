@@ -29,7 +29,7 @@ bool WriteWav(const std::string& path, const AudioClip& clip) {
         return false;
     }
     const auto rate = static_cast<std::uint32_t>(clip.sampleRate);
-    const auto bytes = static_cast<std::uint32_t>(clip.samples.size() * 2);
+    const auto bytes = static_cast<std::uint32_t>(clip.Frames() * 2);
     f.write("RIFF", 4);
     Put32(f, 36 + bytes);
     f.write("WAVEfmt ", 8);
@@ -42,8 +42,8 @@ bool WriteWav(const std::string& path, const AudioClip& clip) {
     Put16(f, 16);
     f.write("data", 4);
     Put32(f, bytes);
-    for (float s : clip.samples) {
-        const long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
+    for (std::size_t i = 0; i < clip.Frames(); ++i) {
+        const long v = std::lround(std::clamp(clip.Sample(i), -1.0f, 1.0f) * AudioClip::kFullScale);
         Put16(f, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
     }
     if (!f) {

@@ -49,15 +49,17 @@ OffscreenRenderer::~OffscreenRenderer() {
 
 bool OffscreenRenderer::Ok() const { return impl_->drawer != nullptr; }
 
-void OffscreenRenderer::Draw(Scene& scene) {
-    if (!impl_->drawer) return;
+bool OffscreenRenderer::Draw(Scene& scene, bool onlyIfChanged) {
+    if (!impl_->drawer) return false;
     if (scene.ScreenWidth() != width_ || scene.ScreenHeight() != height_) scene.SetScreenSize(width_, height_);
-    impl_->drawer->DrawScene(scene);
+    return impl_->drawer->DrawScene(scene, onlyIfChanged);
 }
 
 void OffscreenRenderer::SetDrawThreads(int threads) {
     if (impl_->drawer) impl_->drawer->SetDrawThreads(threads);
 }
+
+int OffscreenRenderer::DrawThreads() const { return impl_->drawer ? impl_->drawer->DrawThreads() : 1; }
 
 const DrawStats& OffscreenRenderer::LastStats() const {
     return impl_->drawer ? impl_->drawer->LastStats() : impl_->none;

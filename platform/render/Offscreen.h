@@ -40,12 +40,14 @@ public:
     int Height() const { return height_; }
 
     // Draws one frame. The scene's screen size becomes the image's size, so that its cameras and
-    // canvases lay out for this image.
-    void Draw(Scene& scene);
+    // canvases lay out for this image. With `onlyIfChanged`, a frame exactly like the last one drawn
+    // is not drawn again (false; the image still holds it), as a window shows only what changed.
+    bool Draw(Scene& scene, bool onlyIfChanged = false);
     const DrawStats& LastStats() const;
-    // How many threads share the drawing of a frame (1: the caller's alone); the pixels are the
-    // same whatever the number. The default suits the machine.
+    // How many threads share the drawing of a frame (1: the caller's alone; 0, the default: chosen
+    // from the frame's size and cost); the pixels are the same whatever the number.
     void SetDrawThreads(int threads);
+    int DrawThreads() const;
 
     // RGBA, 8 bits a channel, as WritePng writes it (the second form with the reason).
     bool SavePng(const std::string& path) const;

@@ -65,6 +65,15 @@ int OnXIoError(Display*) {
 
 }  // namespace
 
+void BeforeSdlInit() {
+#if TOBIN_X11_HANDLERS
+    // SDL keeps the handler it finds at its start and puts it back when it shuts down, when it
+    // closes its connections: errors still on their way then (a wake-up SDL sent to a window that
+    // another program had destroyed) reach this one, not Xlib's, which would end the process.
+    XSetErrorHandler(OnXError);
+#endif
+}
+
 void Install(SDL_Window* window, std::function<void()> saveNow) {
     g_saveNow = std::move(saveNow);
     g_hangUp = 0;

@@ -9,6 +9,8 @@ struct SDL_Window;
 
 namespace eng::outside_ends {
 
+// Before SDL_Init: the X error handler that SDL finds, keeps and puts back at its end.
+void BeforeSdlInit();
 // Installs the handlers for the window SDL has just opened (after SDL_Init, whose own handlers
 // they replace). `saveNow` is run when the connection to the display is gone: the process must
 // end right after it, as Xlib allows no return from a lost connection.

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "platform/replay/RunEvents.h"
 #include "platform/scene/SceneDirector.h"
 #include "platform/services/GameServices.h"
+#include "platform/window/FramePacer.h"
 #include "platform/window/Fullscreen.h"
 #include "platform/window/Gamepads.h"
 #include "platform/window/OutsideEnds.h"
@@ -29,15 +31,29 @@ namespace {
 // physics step (1/60 s) is made for.
 constexpr int kDefaultFrameRate = 60;
 
+// When the program started (near enough: before main, as this file's statics are made), for the
+// log line that says how long the first frame took to show.
+const Uint64 kStartTicks = SDL_GetPerformanceCounter();
+
 // The log writes to stderr as well: one line says what went wrong and SDL's reason.
 void Fail(const std::string& what) { Log::Write(what + ": " + SDL_GetError()); }
 
+// How frames reach the window.
+enum class DrawPath {
+    Gpu,      // an accelerated renderer draws the triangles and texts
+    Surface,  // the engine's rasteriser fills the window's own surface
+    Texture,  // the engine's rasteriser fills a picture that a (software) renderer shows
+};
+
 // Where frames go: a GPU renderer when there is one, else the window's own surface, which the
-// engine's rasteriser fills (SDL's software renderer would be several times slower).
+// engine's rasteriser fills (SDL's software renderer would be several times slower), or, where the
+// window has no surface, a streaming texture of a renderer that the rasteriser fills.
 struct Screen {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Surface* canvas = nullptr;  // surface mode, when the window's surface is not 32-bit RGB
+    DrawPath path = DrawPath::Gpu;
+    SDL_Surface* canvas = nullptr;   // when the window's surface is not 32-bit RGB, or a texture shows it
+    SDL_Texture* texture = nullptr;  // the texture path: what shows the canvas
     int pixelW = 0, pixelH = 0;
     float pointToPixelX = 1, pointToPixelY = 1;
 
@@ -45,19 +61,36 @@ struct Screen {
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
     ~Screen() {
+        if (texture) SDL_DestroyTexture(texture);
         if (canvas) SDL_FreeSurface(canvas);
     }
 
-    // The surface to draw into in surface mode (null when there is none).
+    // A canvas of the given size (null when it cannot be made).
+    SDL_Surface* Canvas(int w, int h) {
+        if (!canvas || canvas->w != w || canvas->h != h) {
+            if (canvas) SDL_FreeSurface(canvas);
+            canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        }
+        return canvas;
+    }
+
+    // The surface to draw into on the rasteriser's paths (null when there is none).
     SDL_Surface* Target() {
+        if (path == DrawPath::Texture) {
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(renderer, &w, &h);
+            if (w <= 0 || h <= 0) return nullptr;
+            if (!texture || !canvas || canvas->w != w || canvas->h != h) {
+                if (texture) SDL_DestroyTexture(texture);
+                texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+                if (!texture) return nullptr;
+            }
+            return Canvas(w, h);
+        }
         SDL_Surface* ws = SDL_GetWindowSurface(window);
         if (!ws) return nullptr;
         if (SdlRenderer::CanDrawInto(ws)) return ws;
-        if (!canvas || canvas->w != ws->w || canvas->h != ws->h) {
-            if (canvas) SDL_FreeSurface(canvas);
-            canvas = SDL_CreateRGBSurfaceWithFormat(0, ws->w, ws->h, 32, SDL_PIXELFORMAT_ARGB8888);
-        }
-        return canvas;
+        return Canvas(ws->w, ws->h);
     }
 
     // A replay keeps the recorded screen size (the window is asked to take it) and the window does
@@ -67,13 +100,17 @@ struct Screen {
     void Refresh(SceneDirector& director, SdlRenderer* drawer) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window, &ww, &wh);
-        if (renderer) {
+        if (path == DrawPath::Gpu) {
             SDL_GetRendererOutputSize(renderer, &pixelW, &pixelH);
+            if (drawer) drawer->Invalidate();
         } else {
             SDL_Surface* t = Target();
             pixelW = t ? t->w : ww;
             pixelH = t ? t->h : wh;
-            if (drawer) drawer->SetTarget(t);
+            if (drawer) {
+                drawer->SetTarget(t);
+                drawer->Invalidate();
+            }
         }
         // On a high-density display a point covers several pixels; the game works in pixels.
         pointToPixelX = ww > 0 ? static_cast<float>(pixelW) / static_cast<float>(ww) : 1.0f;
@@ -83,7 +120,15 @@ struct Screen {
     }
 
     void Present() {
-        if (renderer) {
+        if (path == DrawPath::Gpu) {
+            SDL_RenderPresent(renderer);
+            return;
+        }
+        if (path == DrawPath::Texture) {
+            if (texture && canvas) {
+                SDL_UpdateTexture(texture, nullptr, canvas->pixels, canvas->pitch);
+                SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+            }
             SDL_RenderPresent(renderer);
             return;
         }
@@ -128,6 +173,12 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
 // and how many frames showed the same moment again while something moved.
 class FrameTiming {
 public:
+    // A frame that showed nothing new and was not presented: the time until the next one shown is
+    // the screen standing still, not a hitch.
+    void Unchanged() {
+        ++unchanged_;
+        last_ = 0;
+    }
     void Shown(double displayTime, bool moving) {
         Uint64 now = SDL_GetPerformanceCounter();
         if (last_ != 0) {
@@ -137,7 +188,10 @@ public:
                 longestAt_ = frames_;
             }
             calmLongest_ = ms > calmLongest_ ? ms : calmLongest_;
-            if (ms > kLongFrameMs) ++longFrames_;
+            if (ms > kLongFrameMs) {
+                ++longFrames_;
+                ++calmLong_;
+            }
             if (moving && displayTime == lastTime_ && repeats_++ == 0) firstRepeatAt_ = frames_;
         }
         last_ = now;
@@ -154,15 +208,18 @@ public:
         }
         calmLongest_ = 0;
         calmFrames_ = 0;
+        calmLong_ = 0;
     }
     void Report() const {
-        char line[256];
+        char line[320];
         std::snprintf(
             line, sizeof line,
-            "window: %ld frames, longest %.1f ms between two (at frame %ld), %ld over %.0f ms; since the "
-            "last press %ld frames, longest %.1f ms; %ld repeated a moment while moving (the first at frame %ld)",
-            frames_, longest_, longestAt_, longFrames_, kLongFrameMs, calmFrames_, calmLongest_, repeats_,
-            firstRepeatAt_);
+            "window: %ld frames shown, %ld unchanged and not shown; longest %.1f ms between two shown in a row (at "
+            "frame %ld), %ld over %.0f ms; since the last press %ld frames, longest %.1f ms, %ld over; %ld repeated a "
+            "moment "
+            "while moving (the first at frame %ld)",
+            frames_, unchanged_, longest_, longestAt_, longFrames_, kLongFrameMs, calmFrames_, calmLongest_, calmLong_,
+            repeats_, firstRepeatAt_);
         Log::Write(line);
     }
 
@@ -172,54 +229,29 @@ private:
     Uint64 last_ = 0;
     double lastTime_ = -1, longest_ = 0, calmLongest_ = 0;
     long frames_ = 0, repeats_ = 0, calmFrames_ = 0, longestAt_ = 0, longFrames_ = 0, firstRepeatAt_ = -1;
+    long unchanged_ = 0, calmLong_ = 0;
     int settle_ = 0;
-};
-
-// Paces frames without vsync to a deadline on the high-resolution clock: it sleeps while more than
-// a couple of milliseconds remain (a sleep may wake a millisecond or so late) and spins the rest,
-// so a frame is neither cut to whole milliseconds nor late by a scheduler's tick. Deadlines follow
-// on from one another, so the rate holds on average; a frame late by a whole period or more starts
-// the count afresh rather than rushing to catch up.
-class FramePacer {
-public:
-    void Wait(double period) {
-        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        const auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
-        double t = now();
-        if (deadline_ == 0 || t > deadline_ + period) deadline_ = t;
-        deadline_ += period;
-        constexpr double kSpin = 0.002;  // seconds left to spin rather than sleep
-        for (double left = deadline_ - t; left > 0; left = deadline_ - now()) {
-            if (left > kSpin) SDL_Delay(static_cast<Uint32>((left - kSpin) * 1000.0));
-        }
-    }
-
-private:
-    double deadline_ = 0;
 };
 
 // Keeps a replay at the recorded run's pace: a frame is shown once the recorded time steps up to it
 // have passed since the replay began, so that a frame drawn late is caught up by the next ones. A
 // long stall (the game scene loading, which the recorded run did while it drew) is not rushed after.
+// It waits as the frame pacer does: an absolute sleep and a short spin.
 class ReplayPacer {
 public:
     void Wait(double dt) {
-        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        const auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
-        const double t = now();
+        const double t = FramePacer::Now();
         if (start_ == 0) start_ = t;
         played_ += dt;
         const double late = t - (start_ + played_);
         if (late > kLongestCatchUp) start_ += late;
-        constexpr double kSpin = 0.002;  // seconds left to spin rather than sleep, as the pacer does
-        for (double left = start_ + played_ - t; left > 0; left = start_ + played_ - now()) {
-            if (left > kSpin) SDL_Delay(static_cast<Uint32>((left - kSpin) * 1000.0));
-        }
+        waiter_.WaitUntil(start_ + played_);
     }
 
 private:
     static constexpr double kLongestCatchUp = 0.25;  // seconds
     double start_ = 0, played_ = 0;
+    FramePacer waiter_;
 };
 
 // The SDL side of a run: start-up and shut-down of the display, in one place, so that every early
@@ -227,6 +259,7 @@ private:
 struct Display {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    DrawPath path = DrawPath::Gpu;
     bool vsyncOn = false;
 
     Display() = default;
@@ -247,7 +280,12 @@ struct Display {
         // or a tap would press twice.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // The window's surface, where the rasteriser draws, is the system's own (shared memory on
+        // X11), not a texture of a GL renderer made for it: without a GPU that renderer draws in
+        // software on a dozen threads of its own, and costs more than the whole frame.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         NameTheApp(options);
+        outside_ends::BeforeSdlInit();
         // Audio is started on its own, so that a machine without sound still shows the game.
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             Fail("cannot start the display (no screen? try SDL_VIDEODRIVER or the headless mode)");
@@ -261,21 +299,84 @@ struct Display {
             return false;
         }
         SetIcon(options.icon);
-        Uint32 flags = SDL_RENDERER_ACCELERATED;
-        if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-        renderer = SDL_CreateRenderer(window, -1, flags);
-        if (renderer) {
-            SDL_RendererInfo info{};
-            SDL_GetRendererInfo(renderer, &info);
-            vsyncOn = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        return ChoosePath(options);
+    }
+
+    // A renderer that draws on a GPU draws the frames; any other (SDL's software renderer, a GL
+    // that runs on the processor) would be slower than the engine's own rasteriser, which then
+    // fills the window's surface. One log line says which path draws, and why.
+    bool ChoosePath(const WindowOptions& options) {
+        std::string why;
+        const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (asked && SDL_strcasecmp(asked, "software") == 0) {
+            why = "SDL_RENDER_DRIVER asks for software";
+        } else {
+            Uint32 flags = SDL_RENDERER_ACCELERATED;
+            if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+            renderer = SDL_CreateRenderer(window, -1, flags);
+            if (!renderer) {
+                why = std::string("no accelerated renderer: ") + SDL_GetError();
+            } else {
+                SDL_RendererInfo info{};
+                SDL_GetRendererInfo(renderer, &info);
+                const std::string gl = GlRenderer();
+                why = SoftwareReason(info, gl);
+                if (why.empty()) {
+                    vsyncOn = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+                    path = DrawPath::Gpu;
+                    Log::Write(std::string("draw: the renderer '") + info.name + "'" + (gl.empty() ? "" : " on " + gl) +
+                               (vsyncOn ? ", paced by vsync" : ""));
+                    return true;
+                }
+                SDL_DestroyRenderer(renderer);
+                renderer = nullptr;
+            }
+        }
+        if (SDL_GetWindowSurface(window)) {
+            path = DrawPath::Surface;
+            Log::Write("draw: the game's own rasteriser into the window's surface (" + why + ")");
             return true;
         }
-        Log::Write(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
-        if (!SDL_GetWindowSurface(window)) {
-            Fail("cannot draw into the window");
+        // No surface for this window: a renderer of any kind shows the rasteriser's picture.
+        const std::string noSurface = SDL_GetError();
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer) {
+            Fail("cannot draw into the window (no surface: " + noSurface + ")");
             return false;
         }
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        path = DrawPath::Texture;
+        Log::Write(std::string("draw: the game's own rasteriser through a texture of the renderer '") + info.name +
+                   "' (" + why + "; no window surface: " + noSurface + ")");
         return true;
+    }
+
+    // What the GL context of a GL renderer runs on (empty for other renderers).
+    static std::string GlRenderer() {
+#if defined(_WIN32)
+        return {};  // GL's calling convention differs there, and its renderers are the GPU's
+#else
+        if (!SDL_GL_GetCurrentContext()) return {};
+        using GetString = const unsigned char* (*)(unsigned);
+        auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        constexpr unsigned kGlRenderer = 0x1F01;
+        const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+        return name ? reinterpret_cast<const char*>(name) : "";
+#endif
+    }
+
+    // Why a renderer is not accelerated (empty when it is): SDL says so, or its GL is one of the
+    // drivers that draw on the processor (Mesa's llvmpipe, softpipe and swrast, SwiftShader...).
+    static std::string SoftwareReason(const SDL_RendererInfo& info, const std::string& gl) {
+        const std::string name = std::string("the renderer '") + info.name + "'";
+        if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.flags & SDL_RENDERER_ACCELERATED) == 0)
+            return name + " draws in software";
+        std::string lower = gl;
+        for (char& c : lower) c = static_cast<char>(SDL_tolower(static_cast<unsigned char>(c)));
+        for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software", "swiftshader", "lavapipe"})
+            if (lower.find(soft) != std::string::npos) return name + " runs on " + gl + ", in software";
+        return {};
     }
 
     // Before the video starts: the window's class (X11) and app id (Wayland) are read when it opens.
@@ -327,6 +428,7 @@ public:
         : director_(director), display_(display), options_(options), beforeFrame_(beforeFrame) {
         screen_.window = display.window;
         screen_.renderer = display.renderer;
+        screen_.path = display.path;
         screen_.followWindow = options.replay == nullptr;
         drawer_ = MakeDrawer();
         Refresh();
@@ -364,6 +466,7 @@ public:
     // The end of a run, however it ends.
     void Finish() {
         timing_.Report();
+        Log::Write(pacer_.Report());
         // However the run ends, the game gets its pause, where it saves (once: in the background
         // it has had it already, and nothing has run since). A replay's ending is in its recording.
         if (!background_ && !options_.replay) {
@@ -388,8 +491,9 @@ private:
     }
 
     std::unique_ptr<SdlRenderer> MakeDrawer() {
-        return display_.renderer ? std::make_unique<SdlRenderer>(display_.renderer)
-                                 : std::make_unique<SdlRenderer>(screen_.Target());
+        mustShow_ = true;
+        return display_.path == DrawPath::Gpu ? std::make_unique<SdlRenderer>(display_.renderer)
+                                              : std::make_unique<SdlRenderer>(screen_.Target());
     }
 
     replay::Recorder* recorder() const { return options_.recorder; }
@@ -415,10 +519,18 @@ private:
     void HandleReplayEvent(const SDL_Event& ev) {
         if (ev.type == SDL_QUIT || (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE)) quit_ = true;
         if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Refresh();
-        if (ev.type == SDL_RENDER_DEVICE_RESET) {
-            drawer_ = MakeDrawer();
-            Refresh();
-        }
+        if (ev.type == SDL_WINDOWEVENT &&
+            (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SHOWN))
+            mustShow_ = true;
+        if (ev.type == SDL_RENDER_DEVICE_RESET) ResetDrawer();
+    }
+
+    // The device's textures are gone: the text cache and the picture's texture start afresh.
+    void ResetDrawer() {
+        if (screen_.texture) SDL_DestroyTexture(screen_.texture);
+        screen_.texture = nullptr;
+        drawer_ = MakeDrawer();
+        Refresh();
     }
 
     // Input: every waiting event becomes input for the next frame, or a change of the window.
@@ -481,10 +593,11 @@ private:
             case SDL_WINDOWEVENT: HandleWindowEvent(ev.window); break;
             case SDL_APP_WILLENTERBACKGROUND: EnterBackground(); break;
             case SDL_APP_DIDENTERFOREGROUND: LeaveBackground(); break;
-            case SDL_RENDER_DEVICE_RESET:
-                // The device's textures are gone: start the text cache afresh.
-                drawer_ = MakeDrawer();
-                Refresh();
+            case SDL_RENDER_DEVICE_RESET: ResetDrawer(); break;
+            case SDL_RENDER_TARGETS_RESET:
+                // What was drawn into target textures is gone: the next frame is drawn whole.
+                drawer_->Invalidate();
+                mustShow_ = true;
                 break;
             default: break;
         }
@@ -492,7 +605,13 @@ private:
 
     void HandleWindowEvent(const SDL_WindowEvent& ev) {
         switch (ev.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: Refresh(); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                Refresh();
+                mustShow_ = true;
+                break;
+            // Uncovered, or shown again: the system may have lost what was on the screen.
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN: mustShow_ = true; break;
             // Keys let go while another window has the keyboard send no key-up here.
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 input_.ReleaseKeys();
@@ -523,6 +642,7 @@ private:
         eng::LeaveBackground(scene(), audioWasPaused_);
         if (recorder()) recorder()->Background(false);
         last_ = 0;  // the time away is not a frame
+        mustShow_ = true;
     }
 
     // Step: one scene frame on the time since the last one. False when the host ends the run.
@@ -554,18 +674,31 @@ private:
         fullscreen_ = want;
     }
 
-    // Present: draw (at the time the display shows, between the last two physics steps), show,
-    // and without vsync wait for the frame's deadline. The audio device opens once the first frame
-    // is on the screen: where there is none, looking for it takes a good part of a second.
+    // Present: draw (at the time the display shows, between the last two physics steps) and show,
+    // unless the frame is exactly the one on the screen already, then wait for the next frame's
+    // time (see FramePacer). The audio device opens once the first frame is on the screen: where
+    // there is none, looking for it takes a good part of a second.
     void Present() {
         Scene& shown = scene();
         // Each scene draws between its physics steps; a scene the director has just made starts now.
         if (!shown.Interpolator()) shown.SetInterpolation(true);
         PoseInterpolator* between = shown.Interpolator();
         between->Apply(shown.DisplayTime());
-        drawer_->DrawScene(shown);
+        const bool drawn = drawer_->DrawScene(shown, true);
         between->Restore();
-        screen_.Present();
+        const bool show = drawn || mustShow_;
+        if (show) {
+            if (!drawn) drawer_->Redraw();
+            screen_.Present();
+            mustShow_ = false;
+            if (!firstShown_) {
+                firstShown_ = true;
+                char line[96];
+                std::snprintf(line, sizeof line, "window: the first frame shown %.0f ms after start",
+                              static_cast<double>(SDL_GetPerformanceCounter() - kStartTicks) * 1000.0 / Frequency());
+                Log::Write(line);
+            }
+        }
         if (!audioOpened_ && AudioMayStart()) {
             // On a thread of its own (an SDL thread, whose own state SDL frees): the frames go on
             // while it looks. A failure is logged inside; the game then runs silent.
@@ -580,7 +713,10 @@ private:
         }
         if (&shown != shownScene_) timing_.Restart(kSettleFrames);
         shownScene_ = &shown;
-        timing_.Shown(shown.DisplayTime(), between->Moving() > 0 && !shown.Paused());
+        if (show)
+            timing_.Shown(shown.DisplayTime(), between->Moving() > 0 && !shown.Paused());
+        else
+            timing_.Unchanged();
 #ifdef __EMSCRIPTEN__
         return;  // the browser calls each frame at the display's refresh
 #endif
@@ -589,9 +725,13 @@ private:
             replayPacer_.Wait(options_.replay->LastDt());
             return;
         }
-        if (display_.vsyncOn) return;
         int fps = shown.TargetFrameRate() > 0 ? shown.TargetFrameRate() : kDefaultFrameRate;
-        pacer_.Wait(1.0 / fps);
+        pacer_.Next(show, 1.0 / fps, display_.vsyncOn);
+    }
+
+    // While the screen is still, the loop waits here for input (or for the time to look again).
+    static void WaitForInput(double seconds) {
+        SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0 + 0.5)));
     }
 
     static double Frequency() { return static_cast<double>(SDL_GetPerformanceFrequency()); }
@@ -650,9 +790,11 @@ private:
     bool audioWasPaused_ = false;
     bool audioOpened_ = false;
     SDL_Thread* audioOpening_ = nullptr;  // waited for when the loop ends, before the device closes
-    FramePacer pacer_;
+    FramePacer pacer_{WaitForInput};
     ReplayPacer replayPacer_;
     FrameTiming timing_;
+    bool mustShow_ = true;  // the screen needs a frame even if nothing changed
+    bool firstShown_ = false;
     static constexpr int kSettleFrames = 30;  // half a second for what a press sets off
     const Scene* shownScene_ = nullptr;
     bool quit_ = false;

@@ -41,7 +41,7 @@ float Bend(const std::vector<float>& s, std::size_t i) {
 // The bend where the clip's end meets its start, against the sharpest bends inside it (the
 // 99.9th percentile, so that one drum hit does not hide a click).
 void ExpectJoinsWithoutAClick(const eng::AudioClip& clip) {
-    const std::vector<float>& s = clip.samples;
+    const std::vector<float> s = clip.Floats();
     std::vector<float> bends;
     for (std::size_t i = 1; i + 1 < s.size(); ++i) bends.push_back(Bend(s, i));
     std::nth_element(bends.begin(), bends.begin() + static_cast<std::ptrdiff_t>(bends.size() * 999 / 1000),
@@ -52,6 +52,7 @@ void ExpectJoinsWithoutAClick(const eng::AudioClip& clip) {
 }
 
 TEST(GameMusic, FourPiecesOfTwentySecondsOrMoreCleanLevelsAndSeamlessLoops) {
+    PrepareSound();
     const GameMusic& m = Music();
     struct Piece {
         Score (*score)();
@@ -71,15 +72,16 @@ TEST(GameMusic, FourPiecesOfTwentySecondsOrMoreCleanLevelsAndSeamlessLoops) {
         EXPECT_EQ(p.clip.name, p.name);
         EXPECT_EQ(p.clip.sampleRate, 44100);
         EXPECT_GE(p.clip.Seconds(), 20.0) << p.name;
-        EXPECT_LE(Peak(p.clip.samples), 0.9f) << p.name << ": headroom, no clipping";
-        const float rms = Rms(p.clip.samples);
+        ASSERT_TRUE(p.clip.Ready()) << p.name;
+        EXPECT_LE(Peak(p.clip.Floats()), 0.9f) << p.name << ": headroom, no clipping";
+        const float rms = Rms(p.clip.Floats());
         EXPECT_GT(rms, 0.06f) << p.name << ": loud enough to hear";
         EXPECT_LT(rms, 0.3f) << p.name << ": not a wall of sound";
         if (p.loops) {
             ExpectJoinsWithoutAClick(p.clip);
         } else {
-            EXPECT_LT(std::fabs(p.clip.samples.front()), 0.01f) << p.name << " starts from silence";
-            EXPECT_EQ(p.clip.samples.back(), 0.0f) << p.name << " ends in silence";
+            EXPECT_LT(std::fabs(p.clip.Sample(0)), 0.01f) << p.name << " starts from silence";
+            EXPECT_EQ(p.clip.Sample(p.clip.Frames() - 1), 0.0f) << p.name << " ends in silence";
         }
     }
 }
@@ -91,13 +93,13 @@ TEST(GameEffects, ShortCleanSoundsAndARoarThatLoops) {
         EXPECT_FALSE(clip.name.empty());
         EXPECT_GT(clip.Seconds(), 0.03) << clip.name;
         EXPECT_LT(clip.Seconds(), 1.6) << clip.name << ": an effect is over before the next one comes";
-        EXPECT_LE(Peak(clip.samples), 0.9f) << clip.name;
-        EXPECT_GT(Peak(clip.samples), 0.5f) << clip.name;
+        EXPECT_LE(Peak(clip.Floats()), 0.9f) << clip.name;
+        EXPECT_GT(Peak(clip.Floats()), 0.5f) << clip.name;
         if (effect == sfx::Effect::Thrust) {
             ExpectJoinsWithoutAClick(clip);
         } else {
-            EXPECT_LT(std::fabs(clip.samples.front()), 0.05f) << clip.name;
-            EXPECT_EQ(clip.samples.back(), 0.0f) << clip.name;
+            EXPECT_LT(std::fabs(clip.Sample(0)), 0.05f) << clip.name;
+            EXPECT_EQ(clip.Sample(clip.Frames() - 1), 0.0f) << clip.name;
         }
     }
     EXPECT_EQ(&sfx::Clip(sfx::Effect::Coin), &sfx::Clip(sfx::Effect::Coin)) << "rendered once";

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 #include "platform/core/Log.h"
 
 namespace eng {
@@ -10,7 +12,8 @@ namespace {
 
 constexpr int kDeviceRate = 44100;
 
-SDL_AudioDeviceID g_device = 0;
+// Read by the game thread while the device opens on a thread of its own.
+std::atomic<SDL_AudioDeviceID> g_device{0};
 bool g_startedAudioSubsystem = false;
 
 void Callback(void* /*user*/, Uint8* stream, int bytes) {
@@ -47,10 +50,13 @@ bool Audio::OpenDevice() {
     }
     Log::Write(std::string("audio: ") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
     SDL_PauseAudioDevice(g_device, 0);
+    // What plays already (the menu's music) is rendered now that something will hear it.
+    PrepareWhatPlays();
     return true;
 }
 
 void Audio::CloseDevice() {
+    FinishPreparing();
     if (g_device != 0) {
         SDL_CloseAudioDevice(g_device);
         g_device = 0;

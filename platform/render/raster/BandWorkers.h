@@ -2,8 +2,8 @@
 // Helper threads that share out numbered jobs (the bands of rows of a frame) with the thread that
 // asks. Which thread runs which job is left to chance; the jobs must not depend on it.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -18,7 +18,7 @@ public:
     BandWorkers(const BandWorkers&) = delete;
     BandWorkers& operator=(const BandWorkers&) = delete;
 
-    int Helpers() const { return static_cast<int>(helpers_.size()); }
+    int Helpers() const { return static_cast<int>(threads_.size()); }
 
     // Calls job(i) once for every i in [0, count), on this thread and the helpers, and returns when
     // every call has returned.
@@ -31,26 +31,19 @@ public:
 private:
     using JobFn = void (*)(void*, int);
     void RunJobs(int count, JobFn fn, void* ctx);
-    void HelperLoop(int index);
-    // Wakes the helpers from `index` on: it wakes two, each of them two more, and so on.
-    void WakeFrom(int index, std::uint32_t call);
+    void HelperLoop();
     // Takes and runs jobs of batch `batch` until none is left.
     void Work(std::uint32_t batch, int count, JobFn fn, void* ctx);
 
-    // Each helper sleeps on a word of its own, and the caller wakes only the first two: every
-    // wake is a system call and, on a virtual machine, an interrupt sent to another processor, a
-    // moment where the caller's own processor may be taken away for milliseconds. (Waking the
-    // helpers early, to wait awake while the frame is written down, measured worse: a helper woken
-    // on the caller's processor takes its time from it.)
-    struct alignas(64) Helper {
-        std::atomic<std::uint32_t> wake{0};  // the last wake-up call it was sent
-        std::thread thread;
-    };
-    std::vector<std::unique_ptr<Helper>> helpers_;
-    std::atomic<bool> stop_{false};
-    std::uint32_t calls_ = 0;  // wake-up calls sent (by the caller's thread only)
-    // The batch on offer (guarded by mutex_: a helper takes all of it with its number).
+    // Idle helpers sleep on a condition variable and the caller sleeps on another while the last
+    // jobs finish: nothing spins or yields in a loop, so a frame drawn 60 times a second leaves the
+    // processors free between frames (spinning and yielding cost more than the bands they saved at
+    // phone sizes).
+    std::vector<std::thread> threads_;
     std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    bool stop_ = false;  // guarded by mutex_
+    // The batch on offer (guarded by mutex_: a helper takes all of it with its number).
     std::uint32_t batch_ = 0;
     int count_ = 0;
     JobFn fn_ = nullptr;
@@ -60,5 +53,13 @@ private:
     std::atomic<std::uint64_t> next_{0};
     std::atomic<int> done_{0};
 };
+
+// How many threads should draw a frame of `pixels` pixels whose drawing has lately cost about
+// `workMs` milliseconds of one thread's time, on a machine of `cores` processors. Waking a thread
+// costs tens of microseconds and, on a busy or virtual machine, sometimes milliseconds, and a
+// helper that loses its processor in the middle of a band holds up the whole frame: a thread for
+// each 1.5 ms of work, and at most two up to about a million pixels (a phone's size), one more
+// for each further million, up to eight and the machine's processors.
+int DrawThreadsFor(long long pixels, double workMs, unsigned cores);
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #include "platform/render/raster/DrawList.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 
 #include "platform/render/raster/BandWorkers.h"
@@ -129,13 +131,20 @@ void DrawList::DrawBand(int band, const raster::Frame& screen, const raster::Fra
     r.Finish(true);
 }
 
-void DrawList::Draw(const raster::Frame& screen, const raster::Frame& layer, BandWorkers* workers) {
-    auto band = [&](int b) { DrawBand(b, screen, layer); };
+double DrawList::Draw(const raster::Frame& screen, const raster::Frame& layer, BandWorkers* workers) {
+    using Clock = std::chrono::steady_clock;
+    std::atomic<Clock::rep> work{0};
+    auto band = [&](int b) {
+        const auto start = Clock::now();
+        DrawBand(b, screen, layer);
+        work.fetch_add((Clock::now() - start).count(), std::memory_order_relaxed);
+    };
     if (workers) {
         workers->Run(Bands(), band);
-        return;
+    } else {
+        for (int b = 0; b < Bands(); ++b) band(b);
     }
-    for (int b = 0; b < Bands(); ++b) band(b);
+    return std::chrono::duration<double, std::milli>(Clock::duration(work.load())).count();
 }
 
 }  // namespace eng

@@ -31,7 +31,8 @@ public:
     bool UsesLayer() const { return usesLayer_; }
 
     // Draws it all into `screen` (and `layer`, if used: the same size), on `workers` if given.
-    void Draw(const raster::Frame& screen, const raster::Frame& layer, BandWorkers* workers);
+    // Returns the work it took, in milliseconds: the bands' times added up, whichever threads drew them.
+    double Draw(const raster::Frame& screen, const raster::Frame& layer, BandWorkers* workers);
 
     int Bands() const { return static_cast<int>(bins_.size()); }
 

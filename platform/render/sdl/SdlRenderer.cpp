@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "platform/core/Log.h"
@@ -29,6 +30,8 @@ constexpr int kMaxTextPx = 600;
 // Threads that help draw a frame into a surface, at most: past a few, the frame's memory, not the
 // arithmetic, sets the pace.
 constexpr int kMaxDrawHelpers = 7;
+// The measured cost of drawing a frame follows the last frames with this weight for the newest.
+constexpr double kCostWeight = 0.1;
 // Bands no thinner than this: a shape that reaches many bands is set up once for each.
 constexpr int kMinBandRows = 32;
 
@@ -67,6 +70,7 @@ void SdlRenderer::SetTarget(SDL_Surface* target) {
 
 SdlRenderer::~SdlRenderer() {
     if (layerTexture_) SDL_DestroyTexture(layerTexture_);
+    for (SDL_Texture* t : retiredTextures_) SDL_DestroyTexture(t);
     for (CachedText& t : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
 }
@@ -119,17 +123,26 @@ struct SdlRenderer::Surface {
     // A masked camera's layer, as large as the frame; written whole before it is read.
     std::unique_ptr<std::uint32_t[]> layer;
     std::size_t layerSize = 0;
-    // Threads besides the caller's; started with the first frame that has bands to share.
-    int helpers = DefaultDrawHelpers();
+    // Threads besides the caller's; started with the first frame that has bands to share. Chosen
+    // for each frame from its size and cost unless fixed (fixedThreads > 0).
+    int helpers = 0;
+    int fixedThreads = 0;
+    // What drawing a frame has lately cost, in milliseconds of one thread's time.
+    double workMs = 0;
     std::unique_ptr<BandWorkers> workers;
     // Texts pushed out of the cache while a frame is written down: the list still points at their
     // masks until the frame is drawn.
     std::vector<CachedText> retired;
 
-    static int DefaultDrawHelpers() {
-        if constexpr (!kHasThreads) return 0;  // a web page draws on its one thread
-        const unsigned cores = std::thread::hardware_concurrency();
-        return std::clamp(static_cast<int>(cores) - 1, 0, kMaxDrawHelpers);
+    void ChooseHelpers(int w, int h) {
+        // Asked once: the count is read from the system's files. A web page draws on its one thread.
+        static const unsigned cores = kHasThreads ? std::thread::hardware_concurrency() : 1;
+        const int threads =
+            fixedThreads > 0 ? fixedThreads : DrawThreadsFor(static_cast<long long>(w) * h, workMs, cores);
+        const int want = std::clamp(threads, 1, kMaxDrawHelpers + 1) - 1;
+        if (want == helpers) return;
+        workers.reset();
+        helpers = want;
     }
 };
 
@@ -141,6 +154,10 @@ void SdlRenderer::Triangle(Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc)
     if ((sa.a | sb.a | sc.a) == 0) return;
     ++stats_.triangles;
     SDL_FPoint pa = ToPixel(a), pb = ToPixel(b), pc = ToPixel(c);
+    MarkPixel(pa.x, pa.y);
+    MarkPixel(pb.x, pb.y);
+    MarkPixel(pc.x, pc.y);
+    MarkAll(sa, sb, sc);
     if (surface_) {
         surface_->list.Triangle({pa.x, pa.y, ToRaster(sa)}, {pb.x, pb.y, ToRaster(sb)}, {pc.x, pc.y, ToRaster(sc)});
         return;
@@ -149,7 +166,7 @@ void SdlRenderer::Triangle(Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc)
     // own; opaque ones are written straight. Runs of each kind go in their own submission so that
     // the common opaque case never pays for blending.
     bool opaque = (sa.a & sb.a & sc.a) == 255;
-    if (opaque != batchOpaque_ && !vertices_.empty()) Flush();
+    if (opaque != batchOpaque_ && vertices_.size() > batchStart_) Flush();
     batchOpaque_ = opaque;
     vertices_.push_back({pa, sa, {0, 0}});
     vertices_.push_back({pb, sb, {0, 0}});
@@ -166,18 +183,23 @@ void SdlRenderer::ConvexPolygon(const Vec2* points, std::size_t count, Color col
     if (c.a == 0) return;
     polygon_.clear();
     for (std::size_t i = 0; i < count; ++i) polygon_.push_back(ToRaster(ToPixel(points[i])));
+    for (const raster::Point& q : polygon_) MarkPixel(q.x, q.y);
+    MarkAll(c);
     stats_.triangles += static_cast<int>(count - 2);
     surface_->list.ConvexPolygon(polygon_.data(), count, ToRaster(c));
 }
 
 void SdlRenderer::FillPixelRect(float x0, float y0, float x1, float y1, SDL_Color c) {
     if (c.a == 0) return;
+    MarkPixel(x0, y0);
+    MarkPixel(x1, y1);
+    MarkAll(c);
     if (surface_) {
         surface_->list.FillRect(x0, y0, x1, y1, ToRaster(c));
         return;
     }
     bool opaque = c.a == 255;
-    if (opaque != batchOpaque_ && !vertices_.empty()) Flush();
+    if (opaque != batchOpaque_ && vertices_.size() > batchStart_) Flush();
     batchOpaque_ = opaque;
     // Two triangles sharing a diagonal.
     SDL_Vertex v0{{x0, y0}, c, {0, 0}}, v1{{x1, y0}, c, {0, 0}}, v2{{x1, y1}, c, {0, 0}}, v3{{x0, y1}, c, {0, 0}};
@@ -199,22 +221,93 @@ void SdlRenderer::Point(Vec2 pos, float size, Color color) {
 }
 
 void SdlRenderer::Clear(SDL_Color c) {
+    const int clearMark = 0x436c7220;
+    MarkAll(clearMark, c);
     if (surface_) {
         surface_->list.Clear(ToRaster(c));
         return;
     }
     Flush();
     // The screen has no alpha of its own: a clear is always opaque.
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-    SDL_RenderClear(renderer_);
+    Op op{Op::Kind::Clear};
+    op.color = {c.r, c.g, c.b, 255};
+    ops_.push_back(op);
 }
 
 void SdlRenderer::Flush() {
-    if (surface_ || vertices_.empty()) return;
-    SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
-    vertices_.clear();
-    ++stats_.batches;
+    if (surface_ || vertices_.size() == batchStart_) return;
+    Op op{Op::Kind::Geometry};
+    op.opaque = batchOpaque_;
+    op.first = static_cast<int>(batchStart_);
+    op.count = static_cast<int>(vertices_.size() - batchStart_);
+    ops_.push_back(op);
+    batchStart_ = vertices_.size();
+}
+
+void SdlRenderer::Mark(const void* bytes, std::size_t size) {
+    // A multiply-rotate mix a word at a time: any change of a byte changes the fingerprint, and
+    // two different frames share one by chance about once in 2^64.
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    std::uint64_t h = hash_;
+    auto mix = [&h](std::uint64_t word) {
+        h ^= word * 0x9E3779B97F4A7C15ull;
+        h = ((h << 27) | (h >> 37)) * 0xBF58476D1CE4E5B9ull + 0x94D049BB133111EBull;
+    };
+    for (; size >= 8; p += 8, size -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        mix(word);
+    }
+    if (size > 0) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, size);
+        mix(word ^ (std::uint64_t{size} << 56));
+    }
+    hash_ = h;
+}
+
+void SdlRenderer::MarkPixel(float x, float y) {
+    // To a sixteenth of a pixel: a shape that settles by millionths of a unit (a body coming to
+    // rest, a pose drawn between two nearly equal steps) is the same picture, while anything that
+    // moves visibly moves by more. At worst an edge that crept by less than this leaves a pixel
+    // as it was until the next change.
+    auto grid = [](float v) -> std::int32_t {
+        if (!(std::fabs(v) < 1e8f)) return std::isnan(v) ? 0x7fffffff : (v > 0 ? 0x7ffffffe : -0x7fffffff);
+        return static_cast<std::int32_t>(std::lround(v * 16.0f));
+    };
+    const std::int32_t gx = grid(x), gy = grid(y);
+    MarkAll(gx, gy);
+}
+
+void SdlRenderer::Replay() {
+    for (const Op& op : ops_) {
+        switch (op.kind) {
+            case Op::Kind::Clear:
+                SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b, 255);
+                SDL_RenderClear(renderer_);
+                break;
+            case Op::Kind::Geometry:
+                SDL_SetRenderDrawBlendMode(renderer_, op.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + op.first, op.count, nullptr, 0);
+                ++stats_.batches;
+                break;
+            case Op::Kind::Text:
+                SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
+                SDL_SetTextureAlphaMod(op.texture, op.color.a);
+                SDL_RenderCopy(renderer_, op.texture, nullptr, &op.rect);
+                break;
+            case Op::Kind::BeginLayer: SDL_SetRenderTarget(renderer_, layerTexture_); break;
+            case Op::Kind::EndLayer:
+                SDL_SetRenderTarget(renderer_, nullptr);
+                BlendLayerTexture(masks_[static_cast<std::size_t>(op.first)]);
+                break;
+        }
+    }
+    SDL_RenderFlush(renderer_);
+}
+
+void SdlRenderer::Redraw() {
+    if (!surface_) Replay();
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -263,6 +356,7 @@ const SdlRenderer::CachedText* SdlRenderer::Lookup(const std::string& text, int 
     }
     CachedText entry;
     entry.key = keyScratch_;
+    entry.serial = ++textSerial_;
     const bool opened = FontFaces::Shared().With(px, bold, [&](TTF_Font* font) {
         if (!font) return false;
         entry.ascent = TTF_FontAscent(font);
@@ -278,7 +372,7 @@ const SdlRenderer::CachedText* SdlRenderer::Lookup(const std::string& text, int 
 
     if (texts_.size() >= kTextCacheSize) {
         CachedText& old = texts_.back();
-        if (old.texture) SDL_DestroyTexture(old.texture);
+        if (old.texture) retiredTextures_.push_back(old.texture);
         textIndex_.erase(old.key);
         if (surface_) surface_->retired.push_back(std::move(old));
         texts_.pop_back();
@@ -302,16 +396,18 @@ void SdlRenderer::DrawText(const std::string& text, Vec2 pos, float height, Colo
     // Whole pixels: a 1:1 copy is a plain blit, a fractional one would be resampled.
     int x = static_cast<int>(std::lround(left));
     int y = static_cast<int>(std::lround(base.y)) - t->ascent;
+    MarkAll(t->serial, x, y, c);
     if (surface_) {
         surface_->list.Coverage(t->coverage.data(), t->w, t->h, x, y, ToRaster(c));
         return;
     }
     // Text is a texture: what is queued so far goes first, so that layering stays as written.
     Flush();
-    SDL_Rect dst{x, y, t->w, t->h};
-    SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(t->texture, c.a);
-    SDL_RenderCopy(renderer_, t->texture, nullptr, &dst);
+    Op op{Op::Kind::Text};
+    op.color = c;
+    op.texture = t->texture;
+    op.rect = {x, y, t->w, t->h};
+    ops_.push_back(op);
 }
 
 void SdlRenderer::Text(const std::string& text, Vec2 pos, float height, Color color, TextAlign align) {
@@ -331,12 +427,14 @@ float SdlRenderer::TextWidth(const std::string& text, float height, bool bold) c
 // ------------------------------------------------------------------------------------------------
 // A frame
 
-void SdlRenderer::DrawScene(Scene& scene) {
+bool SdlRenderer::DrawScene(Scene& scene, bool onlyIfChanged) {
     stats_ = {};
+    hash_ = 0;
     if (surface_) {
-        if (!target_) return;
+        if (!target_) return false;
         w_ = target_->w;
         h_ = target_->h;
+        surface_->ChooseHelpers(w_, h_);
         const int threads = surface_->helpers + 1;
         // One band a thread would leave a thread that is slow to wake holding up the frame: a few
         // bands each, taken as they come.
@@ -346,9 +444,16 @@ void SdlRenderer::DrawScene(Scene& scene) {
             surface_->workers = std::make_unique<BandWorkers>(surface_->helpers);
     } else {
         SDL_GetRendererOutputSize(renderer_, &w_, &h_);
+        // The last frame's operations go: the textures they named may go with them.
+        ops_.clear();
+        masks_.clear();
+        vertices_.clear();
+        batchStart_ = 0;
+        for (SDL_Texture* t : retiredTextures_) SDL_DestroyTexture(t);
+        retiredTextures_.clear();
     }
-    if (w_ <= 0 || h_ <= 0) return;
-    vertices_.clear();
+    if (w_ <= 0 || h_ <= 0) return false;
+    MarkAll(w_, h_);
 
     cameras_.clear();
     for (Camera* c : scene.Cameras())
@@ -370,11 +475,18 @@ void SdlRenderer::DrawScene(Scene& scene) {
     DrawPadFocus(scene);
     Flush();
     camera_ = nullptr;
+    if (onlyIfChanged && drawnValid_ && hash_ == drawnHash_) {
+        if (surface_) surface_->retired.clear();
+        return false;
+    }
+    drawnHash_ = hash_;
+    drawnValid_ = true;
     if (surface_) {
         DrawSurface();
     } else {
-        SDL_RenderFlush(renderer_);
+        Replay();
     }
+    return true;
 }
 
 void SdlRenderer::DrawSurface() {
@@ -399,21 +511,25 @@ void SdlRenderer::DrawSurface() {
         s.layerRows.Resize(h_);
         layer.pixels = s.layer.get();
     }
-    s.list.Draw(screen, layer, s.helpers > 0 ? s.workers.get() : nullptr);
+    const double work = s.list.Draw(screen, layer, s.helpers > 0 ? s.workers.get() : nullptr);
+    s.workMs += kCostWeight * (work - s.workMs);
     if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
     s.retired.clear();
 }
 
 void SdlRenderer::SetDrawThreads(int threads) {
     if (!surface_) return;
-    const int helpers = std::clamp(threads, 1, kMaxDrawHelpers + 1) - 1;
-    if (helpers == surface_->helpers) return;
-    surface_->workers.reset();
-    surface_->helpers = helpers;
+    surface_->fixedThreads = kHasThreads ? std::clamp(threads, 0, kMaxDrawHelpers + 1) : 1;
+    if (surface_->fixedThreads > 0) surface_->ChooseHelpers(w_, h_);
 }
+
+int SdlRenderer::DrawThreads() const { return surface_ ? surface_->helpers + 1 : 1; }
 
 void SdlRenderer::DrawMasked(Scene& scene, const Camera& cam) {
     Flush();
+    const CircleMask& m = cam.mask;
+    const int layerMark = 0x4c617972;
+    MarkAll(layerMark, m.centre, m.radius, m.softness, m.showInside);
     if (surface_) {
         surface_->list.BeginLayer();
         DrawWorld(scene, cam);
@@ -428,7 +544,7 @@ void SdlRenderer::DrawMasked(Scene& scene, const Camera& cam) {
         layerH_ = h_;
         if (layerTexture_) SDL_SetTextureBlendMode(layerTexture_, SDL_BLENDMODE_BLEND);
     }
-    if (!layerTexture_ || SDL_SetRenderTarget(renderer_, layerTexture_) != 0) {
+    if (!layerTexture_ || !SDL_RenderTargetSupported(renderer_)) {
         // No render targets here: show the picture whole while it covers most of the screen.
         if (cam.mask.Coverage(0.5f) >= 0.5f) {
             DrawWorld(scene, cam);
@@ -436,11 +552,14 @@ void SdlRenderer::DrawMasked(Scene& scene, const Camera& cam) {
         }
         return;
     }
+    ops_.push_back(Op{Op::Kind::BeginLayer});
     DrawWorld(scene, cam);
     DrawCanvases(scene, &cam);
     Flush();
-    SDL_SetRenderTarget(renderer_, nullptr);
-    BlendLayerTexture(cam.mask);
+    Op end{Op::Kind::EndLayer};
+    end.first = static_cast<int>(masks_.size());
+    masks_.push_back(cam.mask);
+    ops_.push_back(end);
 }
 
 void SdlRenderer::BlendLayerTexture(const CircleMask& mask) {

@@ -44,12 +44,22 @@ public:
     static bool CanDrawInto(const SDL_Surface* surface);
 
     // Draws the scene at the target's size (the scene's screen size should match it). When this
-    // returns, the target holds the finished frame; presenting it is the caller's.
-    void DrawScene(Scene& scene);
+    // returns true, the target holds the finished frame; presenting it is the caller's. With
+    // `onlyIfChanged`, a frame that would be exactly the last one drawn (the same shapes, texts and
+    // colours at the same pixels) is only written down, not drawn: it returns false, and the target
+    // (or, for a renderer, the screen) still shows the last frame.
+    bool DrawScene(Scene& scene, bool onlyIfChanged = false);
+    // Through a renderer: draws the last frame again (the screen lost it: uncovered, a new buffer).
+    // A surface keeps its pixels and needs nothing.
+    void Redraw();
+    // The next DrawScene draws, changed or not.
+    void Invalidate() { drawnValid_ = false; }
     const DrawStats& LastStats() const { return stats_; }
-    // Drawing into a surface: how many threads share the work of a frame (1: this one alone). The
-    // pixels do not depend on it. By default, one a core, up to eight.
+    // Drawing into a surface: how many threads share the work of a frame (1: this one alone; 0:
+    // chosen from the frame's size and its measured cost, the default). The pixels do not depend
+    // on it.
     void SetDrawThreads(int threads);
+    int DrawThreads() const;
     // False once a font search has failed: text is then skipped.
     bool HasFont() const;
 
@@ -76,6 +86,7 @@ private:
     };
     struct CachedText {
         std::string key;
+        std::uint64_t serial = 0;            // tells this text from any other made before or after
         SDL_Texture* texture = nullptr;      // drawing through a renderer
         std::vector<std::uint8_t> coverage;  // drawing into a surface: one alpha byte a pixel
         int w = 0, h = 0, ascent = 0;
@@ -90,6 +101,16 @@ private:
     void FillPixelRect(float x0, float y0, float x1, float y1, SDL_Color c);
     void Clear(SDL_Color c);
     void Flush();
+    // What the frame puts on the screen, word by word, into its fingerprint.
+    void Mark(const void* bytes, std::size_t size);
+    template <class... T>
+    void MarkAll(const T&... values) {
+        (Mark(&values, sizeof values), ...);
+    }
+    // A point in pixels, to the grid on which a change counts.
+    void MarkPixel(float x, float y);
+    // Renderer mode: sends the frame's written-down operations to the renderer.
+    void Replay();
     void DrawWorld(Scene& scene, const Camera& cam);
     // A camera with its circle mask on: drawn into a layer of its own, then laid over the frame
     // through the circle.
@@ -118,9 +139,29 @@ private:
     const Camera* camera_ = nullptr;
     const Camera* anyCamera_ = nullptr;  // answers CurrentCamera on a canvas without a camera
 
-    // Renderer mode: triangles waiting for one submission, all opaque or all see-through.
+    // The frame's fingerprint, and that of the last frame drawn.
+    std::uint64_t hash_ = 0, drawnHash_ = 0;
+    bool drawnValid_ = false;
+
+    // Renderer mode: the frame is written down as operations on the renderer, then sent, so that
+    // an unchanged frame costs the renderer nothing and a lost screen can be drawn again.
+    struct Op {
+        enum class Kind : std::uint8_t { Clear, Geometry, Text, BeginLayer, EndLayer } kind;
+        bool opaque = true;
+        SDL_Color color{};
+        int first = 0, count = 0;        // Geometry: vertices_; EndLayer: masks_
+        SDL_Texture* texture = nullptr;  // Text
+        SDL_Rect rect{};
+    };
+    std::vector<Op> ops_;
+    std::vector<CircleMask> masks_;
+    // Renderer mode: the frame's triangles; those from batchStart_ on wait for one submission, all
+    // opaque or all see-through.
     std::vector<SDL_Vertex> vertices_;
+    std::size_t batchStart_ = 0;
     bool batchOpaque_ = true;
+    // Text textures pushed out of the cache: the operations may still name them until the next frame.
+    std::vector<SDL_Texture*> retiredTextures_;
     // Renderer mode: the wipe's grid of cells, blended over the screen.
     std::vector<SDL_Vertex> layerVertices_;
     // Surface mode: a polygon's corners in pixels.
@@ -139,6 +180,7 @@ private:
     std::list<CachedText> texts_;
     std::unordered_map<std::string, std::list<CachedText>::iterator> textIndex_;
     std::string keyScratch_;
+    std::uint64_t textSerial_ = 0;
 };
 
 }  // namespace eng

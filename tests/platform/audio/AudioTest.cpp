@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/Audio.h"
@@ -16,6 +19,9 @@ using eng::Audio;
 using eng::AudioClip;
 
 constexpr float kG = Audio::kMasterGain;
+// Clips hold 16-bit samples: a constant of the test is within half a step of what it says, and a
+// mix of a few of them within a few steps.
+constexpr float kStep = 4 * AudioClip::kScale;
 
 std::vector<float> Mix(std::size_t n) {
     std::vector<float> out(n, 123.0f);  // Mix writes over whatever is there
@@ -64,7 +70,7 @@ TEST_F(Mixer, MusicLoopsSeamlesslyAcrossAnyBufferSizeAndAClipThatEndsStops) {
         std::vector<float> part = Mix(n);
         out.insert(out.end(), part.begin(), part.end());
     }
-    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_FLOAT_EQ(out[i], kG * clip.samples[i % 5]) << "sample " << i;
+    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_FLOAT_EQ(out[i], kG * clip.Sample(i % 5)) << "sample " << i;
     EXPECT_TRUE(player.IsPlaying());
 
     player.Stop();
@@ -72,7 +78,7 @@ TEST_F(Mixer, MusicLoopsSeamlesslyAcrossAnyBufferSizeAndAClipThatEndsStops) {
     player.loop = false;
     player.Play();
     std::vector<float> once = Mix(8);
-    for (std::size_t i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(once[i], i < 5 ? kG * clip.samples[i] : 0.0f) << i;
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(once[i], i < 5 ? kG * clip.Sample(i) : 0.0f) << i;
     EXPECT_FALSE(player.IsPlaying()) << "a clip that does not loop ends";
     EXPECT_EQ(player.Cursor(), 0u);
 }
@@ -91,18 +97,18 @@ TEST_F(Mixer, EffectsSoundTogetherOverTheMusicEachThroughItsOwnVolume) {
     Audio::PlayEffect(&chime, 0);  // silent asks are no voices
     EXPECT_EQ(Audio::EffectsPlaying(&ring), 1);
     EXPECT_EQ(Audio::EffectsPlaying(), 2);
-    for (float s : Mix(64)) ASSERT_FLOAT_EQ(s, kG * (0.25f * 0.5f + 0.1f + 0.05f * 0.5f));
+    for (float s : Mix(64)) ASSERT_NEAR(s, kG * (0.25f * 0.5f + 0.1f + 0.05f * 0.5f), kStep);
 
     Audio::PlayEffect(&ring);  // once the first has begun, a second one joins it
     EXPECT_EQ(Audio::EffectsPlaying(&ring), 2);
 
     Audio::SetEffectsVolume(0);
     Settle();
-    for (float s : Mix(64)) ASSERT_FLOAT_EQ(s, kG * 0.25f * 0.5f) << "effects muted, music on";
+    for (float s : Mix(64)) ASSERT_NEAR(s, kG * 0.25f * 0.5f, kStep) << "effects muted, music on";
     Audio::SetMusicVolume(0);
     Audio::SetEffectsVolume(1);
     Settle();
-    EXPECT_FLOAT_EQ(Mix(1)[0], kG * (0.1f + 0.1f + 0.05f * 0.5f)) << "music muted, the effects sound";
+    EXPECT_NEAR(Mix(1)[0], kG * (0.1f + 0.1f + 0.05f * 0.5f), kStep) << "music muted, the effects sound";
     Mix(4000);
     EXPECT_EQ(Audio::EffectsPlaying(), 0) << "effects end with their clips";
     EXPECT_TRUE(player.IsPlaying()) << "a muted player goes on playing";
@@ -148,7 +154,7 @@ TEST_F(Mixer, TheGlobalPauseFadesEverythingOutHoldsItsPlaceAndResumes) {
     packs.SetOn(true);
     Settle();
     const float full = kG * (0.2f + 0.1f + 0.05f);
-    EXPECT_FLOAT_EQ(Mix(1)[0], full);
+    EXPECT_NEAR(Mix(1)[0], full, kStep);
 
     Audio::SetPaused(true);
     EXPECT_TRUE(Audio::Paused());
@@ -166,7 +172,7 @@ TEST_F(Mixer, TheGlobalPauseFadesEverythingOutHoldsItsPlaceAndResumes) {
     Audio::SetPaused(false);
     std::vector<float> back = Mix(2 * Audio::kRampSamples);
     EXPECT_LE(LargestStep(back), full / Audio::kRampSamples * 1.01f);
-    EXPECT_FLOAT_EQ(back.back(), full);
+    EXPECT_NEAR(back.back(), full, kStep);
     EXPECT_EQ(player.Cursor(), held + 2 * Audio::kRampSamples);
 }
 
@@ -188,7 +194,7 @@ TEST_F(Mixer, StoppingOrChangingTheMusicFadesInsteadOfCutting) {
     player.Play();  // from one piece to the next: a crossfade
     out = Mix(2 * Audio::kRampSamples);
     EXPECT_LE(LargestStep(out), kG * 0.75f / Audio::kRampSamples * 1.01f);
-    EXPECT_FLOAT_EQ(out.back(), kG * -0.25f);
+    EXPECT_NEAR(out.back(), kG * -0.25f, kStep);
 
     player.clip = nullptr;
     player.Play();  // nothing to play: silence, not a crash
@@ -196,8 +202,9 @@ TEST_F(Mixer, StoppingOrChangingTheMusicFadesInsteadOfCutting) {
 }
 
 TEST_F(Mixer, TheLoopingVoiceFadesInAndOutGoesOnWhereItStoppedAndFallsSilentWhenHidden) {
-    AudioClip roar{"roar", 44100, std::vector<float>(1000)};
-    for (std::size_t i = 0; i < roar.samples.size(); ++i) roar.samples[i] = 0.2f + 0.0001f * static_cast<float>(i);
+    std::vector<float> rising(1000);
+    for (std::size_t i = 0; i < rising.size(); ++i) rising[i] = 0.2f + 0.0001f * static_cast<float>(i);
+    AudioClip roar{"roar", 44100, rising};
     eng::SceneObject& mouse = scene.Create("Mouse");
     eng::EffectLoop& packs = mouse.Add<eng::EffectLoop>();
     packs.clip = &roar;
@@ -209,7 +216,7 @@ TEST_F(Mixer, TheLoopingVoiceFadesInAndOutGoesOnWhereItStoppedAndFallsSilentWhen
     std::vector<float> in = Mix(Audio::kRampSamples + 200);
     EXPECT_LT(std::fabs(in.front()), 0.01f) << "it fades in";
     const std::size_t i = Audio::kRampSamples + 100;
-    EXPECT_FLOAT_EQ(in[i], kG * 0.5f * roar.samples[i % roar.samples.size()]);
+    EXPECT_FLOAT_EQ(in[i], kG * 0.5f * roar.Sample(i % roar.Frames()));
 
     packs.SetOn(false);
     std::vector<float> out = Mix(2 * Audio::kRampSamples);
@@ -219,10 +226,54 @@ TEST_F(Mixer, TheLoopingVoiceFadesInAndOutGoesOnWhereItStoppedAndFallsSilentWhen
     Settle();
     // The clip went on from where it faded out, round and round.
     const std::size_t played = in.size() + Audio::kRampSamples + 2 * Audio::kRampSamples;
-    EXPECT_FLOAT_EQ(Mix(1)[0], kG * 0.5f * roar.samples[played % roar.samples.size()]);
+    EXPECT_FLOAT_EQ(Mix(1)[0], kG * 0.5f * roar.Sample(played % roar.Frames()));
 
     mouse.SetActive(false);
     EXPECT_FALSE(packs.IsOn()) << "a hidden object makes no sound";
+}
+
+// A clip made on first need: its length is known at once and it plays (a headless run's dump sees
+// it playing), but without a device nothing renders it and the mix waits at its start; once
+// prepared (once, however many ask at the same time) it sounds from its first sample.
+TEST_F(Mixer, AClipMadeOnFirstNeedWaitsSilentlyUntilPreparedAndRendersOnce) {
+    std::atomic<int> renders{0};
+    AudioClip later = AudioClip::Deferred("later", 44100, 300, [&renders] {
+        renders.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // long enough for the askers to meet
+        return std::vector<float>(300, 0.5f);
+    });
+    EXPECT_EQ(later.Frames(), 300u);
+    EXPECT_FALSE(later.Ready());
+    player.clip = &later;
+    player.loop = false;
+    player.Play();
+    EXPECT_TRUE(player.IsPlaying());
+    for (float s : Mix(1000)) ASSERT_EQ(s, 0.0f);
+    EXPECT_EQ(player.Cursor(), 0u) << "it waits at its start";
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_EQ(renders.load(), 0) << "no device: nothing rendered";
+
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 3; ++i) askers.emplace_back([&later] { Audio::Prepare(later); });
+    Audio::PrepareSoon(later);
+    for (auto& t : askers) t.join();
+    Audio::FinishPreparing();
+    EXPECT_EQ(renders.load(), 1);
+    ASSERT_TRUE(later.Ready());
+    std::vector<float> out = Mix(400);
+    EXPECT_NEAR(out[0], kG * 0.5f, kStep) << "from its first sample";
+    EXPECT_EQ(out[300], 0.0f);
+    EXPECT_FALSE(player.IsPlaying());
+}
+
+// 16-bit samples: within half a step of the floats they were made from, clipped to full scale.
+TEST(AudioClips, SixteenBitSamplesFollowTheirFloatsAndClip) {
+    const std::vector<float> in = {0.0f, 0.5f, -0.5f, 1e-6f, 0.999f, 1.0f, -1.0f, 3.0f, -3.0f};
+    const AudioClip clip{"c", 44100, in};
+    ASSERT_EQ(clip.Frames(), in.size());
+    for (std::size_t i = 0; i < in.size(); ++i)
+        EXPECT_NEAR(clip.Sample(i), std::clamp(in[i], -1.0f, 1.0f), 0.5f * AudioClip::kScale) << in[i];
+    EXPECT_EQ(clip.Sample(in.size()), 0.0f) << "past the end";
 }
 
 TEST(AudioLifetime, PlayersAndLoopsLeaveTheMixWithTheirScene) {

@@ -119,36 +119,44 @@ Song Repeated(const Song& loop, int times) {
 }
 
 TEST(Render, ALoopIsOnePeriodOfItsEndlessRepetitionSoItJoinsWithoutAClick) {
-    const eng::AudioClip loop = Render(Fixture(true));
-    const eng::AudioClip line = Render(Repeated(Fixture(true), 4));
-    const std::size_t n = loop.samples.size();
+    const std::vector<float> loop = RenderSamples(Fixture(true));
+    const std::vector<float> line = RenderSamples(Repeated(Fixture(true), 4));
+    const std::size_t n = loop.size();
     ASSERT_EQ(n, static_cast<std::size_t>(4 * kRate)) << "two bars at 120 to the minute";
-    ASSERT_EQ(line.samples.size(), 4 * n);
+    ASSERT_EQ(line.size(), 4 * n);
     // The third time round, everything before has rung into it and nothing after is cut yet.
     float worst = 0;
-    for (std::size_t i = 0; i < n; ++i) worst = std::max(worst, std::fabs(loop.samples[i] - line.samples[2 * n + i]));
+    for (std::size_t i = 0; i < n; ++i) worst = std::max(worst, std::fabs(loop[i] - line[2 * n + i]));
     EXPECT_LT(worst, 1e-4f);
-    EXPECT_GT(std::fabs(loop.samples[0]), 0.01f) << "the start carries what rings over the end";
+    EXPECT_GT(std::fabs(loop[0]), 0.01f) << "the start carries what rings over the end";
 }
 
 TEST(Render, APieceThatPlaysOnceRingsOutToSilenceAtItsPeak) {
     Song once = Fixture(false);
     once.peak = 0.85f;
     const eng::AudioClip clip = Render(once);
-    ASSERT_EQ(clip.samples.size(), static_cast<std::size_t>(5 * kRate)) << "two bars and a second of ring";
+    ASSERT_EQ(clip.Frames(), static_cast<std::size_t>(5 * kRate)) << "two bars and a second of ring";
     EXPECT_DOUBLE_EQ(clip.Seconds(), 5.0);
-    EXPECT_EQ(clip.samples.back(), 0.0f);
+    EXPECT_EQ(clip.Sample(clip.Frames() - 1), 0.0f);
     float peak = 0;
-    for (float s : clip.samples) peak = std::max(peak, std::fabs(s));
-    EXPECT_FLOAT_EQ(peak, 0.85f);
+    for (float s : clip.Floats()) peak = std::max(peak, std::fabs(s));
+    EXPECT_NEAR(peak, 0.85f, eng::AudioClip::kScale) << "16-bit samples";
     EXPECT_EQ(clip.name, "fixture");
+    // Rendered later, the same clip: its length known at once, its samples when prepared.
+    const eng::AudioClip later = RenderLater(once);
+    EXPECT_EQ(later.Frames(), clip.Frames());
+    EXPECT_FALSE(later.Ready());
+    eng::Audio::Prepare(later);
+    ASSERT_TRUE(later.Ready());
+    EXPECT_EQ(later.Floats(), clip.Floats());
 }
 
 TEST(Render, GivesTheSameSamplesOnAnyThread) {
-    const eng::AudioClip here = Render(Fixture(true));
-    std::vector<std::future<eng::AudioClip>> there;
-    for (int i = 0; i < 4; ++i) there.push_back(std::async(std::launch::async, [] { return Render(Fixture(true)); }));
-    for (auto& f : there) EXPECT_EQ(f.get().samples, here.samples);
+    const std::vector<float> here = RenderSamples(Fixture(true));
+    std::vector<std::future<std::vector<float>>> there;
+    for (int i = 0; i < 4; ++i)
+        there.push_back(std::async(std::launch::async, [] { return RenderSamples(Fixture(true)); }));
+    for (auto& f : there) EXPECT_EQ(f.get(), here);
 }
 
 }  // namespace

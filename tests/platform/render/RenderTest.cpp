@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -210,6 +211,66 @@ TEST(RenderFrame, DrawOrderBySortingOrderThenFarToNearThenCreation) {
         out.Draw(w.scene);
         Color want = c.aOnTop ? Color{1, 0, 0, 1} : Color{0, 1, 0, 1};
         EXPECT_TRUE(Near(out.PixelRGBA(kW / 2, kH / 2), want)) << c.what;
+    }
+}
+
+// A window shows a frame only when something on it changed: a frame with the same shapes, texts
+// and colours at the same pixels (to a sixteenth of a pixel) is not drawn again, whichever way it is
+// drawn, and anything that changes a pixel (a move, a colour, a text, the clear, a mask) draws it.
+TEST(RenderFrame, OnlyAChangedFrameIsDrawnAgain) {
+    for (auto backend : {eng::OffscreenRenderer::Backend::Raster, eng::OffscreenRenderer::Backend::SdlGeometry}) {
+        World w;
+        auto& box = w.Square("Box", {0, 75, 0}, 10, {1, 0, 0, 1});
+        auto& canvasObj = w.scene.Create("Hud");
+        canvasObj.Add<eng::Canvas>();
+        auto& label = w.scene.Create("Label", &canvasObj);
+        label.Add<eng::RectTransform>().Place({0.5f, 0}, {0, 100}, {400, 80});
+        auto& text = label.Add<eng::Text>();
+        text.text = "DAY 1";
+        text.fontSize = 48;
+        w.scene.Begin();
+        w.scene.RunFrame(1.0 / 60, {});
+        eng::OffscreenRenderer out(kW, kH, backend);
+        ASSERT_TRUE(out.Ok());
+        const char* name = backend == eng::OffscreenRenderer::Backend::Raster ? "raster" : "SDL geometry";
+
+        EXPECT_TRUE(out.Draw(w.scene, true)) << name << ": the first frame";
+        const std::uint32_t boxPixel = At(out, w.Pixel({0, 75}));
+        EXPECT_FALSE(out.Draw(w.scene, true)) << name << ": nothing changed";
+        EXPECT_EQ(At(out, w.Pixel({0, 75})), boxPixel) << name << ": the image still holds the frame";
+        EXPECT_TRUE(out.Draw(w.scene)) << name << ": asked to draw, it draws";
+        // A body settling by a millionth of a unit is the same picture.
+        box.Object().transform().SetPosition({1e-6f, 75, 0});
+        EXPECT_FALSE(out.Draw(w.scene, true)) << name << ": a move far below a pixel";
+
+        const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+            {"a move of one unit",
+             [&] {
+                 box.Object().transform().SetPosition({1, 75, 0});
+             }},
+            {"a colour",
+             [&] {
+                 text.color = {1, 1, 0, 1};
+             }},
+            {"a text", [&] { text.text = "DAY 2"; }},
+            {"the clear",
+             [&] {
+                 w.cam->clearColor = {0, 0, 0, 1};
+             }},
+            {"a hidden shape", [&] { box.Object().SetActive(false); }},
+            {"a mask",
+             [&] {
+                 w.cam->mask.on = true;
+                 w.cam->mask.radius = 0.5f;
+             }},
+            {"the mask's radius", [&] { w.cam->mask.radius = 0.6f; }},
+        };
+        for (const auto& [what, change] : changes) {
+            change();
+            w.scene.RunFrame(1.0 / 60, {});
+            EXPECT_TRUE(out.Draw(w.scene, true)) << name << ": " << what;
+            EXPECT_FALSE(out.Draw(w.scene, true)) << name << ": " << what << ", then nothing";
+        }
     }
 }
 

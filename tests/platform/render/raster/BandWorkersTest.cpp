@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,36 @@ TEST(BandWorkers, HelpersTakePartOfTheWork) {
         workers.Run(16, job);
     }
     EXPECT_GT(elsewhere.load(), 0);
+}
+
+// Idle helpers sleep: between frames a pool of seven costs next to no processor time.
+TEST(BandWorkers, IdleHelpersCostNoProcessorTime) {
+    eng::BandWorkers workers(7);
+    auto job = [](int) {};
+    workers.Run(16, job);  // every helper has woken once and gone back to sleep
+    const std::clock_t before = std::clock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const double cpuMs = 1000.0 * static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
+    EXPECT_LT(cpuMs, 30.0) << "helpers spin or yield while idle";
+}
+
+// A frame is shared out by its cost, a thread for each 1.5 ms of one thread's work, within its
+// size (two threads up to a million pixels, one more for each further million), the machine's
+// processors, and eight.
+TEST(BandWorkers, DrawThreadsFollowTheFrameCostWithinItsSize) {
+    struct Case {
+        long long pixels;
+        double workMs;
+        unsigned cores;
+        int threads;
+    } cases[] = {
+        {640 * 1136, 0.0, 16, 1},   {640 * 1136, 0.7, 16, 1},  {640 * 1136, 2.0, 16, 2},  {640 * 1136, 9.0, 16, 2},
+        {640 * 1136, 3.0, 1, 1},    {1280 * 2272, 1.9, 16, 2}, {1280 * 2272, 9.0, 16, 3}, {3840 * 2160, 6.0, 16, 4},
+        {3840 * 2160, 20.0, 16, 8}, {3840 * 2160, 20.0, 4, 4}, {0, 0.0, 16, 1},           {64 * 64, 0.0, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(eng::DrawThreadsFor(c.pixels, c.workMs, c.cores), c.threads)
+            << c.pixels << " px, " << c.workMs << " ms, " << c.cores << " cores";
 }
 
 }  // namespace
