@@ -28,18 +28,26 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Writes all of `bytes` and closes `fd`; on failure `reason` is the errno of the first step that failed
+// (a full disk often shows only at the close).
+bool WriteAndClose(int fd, std::string_view bytes, int& reason) {
+    bool ok = WriteAll(fd, bytes);
+    reason = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        reason = errno;
+    }
+    return ok;
+}
+
 bool WriteDirectly(const std::string& path, std::string_view bytes, std::string& error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
-    bool ok = WriteAll(fd, bytes);
-    int reason = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        reason = errno;
-    }
+    int reason = 0;
+    bool ok = WriteAndClose(fd, bytes, reason);
     if (!ok) error = std::strerror(reason);
     return ok;
 }
@@ -81,12 +89,8 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
         error = std::strerror(errno);
         return false;
     }
-    bool ok = WriteAll(fd, bytes);
-    int reason = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        reason = errno;
-    }
+    int reason = 0;
+    bool ok = WriteAndClose(fd, bytes, reason);
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
         reason = errno;
